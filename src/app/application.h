@@ -1,0 +1,14 @@
+#pragma once
+#include <QApplication>
+
+namespace kvc {
+
+// The application object. An exception that escapes any event handler is dropped here, so a
+// fault in one command never ends the program and never loses the pictures it holds.
+class KvcApplication : public QApplication {
+public:
+    KvcApplication(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+} // namespace kvc

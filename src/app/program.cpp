@@ -1,0 +1,152 @@
+#include "program.h"
+
+#include "application.h"
+#include "command_line.h"
+
+#include "core/hint_window.h"
+#include "core/main_panel.h"
+#include "platform/local_instance_channel.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace kvc {
+namespace {
+
+void PrintTo(FILE* stream, const QString& text) {
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    if (!text.endsWith(QLatin1Char('\n')))
+        std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+const QString kNotYet = QStringLiteral("this command is not available yet");
+
+// A later start: hand the request to the running instance and report its outcome.
+int ForwardToRunningInstance(int argc, char** argv, platform::InstanceChannel& channel,
+                             const CommandLine& cmd) {
+    QCoreApplication core(argc, argv);
+    if (cmd.action == CommandLine::Action::Run) {
+        // The running instance shows its panel; this process ends either way.
+        channel.send(kActivationText, 10000);
+        return 0;
+    }
+    const auto reply = channel.send(EncodeCommandRequest(cmd.rawArguments), -1);
+    if (!reply) {
+        PrintTo(stderr, QStringLiteral("korvelant-capture: the running instance did not answer"));
+        return 2;
+    }
+    PrintTo(reply->code == 0 ? stdout : stderr, reply->message);
+    return reply->code;
+}
+
+// What the first instance answers a command sent by a later start.
+platform::InstanceReply ServeCommand(TMainPanel& panel, const QStringList& arguments) {
+    const ParseResult parsed = ParseCommandLine(arguments);
+    if (!parsed.command)
+        return {2, parsed.error};
+    if (parsed.command->action == CommandLine::Action::Quit) {
+        // Close as the exit item does, once the reply is on its way.
+        QTimer::singleShot(0, &panel, [&panel] { panel.close(); });
+        return {0, QString()};
+    }
+    return {2, kNotYet};
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    const ParseResult parsed = ParseCommandLine(arguments);
+    if (!parsed.command) {
+        PrintTo(stderr, QStringLiteral("korvelant-capture: %1\n\n%2").arg(parsed.error, UsageText()));
+        return 2;
+    }
+    const CommandLine cmd = *parsed.command;
+    if (cmd.action == CommandLine::Action::Help) {
+        PrintTo(stdout, UsageText());
+        return 0;
+    }
+    if (cmd.action == CommandLine::Action::Version) {
+        PrintTo(stdout, QStringLiteral("korvelant-capture %1").arg(QStringLiteral(KVC_VERSION)));
+        return 0;
+    }
+
+    std::unique_ptr<platform::InstanceChannel> channel = platform::CreateLocalInstanceChannel(
+        platform::InstanceChannelFolder(),
+        platform::InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+    if (!channel->acquire())
+        return ForwardToRunningInstance(argc, argv, *channel, cmd);
+
+    if (cmd.action == CommandLine::Action::Quit) {
+        PrintTo(stdout, QStringLiteral("Korvelant Capture is not running."));
+        return 0;
+    }
+    if (cmd.action != CommandLine::Action::Run) {
+        PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));
+        return 2;
+    }
+
+    KvcApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("korvelant-capture"));
+    app.setApplicationDisplayName(kProgramTitle);
+    app.setQuitOnLastWindowClosed(false);
+    InstallHintWindow();
+
+    std::unique_ptr<platform::Platform> native = platform::CreateNativePlatform();
+    if (!native) {
+        PrintTo(stderr, QStringLiteral("korvelant-capture: cannot open the display"));
+        return 2;
+    }
+    native->instance = std::move(channel);
+    platform::SetCurrentPlatform(std::move(native));
+    platform::Platform& platform = platform::CurrentPlatform();
+
+    // Requests that arrive before the panel exists are dropped, as the panel would.
+    TMainPanel* panelPtr = nullptr;
+    platform.instance->listen(
+        [&panelPtr](const QString& request, platform::InstanceChannel::Responder respond) {
+            if (!panelPtr) {
+                respond({0, QString()});
+                return;
+            }
+            if (const auto command = DecodeCommandRequest(request)) {
+                respond(ServeCommand(*panelPtr, *command));
+                return;
+            }
+            panelPtr->HandleActivation(request);
+            respond({0, QString()});
+        });
+
+    StartOptions options;
+    options.arguments = arguments;
+    options.configDirOverride = cmd.configDir;
+    options.programFolder = QCoreApplication::applicationDirPath();
+    options.userConfigHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+
+    int exitCode = 0;
+    {
+        TMainPanel panel(platform, options);
+        panelPtr = &panel;
+        if (!panel.startedSilently())
+            panel.ShowPanel();
+        QObject::connect(&panel, &TMainPanel::closed, &app, &QCoreApplication::quit);
+        exitCode = app.exec();
+        panelPtr = nullptr;
+    }
+    platform::SetCurrentPlatform(nullptr);
+    Q_UNUSED(exitCode);
+    return 0;
+}
+
+} // namespace kvc

@@ -1,0 +1,99 @@
+#include "settings_store.h"
+
+#include "system_helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kvc {
+namespace {
+
+// Makes `folder` exist; true when it does afterwards.
+bool EnsureFolder(const QString& folder) {
+    if (QFileInfo(folder).isDir())
+        return true;
+    QDir().mkpath(folder);
+    return QFileInfo(folder).isDir();
+}
+
+// The most a settings file can sensibly be; anything larger is not ours.
+constexpr qint64 kMaxSettingsFileSize = 16 * 1024 * 1024;
+
+} // namespace
+
+SettingsFolders ChooseSettingsFolder(const QString& programFolder, const QString& userConfigHome,
+                                     const QString& configDirOverride) {
+    SettingsFolders f;
+    f.programFolder = IncludeBackslash(programFolder);
+    f.settingsFolder = f.programFolder;
+
+    if (!configDirOverride.isEmpty()) {
+        const QString dir = IncludeBackslash(QDir(configDirOverride).absolutePath());
+        if (EnsureFolder(dir))
+            f.settingsFolder = dir;
+        return f;
+    }
+    if (QFileInfo::exists(f.programFolder + kPortableMarkerName))
+        return f;
+    // The per-user configuration folder may not exist yet on a fresh account; it is created
+    // with the candidate below rather than falling back to the (often read-only) program folder.
+    if (userConfigHome.isEmpty())
+        return f;
+    const QString candidate = IncludeBackslash(userConfigHome) + QStringLiteral("Korvelant/KVC/");
+    if (EnsureFolder(candidate))
+        f.settingsFolder = candidate;
+    return f;
+}
+
+bool ReadSettingsFile(const QString& path, TProgramSettings& out) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsFileSize)
+        return false;
+    const QByteArray data = file.readAll();
+    TProgramSettings loaded(out.DPI);
+    if (!ReadComponent(data, loaded))
+        return false;
+    out = loaded;
+    return true;
+}
+
+TProgramSettings LoadSettings(const SettingsFolders& folders, int screenDpi, bool oldWindows) {
+    TProgramSettings settings(screenDpi);
+    const QString primary = folders.settingsFolder + kSettingsFileName;
+    const QString copy = folders.programFolder + kSettingsFileName;
+    // A file in the settings folder that cannot be read means defaults, never the copy.
+    if (QFileInfo::exists(primary)) {
+        if (!ReadSettingsFile(primary, settings))
+            settings = TProgramSettings(screenDpi);
+    } else if (QFileInfo::exists(copy)) {
+        if (!ReadSettingsFile(copy, settings))
+            settings = TProgramSettings(screenDpi);
+    }
+    RepairSettings(settings, oldWindows, screenDpi);
+    return settings;
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+    // Respect a file the user made read-only, as an in-place write would.
+    const QFileInfo existing(path);
+    if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
+        return false;
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool SaveSettings(TProgramSettings& settings, const SettingsFolders& folders) {
+    return WriteFileAtomically(folders.settingsFolder + kSettingsFileName,
+                               WriteComponent(settings));
+}
+
+} // namespace kvc

@@ -1,0 +1,187 @@
+#pragma once
+// The seam between the program and the desktop it runs on. Everything the program asks of the
+// window system goes through one Platform object; the x11 backend serves a real X server, the
+// sim backend a scripted desktop for tests. Coordinates are physical screen pixels.
+
+#include <QImage>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kvc::platform {
+
+using WindowId = quint64;
+constexpr WindowId kNoWindow = 0;
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // Union of all monitors.
+    virtual QRect virtualDesktop() const = 0;
+    // Monitor bounds in a fixed order, primary first; never empty.
+    virtual QVector<QRect> monitors() const = 0;
+    // Resolution of the screen in pixels per inch.
+    virtual int screenDpi() const = 0;
+};
+
+class ScreenGrabber {
+public:
+    virtual ~ScreenGrabber() = default;
+    // A copy of `rect` of the live screen (screen coordinates). Parts outside every monitor are
+    // white. A null image when the screen cannot be read.
+    virtual QImage grab(const QRect& rect) = 0;
+};
+
+struct CursorImage {
+    QImage image; // premultiplied ARGB
+    QPoint hotspot;
+};
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual QPoint position() const = 0;
+    virtual void setPosition(const QPoint& p) = 0;
+    virtual std::optional<CursorImage> image() const = 0;
+    virtual bool visible() const = 0;
+};
+
+struct WindowInfo {
+    WindowId id = kNoWindow;
+    WindowId parent = kNoWindow; // kNoWindow for a top-level window
+    WindowId client = kNoWindow; // for a window-manager frame: the application window inside
+    QRect rect;                  // screen coordinates
+    QRegion shape;               // outline relative to rect.topLeft(); empty = the whole rect
+    bool viewable = false;
+    bool topLevel = false;
+    bool maximized = false;
+    QMargins frame;       // window-manager frame around the client, when known
+    bool hasHorizontalScrollBar = false;
+    bool hasVerticalScrollBar = false;
+    QString title;
+};
+
+class Windows {
+public:
+    virtual ~Windows() = default;
+    virtual WindowId foregroundWindow() const = 0;
+    // One snapshot of the window tree: every window, parents before children, top-level
+    // windows from the topmost down.
+    virtual QVector<WindowInfo> snapshot() const = 0;
+    virtual std::optional<WindowInfo> info(WindowId id) const = 0;
+    // Asks for `id` to become the foreground window; true when it is afterwards.
+    virtual bool activate(WindowId id) = 0;
+};
+
+enum class MouseButton { Left, Middle, Right };
+
+class Input {
+public:
+    virtual ~Input() = default;
+    virtual void movePointer(const QPoint& p) = 0;
+    virtual void button(MouseButton b, bool press) = 0;
+    virtual void wheel(int notches) = 0; // positive scrolls up
+    virtual void key(quint32 keysym, bool press) = 0;
+};
+
+// Modifier mask of a hotkey, as the settings store it.
+enum HotkeyModifier : quint32 { ModAlt = 1, ModControl = 2, ModShift = 4, ModWin = 8 };
+
+class Hotkeys {
+public:
+    virtual ~Hotkeys() = default;
+    // Registers (modifiers, virtual-key code) under `id`; false when another program holds it.
+    virtual bool registerHotkey(int id, quint32 modifiers, quint32 virtualKey) = 0;
+    virtual void unregisterHotkey(int id) = 0;
+    // Called with the id when a registered hotkey is pressed.
+    virtual void setHandler(std::function<void(int id)> handler) = 0;
+};
+
+class KeyboardGrab {
+public:
+    virtual ~KeyboardGrab() = default;
+    // Routes every key, Print Screen included, to this program until released.
+    virtual bool grab() = 0;
+    virtual void release() = 0;
+};
+
+// What a running instance answers a request with.
+struct InstanceReply {
+    int code = 0; // 0 done, 1 cancelled, 2 failed
+    QString message;
+};
+
+// One instance per user and display. The first process holds the lock and serves requests;
+// a later one sends its request and waits for the answer.
+class InstanceChannel {
+public:
+    virtual ~InstanceChannel() = default;
+    // True for the first process; the lock is held for the life of the object.
+    virtual bool acquire() = 0;
+    using Responder = std::function<void(const InstanceReply&)>;
+    // Starts serving; `handler` runs on the user-interface thread for every request and calls
+    // the responder once, at once or later (a capture answers when it has finished).
+    virtual bool listen(std::function<void(const QString& request, Responder respond)> handler) = 0;
+    // Sends one request to the running instance and waits for its reply. No value when no
+    // instance is listening.
+    virtual std::optional<InstanceReply> send(const QString& request, int timeoutMs) = 0;
+};
+
+struct MailMessage {
+    QStringList to;
+    QString subject;
+    QString body;
+    QStringList attachments;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    virtual bool openFolder(const QString& path) = 0;
+    virtual bool openDocument(const QString& path) = 0;
+    // Writes a launcher (desktop entry) for `target` with `arguments`; true when it exists.
+    virtual bool createShortcut(const QString& target, const QString& linkFile,
+                                const QStringList& arguments, const QString& description) = 0;
+    virtual bool sendMail(const MailMessage& message) = 0;
+    virtual QString computerName() const = 0;
+    virtual QString userName() const = 0;
+};
+
+class Documents {
+public:
+    virtual ~Documents() = default;
+    // Whether the window shows a browser document that can be scrolled through its own
+    // interface. No such interface exists here yet.
+    virtual bool IsWebDocument(WindowId) const { return false; }
+};
+
+struct Platform {
+    std::unique_ptr<Desktop> desktop;
+    std::unique_ptr<ScreenGrabber> grabber;
+    std::unique_ptr<Cursor> cursor;
+    std::unique_ptr<Windows> windows;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<Hotkeys> hotkeys;
+    std::unique_ptr<KeyboardGrab> keyboardGrab;
+    std::unique_ptr<InstanceChannel> instance;
+    std::unique_ptr<Shell> shell;
+    std::unique_ptr<Documents> documents;
+};
+
+// The platform of the running desktop (X11). Null when no display can be opened.
+std::unique_ptr<Platform> CreateNativePlatform();
+
+// The platform object the program was started with; set once by the program entry.
+Platform& CurrentPlatform();
+void SetCurrentPlatform(std::unique_ptr<Platform> platform);
+bool HasCurrentPlatform();
+
+} // namespace kvc::platform

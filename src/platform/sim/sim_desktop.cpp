@@ -1,0 +1,244 @@
+#include "sim_desktop.h"
+
+#include <QPainter>
+
+namespace kvc::platform::sim {
+namespace {
+
+class SimDesktopService final : public Desktop {
+public:
+    explicit SimDesktopService(SimDesktop& d) : d_(d) {}
+    QRect virtualDesktop() const override { return d_.bounds(); }
+    QVector<QRect> monitors() const override { return d_.monitors; }
+    int screenDpi() const override { return d_.dpi; }
+
+private:
+    SimDesktop& d_;
+};
+
+class SimGrabber final : public ScreenGrabber {
+public:
+    explicit SimGrabber(SimDesktop& d) : d_(d) {}
+    QImage grab(const QRect& rect) override {
+        if (rect.isEmpty())
+            return {};
+        QImage out(rect.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        const QRect b = d_.bounds();
+        for (const QRect& m : d_.monitors) {
+            const QRect part = m.intersected(rect);
+            if (!part.isEmpty())
+                p.drawImage(part.topLeft() - rect.topLeft(), d_.screen,
+                            part.translated(-b.topLeft()));
+        }
+        return out;
+    }
+
+private:
+    SimDesktop& d_;
+};
+
+class SimCursor final : public Cursor {
+public:
+    explicit SimCursor(SimDesktop& d) : d_(d) {}
+    QPoint position() const override { return d_.cursorPos; }
+    void setPosition(const QPoint& p) override { d_.cursorPos = p; }
+    std::optional<CursorImage> image() const override { return d_.cursorImage; }
+    bool visible() const override { return d_.cursorVisible && d_.cursorImage.has_value(); }
+
+private:
+    SimDesktop& d_;
+};
+
+class SimWindows final : public Windows {
+public:
+    explicit SimWindows(SimDesktop& d) : d_(d) {}
+    WindowId foregroundWindow() const override { return d_.foreground; }
+    QVector<WindowInfo> snapshot() const override { return d_.windows; }
+    std::optional<WindowInfo> info(WindowId id) const override {
+        for (const WindowInfo& w : d_.windows)
+            if (w.id == id)
+                return w;
+        return std::nullopt;
+    }
+    bool activate(WindowId id) override {
+        if (!info(id))
+            return false;
+        d_.foreground = id;
+        return true;
+    }
+
+private:
+    SimDesktop& d_;
+};
+
+class SimInput final : public Input {
+public:
+    explicit SimInput(SimDesktop& d) : d_(d) {}
+    void movePointer(const QPoint& p) override {
+        d_.cursorPos = p;
+        d_.inputLog << QStringLiteral("move %1,%2").arg(p.x()).arg(p.y());
+    }
+    void button(MouseButton b, bool press) override {
+        static const char* names[] = {"left", "middle", "right"};
+        d_.inputLog << QStringLiteral("%1 %2").arg(press ? "press" : "release",
+                                                    names[int(b)]);
+    }
+    void wheel(int notches) override { d_.inputLog << QStringLiteral("wheel %1").arg(notches); }
+    void key(quint32 keysym, bool press) override {
+        d_.inputLog << QStringLiteral("key %1 %2").arg(keysym).arg(press ? "down" : "up");
+    }
+
+private:
+    SimDesktop& d_;
+};
+
+class SimHotkeys final : public Hotkeys {
+public:
+    explicit SimHotkeys(SimDesktop& d) : d_(d) {}
+    bool registerHotkey(int id, quint32 modifiers, quint32 virtualKey) override {
+        unregisterHotkey(id);
+        const auto combo = std::make_pair(modifiers, virtualKey);
+        if (virtualKey == 0 || d_.takenHotkeys.count(combo))
+            return false;
+        for (const auto& [other, c] : d_.registeredHotkeys)
+            if (c == combo)
+                return false;
+        d_.registeredHotkeys[id] = combo;
+        return true;
+    }
+    void unregisterHotkey(int id) override { d_.registeredHotkeys.erase(id); }
+    void setHandler(std::function<void(int)> handler) override {
+        d_.hotkeyHandler = std::move(handler);
+    }
+
+private:
+    SimDesktop& d_;
+};
+
+class SimKeyboardGrab final : public KeyboardGrab {
+public:
+    explicit SimKeyboardGrab(SimDesktop& d) : d_(d) {}
+    bool grab() override { return d_.keyboardGrabbed = true; }
+    void release() override { d_.keyboardGrabbed = false; }
+
+private:
+    SimDesktop& d_;
+};
+
+// In-process channels, one per name: the first to acquire a name serves it.
+struct ChannelRegistry {
+    std::map<QString, std::function<void(const QString&, InstanceChannel::Responder)>> servers;
+    std::set<QString> held;
+};
+ChannelRegistry& Registry() {
+    static ChannelRegistry r;
+    return r;
+}
+
+class SimInstanceChannel final : public InstanceChannel {
+public:
+    explicit SimInstanceChannel(QString name) : name_(std::move(name)) {}
+    ~SimInstanceChannel() override {
+        if (owner_) {
+            Registry().held.erase(name_);
+            Registry().servers.erase(name_);
+        }
+    }
+    bool acquire() override {
+        if (owner_)
+            return true;
+        owner_ = Registry().held.insert(name_).second;
+        return owner_;
+    }
+    bool listen(std::function<void(const QString&, Responder)> handler) override {
+        if (!owner_)
+            return false;
+        Registry().servers[name_] = std::move(handler);
+        return true;
+    }
+    std::optional<InstanceReply> send(const QString& request, int) override {
+        auto it = Registry().servers.find(name_);
+        if (it == Registry().servers.end())
+            return std::nullopt;
+        std::optional<InstanceReply> out;
+        it->second(request, [&out](const InstanceReply& r) { out = r; });
+        return out;
+    }
+
+private:
+    QString name_;
+    bool owner_ = false;
+};
+
+class SimShell final : public Shell {
+public:
+    explicit SimShell(SimDesktop& d) : d_(d) {}
+    bool openFolder(const QString& path) override {
+        d_.openedPaths << path;
+        return true;
+    }
+    bool openDocument(const QString& path) override {
+        d_.openedPaths << path;
+        return true;
+    }
+    bool createShortcut(const QString&, const QString&, const QStringList&,
+                        const QString&) override {
+        return false;
+    }
+    bool sendMail(const MailMessage& m) override {
+        d_.sentMail << m;
+        return true;
+    }
+    QString computerName() const override { return QStringLiteral("SIMHOST"); }
+    QString userName() const override { return QStringLiteral("simuser"); }
+
+private:
+    SimDesktop& d_;
+};
+
+} // namespace
+
+SimDesktop::SimDesktop() { resetScreen(); }
+
+QRect SimDesktop::bounds() const {
+    QRect all;
+    for (const QRect& m : monitors)
+        all = all.united(m);
+    return all;
+}
+
+void SimDesktop::resetScreen(const QColor& fill) {
+    screen = QImage(bounds().size(), QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    QPainter p(&screen);
+    for (const QRect& m : monitors)
+        p.fillRect(m.translated(-bounds().topLeft()), fill);
+}
+
+bool SimDesktop::pressHotkey(quint32 modifiers, quint32 virtualKey) {
+    for (const auto& [id, combo] : registeredHotkeys)
+        if (combo == std::make_pair(modifiers, virtualKey) && hotkeyHandler) {
+            hotkeyHandler(id);
+            return true;
+        }
+    return false;
+}
+
+std::unique_ptr<Platform> SimDesktop::createPlatform(const QString& instanceName) {
+    auto p = std::make_unique<Platform>();
+    p->desktop = std::make_unique<SimDesktopService>(*this);
+    p->grabber = std::make_unique<SimGrabber>(*this);
+    p->cursor = std::make_unique<SimCursor>(*this);
+    p->windows = std::make_unique<SimWindows>(*this);
+    p->input = std::make_unique<SimInput>(*this);
+    p->hotkeys = std::make_unique<SimHotkeys>(*this);
+    p->keyboardGrab = std::make_unique<SimKeyboardGrab>(*this);
+    p->instance = std::make_unique<SimInstanceChannel>(instanceName);
+    p->shell = std::make_unique<SimShell>(*this);
+    p->documents = std::make_unique<Documents>();
+    return p;
+}
+
+} // namespace kvc::platform::sim

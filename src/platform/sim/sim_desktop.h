@@ -1,0 +1,51 @@
+#pragma once
+// A scripted desktop for tests: monitors, screen pixels, windows, a cursor, recorded input,
+// hotkeys that can be pressed and an in-process instance channel. Deterministic and without
+// any display.
+
+#include "platform/platform.h"
+
+#include <QStringList>
+
+#include <map>
+#include <set>
+
+namespace kvc::platform::sim {
+
+class SimDesktop {
+public:
+    SimDesktop();
+
+    // Monitors, primary first. The screen image covers their bounding rectangle.
+    QVector<QRect> monitors{QRect(0, 0, 1920, 1080)};
+    int dpi = 96;
+    QImage screen;
+
+    QVector<WindowInfo> windows; // parents before children, topmost top-level first
+    WindowId foreground = kNoWindow;
+
+    QPoint cursorPos;
+    std::optional<CursorImage> cursorImage;
+    bool cursorVisible = true;
+
+    QStringList inputLog; // "move x,y", "press left", "release left", "wheel n", "key sym down"
+
+    std::set<std::pair<quint32, quint32>> takenHotkeys; // held by "another program"
+    std::map<int, std::pair<quint32, quint32>> registeredHotkeys;
+    std::function<void(int)> hotkeyHandler;
+    // Presses (modifiers, key) as the user would; true when one of ours fired.
+    bool pressHotkey(quint32 modifiers, quint32 virtualKey);
+
+    bool keyboardGrabbed = false;
+    QStringList openedPaths;
+    QVector<MailMessage> sentMail;
+
+    // Paints the screen content from the monitors' union; white outside every monitor.
+    void resetScreen(const QColor& fill = Qt::black);
+    QRect bounds() const;
+
+    // A platform whose services all act on this desktop. The desktop must outlive it.
+    std::unique_ptr<Platform> createPlatform(const QString& instanceName = QStringLiteral("sim"));
+};
+
+} // namespace kvc::platform::sim

@@ -1,0 +1,81 @@
+#include "x11_connection.h"
+
+#include <xcb/randr.h>
+#include <xcb/shape.h>
+#include <xcb/shm.h>
+#include <xcb/xfixes.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+namespace kvc::platform::x11 {
+
+std::shared_ptr<XConnection> XConnection::Open() {
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(nullptr, &screenNumber);
+    if (!c || xcb_connection_has_error(c)) {
+        if (c)
+            xcb_disconnect(c);
+        return nullptr;
+    }
+    std::shared_ptr<XConnection> x(new XConnection);
+    x->c_ = c;
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && it.rem; ++i)
+        xcb_screen_next(&it);
+    x->screen_ = it.data;
+    if (!x->screen_)
+        return nullptr;
+
+    auto present = [c](xcb_extension_t* ext) {
+        const xcb_query_extension_reply_t* r = xcb_get_extension_data(c, ext);
+        return r && r->present;
+    };
+    x->hasShm_ = present(&xcb_shm_id);
+    x->hasShape_ = present(&xcb_shape_id);
+    x->hasXTest_ = present(&xcb_test_id);
+    if (present(&xcb_xfixes_id)) {
+        Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(
+            c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+        x->hasXFixes_ = v && v->major_version >= 1;
+    }
+    if (present(&xcb_randr_id)) {
+        Reply<xcb_randr_query_version_reply_t> v(xcb_randr_query_version_reply(
+            c, xcb_randr_query_version(c, 1, 5), nullptr));
+        x->hasRandr_ = v && (v->major_version > 1 || v->minor_version >= 5);
+    }
+    if (x->hasShm_) {
+        Reply<xcb_shm_query_version_reply_t> v(
+            xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+        x->hasShm_ = v != nullptr;
+    }
+    return x;
+}
+
+XConnection::~XConnection() {
+    if (c_)
+        xcb_disconnect(c_);
+}
+
+xcb_atom_t XConnection::atom(const char* name) {
+    const QByteArray key(name);
+    if (auto it = atoms_.find(key); it != atoms_.end())
+        return it->second;
+    Reply<xcb_intern_atom_reply_t> r(
+        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(key.size()), name), nullptr));
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    atoms_[key] = a;
+    return a;
+}
+
+QByteArray XConnection::property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
+                                 uint32_t maxLongs) {
+    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, prop, type, 0, maxLongs), nullptr));
+    if (!r || r->type == XCB_ATOM_NONE)
+        return {};
+    const int len = xcb_get_property_value_length(r.get());
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), len);
+}
+
+} // namespace kvc::platform::x11
