@@ -199,9 +199,9 @@ struct Slot {
 // Collects a case-insensitive name → slot index of the target's properties.
 class Indexer final : public PropertyVisitor {
 public:
-    std::map<QByteArray, Slot> slots;
+    std::map<QByteArray, Slot> byName;
     void add(const char* name, Kind kind, void* target) {
-        slots.emplace(QByteArray(name).toLower(), Slot{kind, target});
+        byName.emplace(QByteArray(name).toLower(), Slot{kind, target});
     }
     void integer(const char* n, qint32& v) override { add(n, Kind::Integer, &v); }
     void boolean(const char* n, bool& v) override { add(n, Kind::Boolean, &v); }
@@ -474,8 +474,8 @@ bool ReadComponent(const QByteArray& data, StreamableObject& target) {
             return false;
         if (name->isEmpty())
             break; // end of the property list
-        const auto slot = index.slots.find(name->toLower());
-        if (slot == index.slots.end())
+        const auto slot = index.byName.find(name->toLower());
+        if (slot == index.byName.end())
             return false;
         const auto value = readValue(in);
         if (!value || !assign(slot->second, *value))

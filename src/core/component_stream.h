@@ -43,6 +43,8 @@ public:
     virtual QByteArray streamClassName() const = 0;
     // Hands every persisted property to the visitor in declaration order.
     virtual void visitProperties(PropertyVisitor& visitor) = 0;
+
+    bool operator==(const StreamableObject&) const = default;
 };
 
 // Serialises the object exactly as the file format fixes it.
