@@ -1,0 +1,151 @@
+// The real program on a private X server: one instance per display, "Show Me" from a second
+// start, other texts ignored, --quit closing it with its settings saved.
+#include "core/component_stream.h"
+#include "core/program_settings.h"
+#include "platform/platform.h"
+#include "x_server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QThread>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace kvc;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+bool PanelVisible(platform::Platform& p) {
+    for (const platform::WindowInfo& w : p.windows->snapshot())
+        if (w.title == QLatin1String("Korvelant Capture") && w.viewable && w.rect.width() > 10)
+            return true;
+    return false;
+}
+
+// Sends one raw text frame over the instance socket, as any local program of the user could.
+bool SendRawText(const QString& socketPath, const QByteArray& text) {
+    QLocalSocket s;
+    s.connectToServer(socketPath);
+    if (!s.waitForConnected(3000))
+        return false;
+    QByteArray frame(4, '\0');
+    qToLittleEndian<quint32>(quint32(text.size()), frame.data());
+    s.write(frame + text);
+    s.waitForBytesWritten(3000);
+    return s.waitForReadyRead(5000);
+}
+
+struct ProgramRun {
+    int exitCode;
+    QString out;
+    QString err;
+};
+ProgramRun RunProgram(const xtest::XServer& server, const QStringList& args, int ms = 15000) {
+    QProcess p;
+    p.setProcessEnvironment(server.environment());
+    p.start(kProgram, args);
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, {}};
+    }
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+} // namespace
+
+TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
+    xtest::XServer server;
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto probe = platform::CreateNativePlatform();
+    ASSERT_NE(probe, nullptr);
+
+    QProcess first;
+    first.setProcessEnvironment(server.environment());
+    first.setProcessChannelMode(QProcess::ForwardedChannels);
+    first.start(kProgram, {QStringLiteral("-sIlEnT")});
+    ASSERT_TRUE(first.waitForStarted());
+
+    QString socketPath;
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList socks = QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"},
+                                                                      QDir::System | QDir::Files);
+        if (!socks.isEmpty())
+            socketPath = server.runtimeDir() + "/" + socks.first();
+        return !socks.isEmpty();
+    }));
+    QThread::msleep(300); // past the silent start's hide
+    EXPECT_FALSE(PanelVisible(*probe)) << "silent start hides the panel";
+
+    // A text that is not exactly "Show Me" does nothing.
+    ASSERT_TRUE(SendRawText(socketPath, "show me"));
+    ASSERT_TRUE(SendRawText(socketPath, "Show Me please"));
+    QThread::msleep(300);
+    EXPECT_FALSE(PanelVisible(*probe));
+
+    // A second start: exits 0 at once, and the first instance shows its panel.
+    const ProgramRun second = RunProgram(server, {});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(WaitFor([&] { return PanelVisible(*probe); }, 5000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // A third start while the panel is visible changes nothing and still exits 0.
+    EXPECT_EQ(RunProgram(server, {"-Silent"}).exitCode, 0);
+    EXPECT_TRUE(PanelVisible(*probe));
+
+    // Commands not built yet fail clearly, through the running instance.
+    const ProgramRun capture = RunProgram(server, {"capture", "scroll"});
+    EXPECT_EQ(capture.exitCode, 2);
+    EXPECT_TRUE(capture.err.contains("not available")) << capture.err.toStdString();
+
+    // --quit closes it as the exit item does, with the settings written.
+    const ProgramRun quit = RunProgram(server, {"--quit"});
+    EXPECT_EQ(quit.exitCode, 0);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+    QFile saved(server.configHome() + "/Korvelant/KVC/kvc.db");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    TProgramSettings settings(96);
+    EXPECT_TRUE(ReadComponent(saved.readAll(), settings));
+    EXPECT_EQ(settings.LastDeskWidth, 1920);
+
+    // With nothing running, --quit has nothing to do.
+    EXPECT_EQ(RunProgram(server, {"--quit"}).exitCode, 0);
+}
+
+TEST(SingleInstance, HelpVersionAndBadArgumentsNeedNoDisplay) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    p.setProcessEnvironment(env);
+    p.start(kProgram, {"--version"});
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("korvelant-capture "));
+    p.start(kProgram, {"--help"});
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(p.readAllStandardOutput().contains("capture active|window"));
+    p.start(kProgram, {"--bogus"});
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_TRUE(p.readAllStandardError().contains("unknown argument: --bogus"));
+}

@@ -1,0 +1,134 @@
+// The X11 backend against a real X server.
+#include "platform/platform.h"
+#include "x_server.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+
+using namespace kvc;
+using namespace kvc::platform;
+
+namespace {
+
+// A plain override-redirect window painted with a known pattern, on its own connection.
+class PatternWindow {
+public:
+    PatternWindow(const QRect& rect) : rect_(rect) {
+        c_ = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        const uint32_t values[] = {1};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(rect.x()),
+                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c_, window_);
+        gc_ = xcb_generate_id(c_);
+        xcb_create_gc(c_, gc_, window_, 0, nullptr);
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        std::vector<uint32_t> pixels(size_t(rect.width()) * rect.height());
+        for (int y = 0; y < rect.height(); ++y)
+            for (int x = 0; x < rect.width(); ++x)
+                pixels[size_t(y) * rect.width() + x] = expected(x, y);
+        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(rect.width()),
+                      uint16_t(rect.height()), 0, 0, 0, 24, uint32_t(pixels.size() * 4),
+                      reinterpret_cast<const uint8_t*>(pixels.data()));
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+    ~PatternWindow() { xcb_disconnect(c_); }
+    static QRgb expected(int x, int y) { return qRgb((x * 7) & 255, (y * 13) & 255, (x ^ y) & 255); }
+    xcb_window_t id() const { return window_; }
+    void focus() {
+        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
+
+private:
+    QRect rect_;
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    xcb_gcontext_t gc_;
+};
+
+} // namespace
+
+TEST(X11Platform, DesktopGrabCursorAndForeground) {
+    xtest::XServer server("1280x720x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto p = CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+
+    EXPECT_EQ(p->desktop->virtualDesktop(), QRect(0, 0, 1280, 720));
+    ASSERT_EQ(p->desktop->monitors().size(), 1);
+    EXPECT_EQ(p->desktop->monitors().first(), QRect(0, 0, 1280, 720));
+    EXPECT_EQ(p->desktop->screenDpi(), 96);
+
+    PatternWindow pattern(QRect(40, 30, 300, 200));
+    const QImage full = p->grabber->grab(QRect(0, 0, 1280, 720));
+    ASSERT_EQ(full.size(), QSize(1280, 720));
+    const QImage part = p->grabber->grab(QRect(40, 30, 300, 200));
+    ASSERT_EQ(part.size(), QSize(300, 200));
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) {
+            wrong += (part.pixel(x, y) & 0xFFFFFF) != (PatternWindow::expected(x, y) & 0xFFFFFF);
+            wrong += (full.pixel(40 + x, 30 + y) & 0xFFFFFF) !=
+                     (PatternWindow::expected(x, y) & 0xFFFFFF);
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // Beyond the screen is white; the inside part still exact.
+    const QImage edge = p->grabber->grab(QRect(1270, 0, 20, 10));
+    ASSERT_EQ(edge.size(), QSize(20, 10));
+    EXPECT_EQ(edge.pixel(15, 5), qRgb(255, 255, 255));
+
+    p->cursor->setPosition(QPoint(123, 456));
+    EXPECT_EQ(p->cursor->position(), QPoint(123, 456));
+    const auto cursor = p->cursor->image();
+    ASSERT_TRUE(cursor.has_value());
+    EXPECT_FALSE(cursor->image.isNull());
+
+    pattern.focus();
+    EXPECT_EQ(p->windows->foregroundWindow(), WindowId(pattern.id()));
+    bool found = false;
+    for (const WindowInfo& w : p->windows->snapshot())
+        if (w.id == pattern.id()) {
+            found = true;
+            EXPECT_EQ(w.rect, QRect(40, 30, 300, 200));
+            EXPECT_TRUE(w.viewable);
+            EXPECT_TRUE(w.topLevel);
+        }
+    EXPECT_TRUE(found);
+}
+
+TEST(X11Platform, HotkeysFireAndConflict) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto ours = CreateNativePlatform();
+    auto other = CreateNativePlatform(); // stands for another program
+    ASSERT_TRUE(ours && other);
+    int fired = -1;
+    ours->hotkeys->setHandler([&](int id) { fired = id; });
+    ASSERT_TRUE(ours->hotkeys->registerHotkey(3, ModControl, 44)); // Ctrl+Print Screen
+    EXPECT_FALSE(other->hotkeys->registerHotkey(1, ModControl, 44)) << "already taken";
+    EXPECT_TRUE(other->hotkeys->registerHotkey(1, ModShift, 44));
+
+    const quint32 XK_Control_L = 0xffe3, XK_Print = 0xff61;
+    ours->input->key(XK_Control_L, true);
+    ours->input->key(XK_Print, true);
+    ours->input->key(XK_Print, false);
+    ours->input->key(XK_Control_L, false);
+    QElapsedTimer clock;
+    clock.start();
+    while (fired < 0 && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(fired, 3);
+
+    ours->hotkeys->unregisterHotkey(3);
+    EXPECT_TRUE(other->hotkeys->registerHotkey(2, ModControl, 44)) << "free again";
+}
