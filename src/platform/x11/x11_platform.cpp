@@ -5,6 +5,7 @@
 #include "platform/x11/virtual_keys.h"
 #include "x11_connection.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QSysInfo>
+#include <QTimer>
 #include <QUrl>
 #include <QWindow>
 
@@ -434,11 +436,7 @@ private:
 
 class XInput final : public Input {
 public:
-    explicit XInput(Conn x) : x_(std::move(x)), symbols_(xcb_key_symbols_alloc(x_->c())) {}
-    ~XInput() override {
-        if (symbols_)
-            xcb_key_symbols_free(symbols_);
-    }
+    explicit XInput(Conn x) : x_(std::move(x)) {}
 
     void movePointer(const QPoint& p) override {
         fake(XCB_MOTION_NOTIFY, 0, p.x(), p.y());
@@ -455,9 +453,12 @@ public:
         }
     }
     void key(quint32 keysym, bool press) override {
-        if (!symbols_)
+        // The mapping is read for each key: this connection does not follow layout changes.
+        std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
+            xcb_key_symbols_alloc(x_->c()), xcb_key_symbols_free);
+        if (!symbols)
             return;
-        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols_, keysym);
+        xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols.get(), keysym);
         if (!codes)
             return;
         const xcb_keycode_t code = codes[0];
@@ -476,7 +477,6 @@ private:
     }
 
     Conn x_;
-    xcb_key_symbols_t* symbols_;
 };
 
 // ---------------------------------------------------------------- hotkeys
@@ -488,6 +488,11 @@ public:
                                                       QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                          [this] { drainEvents(); });
+        // A reply read on this connection can pull key events into xcb's queue without the
+        // socket becoming readable again; look there too before the event loop sleeps.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
+                             notifier_.get(), [this] { drainEvents(); });
     }
     ~XHotkeys() override {
         for (const auto& [id, grab] : grabs_)
@@ -525,10 +530,13 @@ public:
             return false;
         }
         grabs_[id] = grab;
+        requested_[id] = {modifiers, virtualKey};
+        QTimer::singleShot(0, notifier_.get(), [this] { drainEvents(); });
         return true;
     }
 
     void unregisterHotkey(int id) override {
+        requested_.erase(id);
         if (auto it = grabs_.find(id); it != grabs_.end()) {
             ungrab(it->second);
             grabs_.erase(it);
@@ -563,16 +571,35 @@ private:
     void ungrab(const Grab& g) {
         for (uint16_t extra : lockVariants())
             xcb_ungrab_key(x_->c(), g.keycode, x_->root(), uint16_t(g.modifiers | extra));
-        xcb_flush(x_->c());
+        // Wait until the server has done it, so the key is free for others at once.
+        free(xcb_get_input_focus_reply(x_->c(), xcb_get_input_focus(x_->c()), nullptr));
+        if (notifier_)
+            QTimer::singleShot(0, notifier_.get(), [this] { drainEvents(); });
+    }
+
+    void regrabAll() {
+        const auto wanted = requested_;
+        for (const auto& [id, combo] : wanted)
+            registerHotkey(id, combo.first, combo.second);
     }
 
     void drainEvents() {
         while (xcb_generic_event_t* ev = xcb_poll_for_event(x_->c())) {
-            if ((ev->response_type & 0x7F) == XCB_KEY_PRESS) {
+            const uint8_t type = ev->response_type & 0x7F;
+            if (type == XCB_MAPPING_NOTIFY) {
+                // The keyboard layout changed: key codes may have moved, so grab afresh.
+                xcb_refresh_keyboard_mapping(symbols_,
+                                             reinterpret_cast<xcb_mapping_notify_event_t*>(ev));
+                regrabAll();
+            } else if (type == XCB_KEY_PRESS) {
                 const auto* kp = reinterpret_cast<xcb_key_press_event_t*>(ev);
                 const uint16_t mods = kp->state & ~(XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2) & 0xFF;
+                std::vector<int> hits;
                 for (const auto& [id, grab] : grabs_)
-                    if (grab.keycode == kp->detail && grab.modifiers == mods && handler_)
+                    if (grab.keycode == kp->detail && grab.modifiers == mods)
+                        hits.push_back(id);
+                for (int id : hits) // the handler may change the grabs
+                    if (handler_)
                         handler_(id);
             }
             free(ev);
@@ -582,6 +609,7 @@ private:
     Conn x_;
     xcb_key_symbols_t* symbols_;
     std::map<int, Grab> grabs_;
+    std::map<int, std::pair<quint32, quint32>> requested_;
     std::function<void(int)> handler_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
@@ -697,7 +725,12 @@ std::unique_ptr<Platform> CreateNativePlatform() {
     p->cursor = std::make_unique<XCursor>(x);
     p->windows = std::make_unique<XWindows>(x);
     p->input = std::make_unique<XInput>(x);
-    p->hotkeys = std::make_unique<XHotkeys>(x);
+    // Hotkeys listen on a connection of their own, so the replies other services wait for
+    // never hold their key events back.
+    if (auto keys = XConnection::Open())
+        p->hotkeys = std::make_unique<XHotkeys>(keys);
+    else
+        p->hotkeys = std::make_unique<XHotkeys>(x);
     p->keyboardGrab = std::make_unique<XKeyboardGrab>();
     const QString folder = InstanceChannelFolder();
     p->instance = CreateLocalInstanceChannel(
