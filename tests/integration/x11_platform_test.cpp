@@ -132,3 +132,27 @@ TEST(X11Platform, HotkeysFireAndConflict) {
     ours->hotkeys->unregisterHotkey(3);
     EXPECT_TRUE(other->hotkeys->registerHotkey(2, ModControl, 44)) << "free again";
 }
+
+TEST(X11Platform, TwoMonitorsPrimaryFirstAndWhiteOutside) {
+    // The primary monitor is not at the origin: a smaller one sits to its left.
+    auto server = xtest::XServer::Dummy(
+        "1920x1080", {{"--output", "DUMMY1", "--mode", "1280x1024", "--left-of", "DUMMY0"}});
+    ASSERT_TRUE(server->isRunning());
+    xtest::UseDisplay use(*server);
+    auto p = CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QVector<QRect> monitors = p->desktop->monitors();
+    ASSERT_EQ(monitors.size(), 2);
+    EXPECT_EQ(monitors[0], QRect(1280, 0, 1920, 1080)) << "primary first";
+    EXPECT_EQ(monitors[1], QRect(0, 0, 1280, 1024));
+    EXPECT_EQ(p->desktop->virtualDesktop(), QRect(0, 0, 3200, 1080));
+
+    PatternWindow pattern(QRect(1200, 1000, 200, 80)); // straddles both monitors and the gap
+    const QImage img = p->grabber->grab(QRect(1200, 1000, 200, 80));
+    ASSERT_EQ(img.size(), QSize(200, 80));
+    EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, PatternWindow::expected(10, 10) & 0xFFFFFF)
+        << "on the left monitor";
+    EXPECT_EQ(img.pixel(10, 50), qRgb(255, 255, 255)) << "below the left monitor: no screen";
+    EXPECT_EQ(img.pixel(150, 50) & 0xFFFFFF, PatternWindow::expected(150, 50) & 0xFFFFFF)
+        << "on the primary monitor";
+}

@@ -14,31 +14,97 @@ XServer::XServer(const QString& size) {
     QDir().mkpath(runtimeDir());
     QDir().mkpath(configHome());
     chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
+    startServer(QStringLiteral("Xvfb"), [&](int n) {
+        return QStringList{QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
+                           QStringLiteral("0"), size, QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("+extension"),
+                           QStringLiteral("RANDR")};
+    });
+}
+
+XServer::XServer(DummyTag) {
+    QDir().mkpath(runtimeDir());
+    QDir().mkpath(configHome());
+    chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
+}
+
+std::unique_ptr<XServer> XServer::Dummy(const QString& primaryMode,
+                                        const QList<QStringList>& more) {
+    std::unique_ptr<XServer> x(new XServer(DummyTag{}));
+    const QString dir = x->home_.path();
+    QFile conf(dir + QStringLiteral("/xorg.conf"));
+    if (!conf.open(QIODevice::WriteOnly))
+        return x;
+    conf.write("Section \"Device\"\n  Identifier \"dummy\"\n  Driver \"dummy\"\n"
+               "  VideoRam 256000\nEndSection\n"
+               "Section \"Monitor\"\n  Identifier \"Monitor0\"\n  HorizSync 5.0-1000.0\n"
+               "  VertRefresh 5.0-200.0\nEndSection\n"
+               "Section \"Screen\"\n  Identifier \"Screen0\"\n  Device \"dummy\"\n"
+               "  Monitor \"Monitor0\"\n  DefaultDepth 24\n  SubSection \"Display\"\n"
+               "    Depth 24\n    Virtual 4000 2200\n  EndSubSection\nEndSection\n");
+    conf.close();
+    QDir().mkpath(dir + QStringLiteral("/conf.d"));
+    const bool started = x->startServer(QStringLiteral("Xorg"), [&](int n) {
+        return QStringList{QStringLiteral(":%1").arg(n),
+                           QStringLiteral("-config"),
+                           dir + QStringLiteral("/xorg.conf"),
+                           QStringLiteral("-configdir"),
+                           dir + QStringLiteral("/conf.d"),
+                           QStringLiteral("-logfile"),
+                           dir + QStringLiteral("/xorg.log"),
+                           QStringLiteral("-noreset"),
+                           QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp")};
+    });
+    if (!started)
+        return x;
+    bool ok = x->xrandr({QStringLiteral("--output"), QStringLiteral("DUMMY0"),
+                         QStringLiteral("--mode"), primaryMode, QStringLiteral("--primary")});
+    int output = 1;
+    for (const QStringList& args : more) {
+        const QString name = QStringLiteral("DUMMY%1").arg(output++);
+        const qsizetype mode = args.indexOf(QStringLiteral("--mode"));
+        if (mode >= 0 && mode + 1 < args.size())
+            ok = ok && x->xrandr({QStringLiteral("--addmode"), name, args[mode + 1]});
+        ok = ok && x->xrandr(args);
+    }
+    x->running_ = ok;
+    return x;
+}
+
+bool XServer::xrandr(const QStringList& args) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral("xrandr"), args);
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
+           p.exitCode() == 0;
+}
+
+bool XServer::startServer(const QString& program, const std::function<QStringList(int)>& args) {
     for (int n = 90 + int(QCoreApplication::applicationPid() % 200); n < 600; ++n) {
         if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
             QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             continue;
-        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
-                       size, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                       QStringLiteral("+extension"), QStringLiteral("RANDR")});
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(program, args(n));
         if (!server_.waitForStarted(5000))
-            return;
+            return false;
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 10000 && server_.state() == QProcess::Running) {
+        while (clock.elapsed() < 15000 && server_.state() == QProcess::Running) {
             if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
                 number_ = n;
                 running_ = true;
-                QThread::msleep(100);
-                return;
+                QThread::msleep(200);
+                return true;
             }
             QThread::msleep(20);
         }
         server_.kill();
         server_.waitForFinished();
     }
+    return false;
 }
 
 XServer::~XServer() {

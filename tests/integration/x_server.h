@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace kvc::xtest {
@@ -13,6 +14,11 @@ class XServer {
 public:
     // Starts Xvfb with one screen of `size` ("1920x1080x24"). isRunning() tells the outcome.
     explicit XServer(const QString& size = QStringLiteral("1920x1080x24"));
+    // Starts Xorg with the dummy driver and sets up monitors with xrandr: each entry is a
+    // list of xrandr arguments for one output after the first, for example
+    // {"--output", "DUMMY1", "--mode", "1280x1024", "--left-of", "DUMMY0"}.
+    static std::unique_ptr<XServer> Dummy(const QString& primaryMode,
+                                          const QList<QStringList>& more);
     ~XServer();
 
     bool isRunning() const { return running_; }
@@ -23,6 +29,11 @@ public:
     QString configHome() const { return home_.path() + QStringLiteral("/config"); }
 
 private:
+    struct DummyTag {};
+    explicit XServer(DummyTag);
+    bool startServer(const QString& program, const std::function<QStringList(int)>& args);
+    bool xrandr(const QStringList& args) const;
+
     QProcess server_;
     QTemporaryDir home_;
     int number_ = -1;
