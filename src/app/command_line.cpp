@@ -6,15 +6,17 @@
 namespace kvc {
 namespace {
 
-const QStringList kCaptureModes{QStringLiteral("active"),   QStringLiteral("window"),
-                                QStringLiteral("rect"),     QStringLiteral("freehand"),
-                                QStringLiteral("full"),     QStringLiteral("scroll")};
+const QStringList kCaptureModes{QStringLiteral("active"), QStringLiteral("window"),
+                                QStringLiteral("rect"),   QStringLiteral("freehand"),
+                                QStringLiteral("full"),   QStringLiteral("scroll")};
 const QStringList kDestinations{QStringLiteral("editor"), QStringLiteral("clipboard"),
                                 QStringLiteral("saveas"), QStringLiteral("auto"),
                                 QStringLiteral("printer")};
 const QString kCommandPrefix = QStringLiteral("Command ");
 
-ParseResult Fail(const QString& message) { return ParseResult{std::nullopt, message}; }
+ParseResult Fail(const QString& message) {
+    return ParseResult{std::nullopt, message};
+}
 
 } // namespace
 

@@ -11,14 +11,14 @@ namespace kvc {
 struct CommandLine {
     enum class Action { Run, Capture, Open, View, Quit, Help, Version };
     Action action = Action::Run;
-    bool silent = false;          // "-Silent" in any letter case as the first argument
-    QString configDir;            // --config-dir DIR
-    QString captureMode;          // active|window|rect|freehand|full|scroll
-    double delaySeconds = -1;     // --delay; < 0 when not given
-    QString destination;          // editor|clipboard|saveas|auto|printer; empty = the setting
-    QString outputFile;           // --output FILE
-    QString file;                 // open|view FILE
-    QStringList rawArguments;     // everything after the program name
+    bool silent = false;      // "-Silent" in any letter case as the first argument
+    QString configDir;        // --config-dir DIR
+    QString captureMode;      // active|window|rect|freehand|full|scroll
+    double delaySeconds = -1; // --delay; < 0 when not given
+    QString destination;      // editor|clipboard|saveas|auto|printer; empty = the setting
+    QString outputFile;       // --output FILE
+    QString file;             // open|view FILE
+    QStringList rawArguments; // everything after the program name
 };
 
 struct ParseResult {

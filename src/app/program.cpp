@@ -69,7 +69,8 @@ int RunProgram(int argc, char** argv) {
 
     const ParseResult parsed = ParseCommandLine(arguments);
     if (!parsed.command) {
-        PrintTo(stderr, QStringLiteral("korvelant-capture: %1\n\n%2").arg(parsed.error, UsageText()));
+        PrintTo(stderr,
+                QStringLiteral("korvelant-capture: %1\n\n%2").arg(parsed.error, UsageText()));
         return 2;
     }
     const CommandLine cmd = *parsed.command;
@@ -132,7 +133,8 @@ int RunProgram(int argc, char** argv) {
     options.arguments = arguments;
     options.configDirOverride = cmd.configDir;
     options.programFolder = QCoreApplication::applicationDirPath();
-    options.userConfigHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    options.userConfigHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 
     int exitCode = 0;
     {

@@ -33,7 +33,9 @@ struct NamedColor {
     TColor value;
 };
 
-constexpr TColor sys(int index) { return static_cast<TColor>(0x80000000u + index); }
+constexpr TColor sys(int index) {
+    return static_cast<TColor>(0x80000000u + index);
+}
 
 constexpr std::array<NamedColor, 52> kNamedColors{{
     {"clBlack", 0x000000},
@@ -97,7 +99,9 @@ constexpr std::array<std::pair<const char*, FontStyle>, 4> kFontStyleNames{{
     {"fsStrikeOut", fsStrikeOut},
 }};
 
-bool equalsIgnoreCase(const QByteArray& a, const char* b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool equalsIgnoreCase(const QByteArray& a, const char* b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 // ---------------------------------------------------------------- writing
 
@@ -260,9 +264,9 @@ private:
 struct Value {
     quint8 tag = tagNull;
     qint64 integer = 0;
-    QByteArray bytes;       // identifier or single-byte text
-    QString text;           // decoded text
-    QList<QByteArray> set;  // set members
+    QByteArray bytes;      // identifier or single-byte text
+    QString text;          // decoded text
+    QList<QByteArray> set; // set members
 };
 
 std::optional<Value> readValue(Cursor& in) {
@@ -345,7 +349,9 @@ std::optional<Value> readValue(Cursor& in) {
     }
 }
 
-bool isIntegerTag(quint8 tag) { return tag == tagInt8 || tag == tagInt16 || tag == tagInt32; }
+bool isIntegerTag(quint8 tag) {
+    return tag == tagInt8 || tag == tagInt16 || tag == tagInt32;
+}
 bool isTextTag(quint8 tag) {
     return tag == tagString || tag == tagLString || tag == tagWString || tag == tagUtf8String;
 }
@@ -373,8 +379,8 @@ bool assign(const Slot& slot, const Value& v) {
             *static_cast<bool*>(slot.target) = v.tag == tagTrue;
             return true;
         }
-        if (v.tag == tagIdent && (equalsIgnoreCase(v.bytes, "True") ||
-                                  equalsIgnoreCase(v.bytes, "False"))) {
+        if (v.tag == tagIdent &&
+            (equalsIgnoreCase(v.bytes, "True") || equalsIgnoreCase(v.bytes, "False"))) {
             *static_cast<bool*>(slot.target) = equalsIgnoreCase(v.bytes, "True");
             return true;
         }
@@ -389,9 +395,9 @@ bool assign(const Slot& slot, const Value& v) {
             return false;
         FontStyles styles = 0;
         for (const QByteArray& member : v.set) {
-            const auto known =
-                std::find_if(kFontStyleNames.begin(), kFontStyleNames.end(),
-                             [&](const auto& entry) { return equalsIgnoreCase(member, entry.first); });
+            const auto known = std::find_if(
+                kFontStyleNames.begin(), kFontStyleNames.end(),
+                [&](const auto& entry) { return equalsIgnoreCase(member, entry.first); });
             if (known == kFontStyleNames.end())
                 return false;
             styles |= known->second;

@@ -15,8 +15,7 @@ bool IsSilentStartArgument(const QStringList& arguments) {
 
 TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      platform_(platform), options_(std::move(options)),
-      settings_(platform.desktop->screenDpi()) {
+      platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()) {
     setObjectName(QStringLiteral("KorvelantScreenCapturePanel"));
     setWindowTitle(kProgramTitle);
     auto* layout = new QVBoxLayout(this);
@@ -30,7 +29,9 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     FormCreate();
 }
 
-TMainPanel::~TMainPanel() { FormDestroy(); }
+TMainPanel::~TMainPanel() {
+    FormDestroy();
+}
 
 void TMainPanel::FormCreate() {
     // Every step runs even when one before it failed; the panel must always come up.
@@ -46,8 +47,8 @@ void TMainPanel::FormCreate() {
     step([&] {
         folders_ = ChooseSettingsFolder(options_.programFolder, options_.userConfigHome,
                                         options_.configDirOverride);
-        settings_ = LoadSettings(folders_, platform_.desktop->screenDpi(),
-                                 IsOldWindows(WindowsVersion));
+        settings_ =
+            LoadSettings(folders_, platform_.desktop->screenDpi(), IsOldWindows(WindowsVersion));
     });
     step([&] {
         if (settings_.CaptureDestination < 0 || settings_.CaptureDestination > 4)
@@ -97,8 +98,8 @@ void TMainPanel::HandleActivation(const QString& text) {
     if (!Initialized)
         return;
     // The text ends at its first NUL, as a C string would.
-    const QString request = text.left(text.indexOf(QChar(0)) < 0 ? text.size()
-                                                                  : text.indexOf(QChar(0)));
+    const QString request =
+        text.left(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
     if (request == kActivationText && !isVisible())
         TrayToggle();
 }

@@ -16,10 +16,10 @@
 namespace kvc {
 
 struct StartOptions {
-    QStringList arguments;   // the command line after the program name
+    QStringList arguments; // the command line after the program name
     QString configDirOverride;
-    QString programFolder;   // folder of the executable
-    QString userConfigHome;  // per-user configuration folder
+    QString programFolder;  // folder of the executable
+    QString userConfigHome; // per-user configuration folder
 };
 
 inline const QString kActivationText = QStringLiteral("Show Me");

@@ -161,7 +161,9 @@ public:
 
     static constexpr int kPropertyCount = 131;
 
-    QByteArray streamClassName() const override { return "TProgramSettings"; }
+    QByteArray streamClassName() const override {
+        return "TProgramSettings";
+    }
     void visitProperties(PropertyVisitor& visitor) override;
 
     bool operator==(const TProgramSettings&) const = default;

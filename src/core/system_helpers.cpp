@@ -41,15 +41,27 @@ int WindowsVersionCode(const OsVersion& v) {
     return -1;
 }
 
-int GetWindowsVersionCode() { return WindowsVersionCode(CurrentOsVersion()); }
-bool IsOldWindows(int code) { return code >= 0 && code <= 4; }
+int GetWindowsVersionCode() {
+    return WindowsVersionCode(CurrentOsVersion());
+}
+bool IsOldWindows(int code) {
+    return code >= 0 && code <= 4;
+}
 bool IsWindowsXPOrLater(const OsVersion& v) {
     return v.valid && v.ntFamily && ((v.major > 4 && v.minor > 0) || v.major == 6);
 }
-bool IsWindowsVistaFamily(const OsVersion& v) { return v.valid && v.ntFamily && v.major == 6; }
-bool IsOldWindows() { return IsOldWindows(GetWindowsVersionCode()); }
-bool IsWindowsXPOrLater() { return IsWindowsXPOrLater(CurrentOsVersion()); }
-bool IsWindowsVistaFamily() { return IsWindowsVistaFamily(CurrentOsVersion()); }
+bool IsWindowsVistaFamily(const OsVersion& v) {
+    return v.valid && v.ntFamily && v.major == 6;
+}
+bool IsOldWindows() {
+    return IsOldWindows(GetWindowsVersionCode());
+}
+bool IsWindowsXPOrLater() {
+    return IsWindowsXPOrLater(CurrentOsVersion());
+}
+bool IsWindowsVistaFamily() {
+    return IsWindowsVistaFamily(CurrentOsVersion());
+}
 
 // ---- folders ---------------------------------------------------------------------------
 
@@ -78,12 +90,15 @@ QString GetSpecialFolderPath(SpecialFolder id) {
     return QStandardPaths::writableLocation(loc);
 }
 
-QString GetAppDataFolder() { return GetSpecialFolderPath(SpecialFolder::AppData); }
+QString GetAppDataFolder() {
+    return GetSpecialFolderPath(SpecialFolder::AppData);
+}
 
 QString GetStartupFolder(int kind) {
     if (kind == 1) {
         const QString config = GetAppDataFolder();
-        return config.isEmpty() ? QString() : IncludeBackslash(config) + QStringLiteral("autostart");
+        return config.isEmpty() ? QString()
+                                : IncludeBackslash(config) + QStringLiteral("autostart");
     }
     if (kind == 2) {
         const QStringList dirs = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS"))
@@ -167,8 +182,11 @@ QString TrimNulText(const QString& text) {
 }
 
 QString ShadowParamsToText(const ShadowParams& p) {
-    return QStringLiteral("%1,%2,%3,%4").arg(p.horizontal).arg(p.vertical).arg(p.blur).arg(
-        p.intensity);
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(p.horizontal)
+        .arg(p.vertical)
+        .arg(p.blur)
+        .arg(p.intensity);
 }
 
 ShadowParams TextToShadowParams(const QString& text) {
@@ -237,8 +255,7 @@ int MonitorIndexAt(const QVector<QRect>& monitors, int x, int y) {
         return 0;
     for (int i = 0; i < monitors.size(); ++i) {
         const QRect& m = monitors[i];
-        if (x >= m.left() && x <= m.left() + m.width() && y >= m.top() &&
-            y <= m.top() + m.height())
+        if (x >= m.left() && x <= m.left() + m.width() && y >= m.top() && y <= m.top() + m.height())
             return i;
     }
     return 0;

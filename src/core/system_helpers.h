@@ -66,7 +66,7 @@ bool IsFileLocked(const QString& path);
 // Waits up to about five seconds for the file to be released.
 void WaitFileUnlocked(const QString& path);
 QDateTime FileDateTime(const QString& path); // invalid when missing
-qint64 FileSizeOf(const QString& path);       // -1 when missing
+qint64 FileSizeOf(const QString& path);      // -1 when missing
 
 // ---- monitors --------------------------------------------------------------------------
 // `monitors` in the platform's fixed order (primary first). Edges count as inside.

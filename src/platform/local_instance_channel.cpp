@@ -60,7 +60,8 @@ bool IsPrivateFolderOfOurs(const QString& path) {
 class LocalInstanceChannel final : public InstanceChannel {
 public:
     LocalInstanceChannel(const QString& folder, const QString& name)
-        : usable_(!folder.isEmpty()), lockPath_(folder + QLatin1Char('/') + name + QStringLiteral(".lock")),
+        : usable_(!folder.isEmpty()),
+          lockPath_(folder + QLatin1Char('/') + name + QStringLiteral(".lock")),
           socketPath_(folder + QLatin1Char('/') + name + QStringLiteral(".sock")) {}
 
     ~LocalInstanceChannel() override {
@@ -93,7 +94,8 @@ public:
         handler_ = std::move(handler);
         server_ = std::make_unique<QLocalServer>();
         server_->setSocketOptions(QLocalServer::UserAccessOption);
-        QLocalServer::removeServer(socketPath_); // a stale socket of a crashed run; we hold the lock
+        QLocalServer::removeServer(
+            socketPath_); // a stale socket of a crashed run; we hold the lock
         if (!server_->listen(socketPath_))
             return false;
         QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),

@@ -8,8 +8,14 @@ std::unique_ptr<Platform>& Holder() {
 }
 } // namespace
 
-Platform& CurrentPlatform() { return *Holder(); }
-void SetCurrentPlatform(std::unique_ptr<Platform> platform) { Holder() = std::move(platform); }
-bool HasCurrentPlatform() { return Holder() != nullptr; }
+Platform& CurrentPlatform() {
+    return *Holder();
+}
+void SetCurrentPlatform(std::unique_ptr<Platform> platform) {
+    Holder() = std::move(platform);
+}
+bool HasCurrentPlatform() {
+    return Holder() != nullptr;
+}
 
 } // namespace kvc::platform

@@ -63,7 +63,7 @@ struct WindowInfo {
     bool viewable = false;
     bool topLevel = false;
     bool maximized = false;
-    QMargins frame;       // window-manager frame around the client, when known
+    QMargins frame; // window-manager frame around the client, when known
     bool hasHorizontalScrollBar = false;
     bool hasVerticalScrollBar = false;
     QString title;

@@ -27,8 +27,8 @@ TEST(CommandLine, ParsesEveryForm) {
     };
     for (const Case& c : cases) {
         const ParseResult r = ParseCommandLine(c.args);
-        ASSERT_TRUE(r.command.has_value()) << c.args.join(' ').toStdString() << ": "
-                                           << r.error.toStdString();
+        ASSERT_TRUE(r.command.has_value())
+            << c.args.join(' ').toStdString() << ": " << r.error.toStdString();
         EXPECT_EQ(r.command->action, c.action) << c.args.join(' ').toStdString();
         EXPECT_EQ(r.command->silent, c.silent) << c.args.join(' ').toStdString();
     }

@@ -8,7 +8,9 @@ using namespace kvc;
 
 namespace {
 
-QByteArray ShortString(const QByteArray& s) { return char(s.size()) + s; }
+QByteArray ShortString(const QByteArray& s) {
+    return char(s.size()) + s;
+}
 QByteArray Int32LE(qint32 v) {
     QByteArray out(4, '\0');
     qToLittleEndian(v, out.data());
@@ -19,26 +21,29 @@ QByteArray Record(const QByteArray& name, const QByteArray& value) {
 }
 // A stream of the settings class holding just `records`.
 QByteArray Stream(const QByteArray& records, const QByteArray& cls = "TProgramSettings") {
-    return QByteArray("TPF0") + ShortString(cls) + ShortString("") + records +
-           QByteArray(2, '\0');
+    return QByteArray("TPF0") + ShortString(cls) + ShortString("") + records + QByteArray(2, '\0');
 }
-QByteArray Written(TProgramSettings& s) { return WriteComponent(s); }
+QByteArray Written(TProgramSettings& s) {
+    return WriteComponent(s);
+}
 
 } // namespace
 
 TEST(ComponentStreamWrite, DefaultsStartAndEndAsTheFormatFixes) {
     TProgramSettings s(96);
     const QByteArray out = Written(s);
-    const QByteArray head = QByteArray("TPF0") + ShortString("TProgramSettings") +
-                            ShortString("") + Record("SkinNO", QByteArray("\x02\x00", 2));
+    const QByteArray head = QByteArray("TPF0") + ShortString("TProgramSettings") + ShortString("") +
+                            Record("SkinNO", QByteArray("\x02\x00", 2));
     EXPECT_TRUE(out.startsWith(head));
-    EXPECT_TRUE(out.endsWith(Record("CaptionAlign", QByteArray("\x02\x00", 2)) +
-                             QByteArray(2, '\0')));
+    EXPECT_TRUE(
+        out.endsWith(Record("CaptionAlign", QByteArray("\x02\x00", 2)) + QByteArray(2, '\0')));
     // Empty texts are skipped entirely.
     EXPECT_FALSE(out.contains(ShortString("lastSaveAsPath")));
     EXPECT_FALSE(out.contains(ShortString("TemplateList")));
     EXPECT_TRUE(out.contains(Record("NewImageSaveFormat", QByteArray("\x06\x04.png"))));
-    EXPECT_TRUE(out.contains(Record("CaptionFontStyle", QByteArray("\x0B\x06" "fsBold\x00", 9))));
+    EXPECT_TRUE(out.contains(Record("CaptionFontStyle", QByteArray("\x0B\x06"
+                                                                   "fsBold\x00",
+                                                                   9))));
 }
 
 TEST(ComponentStreamWrite, ValuesUseTheSmallestOrNamedTag) {
@@ -95,8 +100,8 @@ TEST(ComponentStreamWrite, TextTagDependsOnItsCharacters) {
         wide += char(c.unicode() & 0xFF), wide += char(c.unicode() >> 8);
     const std::vector<Case> cases = {
         {cjk, wide},
-        {accented, QByteArray("\x14") + Int32LE(qint32(accented.toUtf8().size())) +
-                       accented.toUtf8()},
+        {accented,
+         QByteArray("\x14") + Int32LE(qint32(accented.toUtf8().size())) + accented.toUtf8()},
         {longAscii, QByteArray("\x0C") + Int32LE(300) + longAscii.toLatin1()},
         {ascii255, QByteArray("\x06\xFF") + ascii255.toLatin1()},
     };
@@ -151,9 +156,11 @@ TEST(ComponentStreamRead, AcceptsWhatTheFormatAllows) {
          [](auto& s) { return s.CaptionBKColor == 0x00FFFF; }},
         {"colour as integer", Stream(Record("CaptionBKColor", "\x03\x34\x12")),
          [](auto& s) { return s.CaptionBKColor == 0x1234; }},
-        {"bool as identifier", Stream(Record("Maximized", QByteArray("\x07") + ShortString("False"))),
+        {"bool as identifier",
+         Stream(Record("Maximized", QByteArray("\x07") + ShortString("False"))),
          [](auto& s) { return !s.Maximized; }},
-        {"16-bit tag for a small value", Stream(Record("DelayBeforeCapture", QByteArray("\x03\x05\x00", 3))),
+        {"16-bit tag for a small value",
+         Stream(Record("DelayBeforeCapture", QByteArray("\x03\x05\x00", 3))),
          [](auto& s) { return s.DelayBeforeCapture == 5; }},
         {"flags prefix is skipped",
          QByteArray("TPF0\xF0", 5) + ShortString("TProgramSettings") + ShortString("") +
@@ -163,13 +170,15 @@ TEST(ComponentStreamRead, AcceptsWhatTheFormatAllows) {
          QByteArray("TPF0\xF2\x02\x07", 7) + ShortString("TProgramSettings") + ShortString("") +
              Record("SkinNO", "\x02\x01") + QByteArray(2, '\0'),
          [](auto& s) { return s.SkinNO == 1; }},
-        {"UTF-8 in a single-byte text", Stream(Record("CaptionFontName", "\x06\x06\xE5\xAE\x8B\xE9\xAB\x94")),
+        {"UTF-8 in a single-byte text",
+         Stream(Record("CaptionFontName", "\x06\x06\xE5\xAE\x8B\xE9\xAB\x94")),
          [](auto& s) { return s.CaptionFontName == QStringLiteral("宋體"); }},
         {"Big5 in a single-byte text",
          Stream(Record("CaptionFontName", QByteArray("\x06\x06\xB2\xD3\xA9\xFA\xC5\xE9", 8))),
          [](auto& s) { return s.CaptionFontName == QStringLiteral("細明體"); }},
         {"Big5 in a long text",
-         Stream(Record("AutoOutputFolder", QByteArray("\x0C", 1) + Int32LE(4) + QByteArray("\xA4\xA4\xA4\xE5", 4))),
+         Stream(Record("AutoOutputFolder",
+                       QByteArray("\x0C", 1) + Int32LE(4) + QByteArray("\xA4\xA4\xA4\xE5", 4))),
          [](auto& s) { return s.AutoOutputFolder == QStringLiteral("中文"); }},
         {"unmentioned properties keep defaults", Stream(QByteArray()),
          [](auto& s) { return s == TProgramSettings(96); }},
@@ -199,13 +208,16 @@ TEST(ComponentStreamRead, RejectsBrokenStreams) {
         {"text where int belongs", Stream(Record("SkinNO", "\x06\x01x"))},
         {"unknown colour name",
          Stream(Record("CaptionBKColor", QByteArray("\x07") + ShortString("clPlaid")))},
-        {"identifier for an int", Stream(Record("SkinNO", QByteArray("\x07") + ShortString("clRed")))},
+        {"identifier for an int",
+         Stream(Record("SkinNO", QByteArray("\x07") + ShortString("clRed")))},
         {"unknown style member",
          Stream(Record("CaptionFontStyle", QByteArray("\x0B") + ShortString("fsShadow") + '\0'))},
         {"unsupported tag", Stream(Record("SkinNO", "\x05" + QByteArray(10, '\0')))},
-        {"text length past the end", Stream(Record("CaptionFontName", QByteArray("\x0C") + Int32LE(1000) + "abc"))},
+        {"text length past the end",
+         Stream(Record("CaptionFontName", QByteArray("\x0C") + Int32LE(1000) + "abc"))},
         {"negative length", Stream(Record("CaptionFontName", QByteArray("\x14") + Int32LE(-5)))},
-        {"wide length past the end", Stream(Record("CaptionFontName", QByteArray("\x12") + Int32LE(0x7FFFFFFF)))},
+        {"wide length past the end",
+         Stream(Record("CaptionFontName", QByteArray("\x12") + Int32LE(0x7FFFFFFF)))},
         {"truncated mid-file", valid.left(valid.size() / 2)},
         {"missing end of children", valid.left(valid.size() - 1)},
         {"random bytes", QByteArray::fromHex("5450463012deadbeef00ff7f")},

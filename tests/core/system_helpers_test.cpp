@@ -54,7 +54,8 @@ TEST(SystemHelpersText, ShadowParameters) {
     for (const Case& c : cases)
         EXPECT_EQ(TextToShadowParams(c.text), c.expected) << c.text;
     EXPECT_EQ(ShadowParamsToText({3, 3, 4, 80}), "3,3,4,80");
-    EXPECT_EQ(TextToShadowParams(ShadowParamsToText({-1, 7, 0, 100})), (ShadowParams{-1, 7, 0, 100}));
+    EXPECT_EQ(TextToShadowParams(ShadowParamsToText({-1, 7, 0, 100})),
+              (ShadowParams{-1, 7, 0, 100}));
 }
 
 TEST(SystemHelpersVersion, CodesAndDerivedTests) {

@@ -86,8 +86,8 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
 
     QString socketPath;
     ASSERT_TRUE(WaitFor([&] {
-        const QStringList socks = QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"},
-                                                                      QDir::System | QDir::Files);
+        const QStringList socks =
+            QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System | QDir::Files);
         if (!socks.isEmpty())
             socketPath = server.runtimeDir() + "/" + socks.first();
         return !socks.isEmpty();

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -39,7 +41,9 @@ public:
         free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
     ~PatternWindow() { xcb_disconnect(c_); }
-    static QRgb expected(int x, int y) { return qRgb((x * 7) & 255, (y * 13) & 255, (x ^ y) & 255); }
+    static QRgb expected(int x, int y) {
+        return qRgb((x * 7) & 255, (y * 13) & 255, (x ^ y) & 255);
+    }
     xcb_window_t id() const { return window_; }
     void focus() {
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
@@ -155,4 +159,24 @@ TEST(X11Platform, TwoMonitorsPrimaryFirstAndWhiteOutside) {
     EXPECT_EQ(img.pixel(10, 50), qRgb(255, 255, 255)) << "below the left monitor: no screen";
     EXPECT_EQ(img.pixel(150, 50) & 0xFFFFFF, PatternWindow::expected(150, 50) & 0xFFFFFF)
         << "on the primary monitor";
+}
+
+TEST(X11Platform, StartupLauncherQuotesItsCommand) {
+    xtest::XServer server("320x240x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto p = CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QTemporaryDir dir;
+    const QString link = dir.filePath("autostart/Korvelant Capture.desktop");
+    ASSERT_TRUE(p->shell->createShortcut("/opt/My $Apps/korvelant-capture", link, {"-Silent"},
+                                         "Korvelant Capture"));
+    QFile f(link);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(f.readAll());
+    EXPECT_TRUE(text.contains("Exec=\"/opt/My \\$Apps/korvelant-capture\" -Silent\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Name=Korvelant Capture\n"));
+    EXPECT_TRUE(text.contains("Path=/opt/My $Apps\n"));
+    EXPECT_FALSE(p->shell->userName().isEmpty());
 }

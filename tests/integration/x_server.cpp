@@ -16,9 +16,9 @@ XServer::XServer(const QString& size) {
     chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
     startServer(QStringLiteral("Xvfb"), [&](int n) {
         return QStringList{QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                           QStringLiteral("0"), size, QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp"), QStringLiteral("+extension"),
-                           QStringLiteral("RANDR")};
+                           QStringLiteral("0"),          size,
+                           QStringLiteral("-nolisten"),  QStringLiteral("tcp"),
+                           QStringLiteral("+extension"), QStringLiteral("RANDR")};
     });
 }
 
@@ -45,16 +45,11 @@ std::unique_ptr<XServer> XServer::Dummy(const QString& primaryMode,
     conf.close();
     QDir().mkpath(dir + QStringLiteral("/conf.d"));
     const bool started = x->startServer(QStringLiteral("Xorg"), [&](int n) {
-        return QStringList{QStringLiteral(":%1").arg(n),
-                           QStringLiteral("-config"),
-                           dir + QStringLiteral("/xorg.conf"),
-                           QStringLiteral("-configdir"),
-                           dir + QStringLiteral("/conf.d"),
-                           QStringLiteral("-logfile"),
-                           dir + QStringLiteral("/xorg.log"),
-                           QStringLiteral("-noreset"),
-                           QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")};
+        return QStringList{QStringLiteral(":%1").arg(n),       QStringLiteral("-config"),
+                           dir + QStringLiteral("/xorg.conf"), QStringLiteral("-configdir"),
+                           dir + QStringLiteral("/conf.d"),    QStringLiteral("-logfile"),
+                           dir + QStringLiteral("/xorg.log"),  QStringLiteral("-noreset"),
+                           QStringLiteral("-nolisten"),        QStringLiteral("tcp")};
     });
     if (!started)
         return x;
@@ -76,8 +71,7 @@ bool XServer::xrandr(const QStringList& args) const {
     QProcess p;
     p.setProcessEnvironment(environment());
     p.start(QStringLiteral("xrandr"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit &&
-           p.exitCode() == 0;
+    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool XServer::startServer(const QString& program, const std::function<QStringList(int)>& args) {

@@ -42,15 +42,15 @@ TEST(LocalInstanceChannel, FirstHoldsTheLockAndServesLaterStarts) {
         received << text;
         respond({text == "Show Me" ? 0 : 2, "echo " + text});
     }));
-    const auto reply = WhileServing<std::optional<InstanceReply>>(
-        [&] { return second->send("Show Me", 5000); });
+    const auto reply =
+        WhileServing<std::optional<InstanceReply>>([&] { return second->send("Show Me", 5000); });
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);
     EXPECT_EQ(reply->message, "echo Show Me");
 
     const QString unicode = QStringLiteral("Command [\"open\",\"/tmp/截圖 1.png\"]");
-    const auto second_reply = WhileServing<std::optional<InstanceReply>>(
-        [&] { return second->send(unicode, 5000); });
+    const auto second_reply =
+        WhileServing<std::optional<InstanceReply>>([&] { return second->send(unicode, 5000); });
     ASSERT_TRUE(second_reply.has_value());
     EXPECT_EQ(second_reply->code, 2);
     EXPECT_EQ(received, (QStringList{"Show Me", unicode}));
@@ -95,6 +95,6 @@ TEST(LocalInstanceChannel, NameAndFolder) {
     const QString folder = InstanceChannelFolder();
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                                  QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+                                                 QFileDevice::ReadGroup | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
 }

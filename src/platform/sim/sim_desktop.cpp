@@ -82,8 +82,7 @@ public:
     }
     void button(MouseButton b, bool press) override {
         static const char* names[] = {"left", "middle", "right"};
-        d_.inputLog << QStringLiteral("%1 %2").arg(press ? "press" : "release",
-                                                    names[int(b)]);
+        d_.inputLog << QStringLiteral("%1 %2").arg(press ? "press" : "release", names[int(b)]);
     }
     void wheel(int notches) override { d_.inputLog << QStringLiteral("wheel %1").arg(notches); }
     void key(quint32 keysym, bool press) override {
@@ -200,7 +199,9 @@ private:
 
 } // namespace
 
-SimDesktop::SimDesktop() { resetScreen(); }
+SimDesktop::SimDesktop() {
+    resetScreen();
+}
 
 QRect SimDesktop::bounds() const {
     QRect all;

@@ -35,13 +35,13 @@ std::shared_ptr<XConnection> XConnection::Open() {
     x->hasShape_ = present(&xcb_shape_id);
     x->hasXTest_ = present(&xcb_test_id);
     if (present(&xcb_xfixes_id)) {
-        Reply<xcb_xfixes_query_version_reply_t> v(xcb_xfixes_query_version_reply(
-            c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+        Reply<xcb_xfixes_query_version_reply_t> v(
+            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
         x->hasXFixes_ = v && v->major_version >= 1;
     }
     if (present(&xcb_randr_id)) {
-        Reply<xcb_randr_query_version_reply_t> v(xcb_randr_query_version_reply(
-            c, xcb_randr_query_version(c, 1, 5), nullptr));
+        Reply<xcb_randr_query_version_reply_t> v(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
         x->hasRandr_ = v && (v->major_version > 1 || v->minor_version >= 5);
     }
     if (x->hasShm_) {
@@ -70,8 +70,8 @@ xcb_atom_t XConnection::atom(const char* name) {
 
 QByteArray XConnection::property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
                                  uint32_t maxLongs) {
-    Reply<xcb_get_property_reply_t> r(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 0, w, prop, type, 0, maxLongs), nullptr));
+    Reply<xcb_get_property_reply_t> r(
+        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, prop, type, 0, maxLongs), nullptr));
     if (!r || r->type == XCB_ATOM_NONE)
         return {};
     const int len = xcb_get_property_value_length(r.get());

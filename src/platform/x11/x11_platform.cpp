@@ -249,8 +249,7 @@ public:
     }
 
     void setPosition(const QPoint& p) override {
-        xcb_warp_pointer(x_->c(), XCB_NONE, x_->root(), 0, 0, 0, 0, int16_t(p.x()),
-                         int16_t(p.y()));
+        xcb_warp_pointer(x_->c(), XCB_NONE, x_->root(), 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
         xcb_flush(x_->c());
     }
 
@@ -355,7 +354,9 @@ public:
     }
 
 private:
-    void xcb_aux_sync() const { free(xcb_get_input_focus_reply(x_->c(), xcb_get_input_focus(x_->c()), nullptr)); }
+    void xcb_aux_sync() const {
+        free(xcb_get_input_focus_reply(x_->c(), xcb_get_input_focus(x_->c()), nullptr));
+    }
 
     bool describe(xcb_window_t w, WindowInfo& info) const {
         auto geoC = xcb_get_geometry(x_->c(), w);
@@ -438,9 +439,7 @@ class XInput final : public Input {
 public:
     explicit XInput(Conn x) : x_(std::move(x)) {}
 
-    void movePointer(const QPoint& p) override {
-        fake(XCB_MOTION_NOTIFY, 0, p.x(), p.y());
-    }
+    void movePointer(const QPoint& p) override { fake(XCB_MOTION_NOTIFY, 0, p.x(), p.y()); }
     void button(MouseButton b, bool press) override {
         const uint8_t detail = b == MouseButton::Left ? 1 : b == MouseButton::Middle ? 2 : 3;
         fake(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, detail, 0, 0);
@@ -491,8 +490,8 @@ public:
         // A reply read on this connection can pull key events into xcb's queue without the
         // socket becoming readable again; look there too before the event loop sleeps.
         if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                             notifier_.get(), [this] { drainEvents(); });
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_.get(),
+                             [this] { drainEvents(); });
     }
     ~XHotkeys() override {
         for (const auto& [id, grab] : grabs_)
@@ -517,9 +516,9 @@ public:
         // not hide the hotkey. Any refusal means another program holds the combination.
         bool ok = true;
         for (uint16_t extra : lockVariants()) {
-            xcb_void_cookie_t ck = xcb_grab_key_checked(
-                x_->c(), 1, x_->root(), uint16_t(grab.modifiers | extra), grab.keycode,
-                XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            xcb_void_cookie_t ck =
+                xcb_grab_key_checked(x_->c(), 1, x_->root(), uint16_t(grab.modifiers | extra),
+                                     grab.keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t* e = xcb_request_check(x_->c(), ck)) {
                 free(e);
                 ok = false;

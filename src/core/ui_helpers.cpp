@@ -1,0 +1,136 @@
+#include "ui_helpers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+
+namespace kvc {
+namespace {
+
+// Swallows every event of the given kinds while it is installed.
+class EventEater final : public QObject {
+public:
+    explicit EventEater(std::initializer_list<QEvent::Type> types) : types_(types) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        return std::find(types_.begin(), types_.end(), event->type()) != types_.end();
+    }
+
+private:
+    std::vector<QEvent::Type> types_;
+};
+
+void FlushEvents(std::initializer_list<QEvent::Type> types) {
+    if (!QCoreApplication::instance())
+        return;
+    for (QEvent::Type t : types)
+        QCoreApplication::removePostedEvents(nullptr, t);
+    EventEater eater(types);
+    QCoreApplication::instance()->installEventFilter(&eater);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::instance()->removeEventFilter(&eater);
+}
+
+} // namespace
+
+bool ForceForegroundWindow(platform::Platform& platform, platform::WindowId window) {
+    try {
+        if (window == platform::kNoWindow)
+            return false;
+        if (platform.windows->foregroundWindow() == window)
+            return true;
+        return platform.windows->activate(window);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ForceForegroundWindow(platform::Platform& platform, QWidget* form) {
+    if (!form)
+        return false;
+    if (form->isMinimized())
+        form->showNormal();
+    form->raise();
+    form->activateWindow();
+    if (form->windowHandle() && form->windowHandle()->isActive())
+        return true;
+    return ForceForegroundWindow(platform, platform::WindowId(form->winId()));
+}
+
+void FocusIfActive(QWidget* control) {
+    if (control && QApplication::activeWindow() && !control->hasFocus())
+        control->setFocus();
+}
+
+void SetRedraw(QWidget* control, bool suspend) {
+    if (!control)
+        return;
+    control->setUpdatesEnabled(!suspend);
+    if (!suspend)
+        control->repaint();
+}
+
+void FlushMouseMessages() {
+    FlushEvents({QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                 QEvent::MouseButtonDblClick, QEvent::Wheel});
+}
+
+void FlushKeyboardMessages() {
+    FlushEvents({QEvent::KeyPress, QEvent::KeyRelease});
+}
+
+void PumpMessages(int n) {
+    for (int i = 0; i < n; ++i)
+        QCoreApplication::processEvents();
+}
+
+void SyntheticClick(platform::Platform& platform) {
+    platform.input->button(platform::MouseButton::Left, true);
+    platform.input->button(platform::MouseButton::Left, false);
+}
+
+void ClickToForeground(platform::Platform& platform, QWidget* form, bool atOrigin) {
+    if (!form)
+        return;
+    // On this desktop an activation request does what a click would, without moving the
+    // pointer over another program's window.
+    Q_UNUSED(atOrigin);
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    QThread::msleep(100);
+    ForceForegroundWindow(platform, form);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000 && QApplication::activeWindow() != form->window())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    FlushMouseMessages();
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void RaiseThreadPriority() {
+    if (QThread* t = QThread::currentThread(); t && t->isRunning())
+        t->setPriority(QThread::HighPriority);
+}
+
+void RestoreThreadPriority() {
+    if (QThread* t = QThread::currentThread(); t && t->isRunning())
+        t->setPriority(QThread::NormalPriority);
+}
+
+bool CreateShellLink(platform::Platform& platform, const QString& target, const QString& linkFile,
+                     const QStringList& arguments, const QString& description) {
+    try {
+        return platform.shell->createShortcut(target, linkFile, arguments, description);
+    } catch (...) {
+        return false;
+    }
+}
+
+QRect GetNormalWindowRect(const QWidget* window) {
+    if (!window)
+        return {};
+    const QRect normal = window->normalGeometry();
+    return normal.isValid() ? normal : window->geometry();
+}
+
+} // namespace kvc

@@ -1,0 +1,40 @@
+#pragma once
+// Helpers on windows, input and the event queue. Like the other system helpers none reports an
+// error: each returns its neutral result (false, an empty rectangle, nothing) when it fails.
+
+#include "platform/platform.h"
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kvc {
+
+// Brings the window to the front and gives it the focus; true when it is the foreground window
+// afterwards.
+bool ForceForegroundWindow(platform::Platform& platform, platform::WindowId window);
+bool ForceForegroundWindow(platform::Platform& platform, QWidget* form);
+// Focuses the control when the application is active and the control does not have the focus.
+void FocusIfActive(QWidget* control);
+// Suspends painting of the control, or resumes it and repaints it with all its children.
+void SetRedraw(QWidget* control, bool suspend);
+// Drops every pending mouse (or keyboard) event of this program.
+void FlushMouseMessages();
+void FlushKeyboardMessages();
+// Processes the pending events `n` times.
+void PumpMessages(int n);
+// A left button press and release at the current pointer position.
+void SyntheticClick(platform::Platform& platform);
+// Makes the form the active window with the pointer hidden meanwhile, waiting up to a second.
+void ClickToForeground(platform::Platform& platform, QWidget* form, bool atOrigin);
+void RaiseThreadPriority();
+void RestoreThreadPriority();
+// Writes a launcher for `target`; true when the link file exists afterwards.
+bool CreateShellLink(platform::Platform& platform, const QString& target, const QString& linkFile,
+                     const QStringList& arguments, const QString& description);
+// The window's restored (normal) rectangle; empty without a window.
+QRect GetNormalWindowRect(const QWidget* window);
+
+} // namespace kvc
