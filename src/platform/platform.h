@@ -63,7 +63,8 @@ struct WindowInfo {
     bool viewable = false;
     bool topLevel = false;
     bool maximized = false;
-    QMargins frame; // window-manager frame around the client, when known
+    bool captioned = false; // drawn with a title bar by the system (not by the window manager)
+    QMargins frame;         // window-manager frame around the client, when known
     bool hasHorizontalScrollBar = false;
     bool hasVerticalScrollBar = false;
     QString title;

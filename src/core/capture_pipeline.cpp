@@ -1,0 +1,148 @@
+#include "capture_pipeline.h"
+
+#include "system_helpers.h"
+
+#include "capture/window_shape.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace kvc {
+
+QRgb ColorToRgb(TColor c) {
+    const quint32 v = quint32(c);
+    return qRgb(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+TColor RgbToColor(QRgb rgb) {
+    return TColor(quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16));
+}
+
+bool TakesForeground(CaptureMode mode) {
+    return mode == CaptureMode::ActiveWindow || mode == CaptureMode::FullScreen;
+}
+
+std::vector<DelayStep> DelaySchedule(int seconds, bool audioNotification, bool hasAudioOutput) {
+    if (seconds <= 0)
+        return {};
+    if (seconds > 1 && audioNotification && hasAudioOutput) {
+        std::vector<DelayStep> steps;
+        for (int i = 1; i <= seconds; ++i)
+            steps.push_back({800, i == seconds ? 1500 : 1000, 200});
+        steps.push_back({100, 0, 0});
+        return steps;
+    }
+    return {{seconds * 1000, 0, 0}};
+}
+
+QRgb OutsideFillColor(const TProgramSettings& s) {
+    const bool keyed = s.UseEffects && (s.UseDropShadow || s.UseTornEdge);
+    return keyed ? ColorToRgb(TransparencyKeyColor) : qRgb(255, 255, 255);
+}
+
+void DrawCursor(platform::Platform& p, QImage& image, const QPoint& origin) {
+    if (!p.cursor->visible())
+        return;
+    const auto cursor = p.cursor->image();
+    if (!cursor || cursor->image.isNull())
+        return;
+    const QPoint at = p.cursor->position() - cursor->hotspot - origin;
+    QPainter painter(&image);
+    painter.drawImage(at, cursor->image);
+}
+
+QImage GrabDesktop(platform::Platform& p, bool withCursor) {
+    const QRect desk = p.desktop->virtualDesktop();
+    QImage image = p.grabber->grab(desk);
+    if (withCursor && !image.isNull())
+        DrawCursor(p, image, desk.topLeft());
+    return image;
+}
+
+QImage GrabMonitorAtCursor(platform::Platform& p, bool withCursor) {
+    const QPoint at = p.cursor->position();
+    const QRect monitor = MonitorRectAt(p.desktop->monitors(), at.x(), at.y());
+    QImage image = p.grabber->grab(monitor);
+    if (withCursor && !image.isNull())
+        DrawCursor(p, image, monitor.topLeft());
+    return image;
+}
+
+std::optional<QImage> CaptureActiveWindowImage(platform::Platform& p, const TProgramSettings& s,
+                                               CaptureShapeState& state) {
+    const platform::WindowId target = p.windows->foregroundWindow();
+    if (target == platform::kNoWindow)
+        return std::nullopt;
+    const auto window = TopLevelOf(p.windows->snapshot(), target);
+    if (!window)
+        return std::nullopt;
+    const QRect desk = p.desktop->virtualDesktop();
+    const WindowShape shape = MakeWindowShape(*window, desk, IsWindowsVistaFamily());
+    if (shape.bounds.width() < 1 || shape.bounds.height() < 1)
+        return std::nullopt;
+
+    const QImage screen = GrabDesktop(p, s.DisplayMouseCursor);
+    if (screen.isNull())
+        return std::nullopt;
+    QImage shot(shape.bounds.size(), QImage::Format_RGB32);
+    shot.fill(OutsideFillColor(s));
+    state.CaptureKeyColor = RgbToColor(shot.pixel(0, 0));
+    {
+        QPainter painter(&shot);
+        painter.setClipRegion(shape.outline.translated(-shape.bounds.topLeft()));
+        painter.drawImage(QPoint(0, 0), screen, shape.bounds);
+    }
+    state.CaptureRegion = shape.outline.translated(-shape.bounds.topLeft());
+    state.HasCaptureRegion = true;
+    state.CaptureRegionBounds = QRect(QPoint(0, 0), shot.size());
+    return shot;
+}
+
+QImage CaptureFullScreenImage(platform::Platform& p, const TProgramSettings& s,
+                              CaptureShapeState& state) {
+    state.CaptureKeyColor = TransparencyKeyColor;
+    return GrabMonitorAtCursor(p, s.DisplayMouseCursor);
+}
+
+int GetOutputDPI(const TProgramSettings& s, int screenDpi) {
+    if (s.UseScreenDPI)
+        return screenDpi;
+    return s.DPI < 10 || s.DPI > 5000 ? screenDpi : s.DPI;
+}
+
+bool AutoOutputFolderUsable(const QString& folder) {
+    return !folder.isEmpty() && QFileInfo(folder).isDir();
+}
+
+DispatchPlan PlanDispatch(int destination, const QString& autoOutputFolder) {
+    DispatchPlan plan;
+    if (destination == 3 && !AutoOutputFolderUsable(autoOutputFolder)) {
+        plan.switchedToEditor = true;
+        destination = 0;
+    }
+    switch (destination) {
+    case 1:
+        plan.action = DispatchAction::Clipboard;
+        break;
+    case 2:
+        plan.action = DispatchAction::SaveAs;
+        break;
+    case 3:
+        plan.action = DispatchAction::AutoSave;
+        break;
+    case 4:
+        plan.action = DispatchAction::Print;
+        break;
+    default:
+        plan.action = DispatchAction::ShowEditor;
+        break;
+    }
+    return plan;
+}
+
+BusyResponse BusyRule(bool hasCaptureEditor, bool busyMessageShown) {
+    return hasCaptureEditor && !busyMessageShown ? BusyResponse::ShowEditorWithMessage
+                                                 : BusyResponse::Ignore;
+}
+
+} // namespace kvc

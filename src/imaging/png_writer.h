@@ -1,0 +1,20 @@
+#pragma once
+// A PNG encoder tuned for screen pictures: 24-bit RGB (or 32-bit RGBA when the picture has an
+// alpha channel), per-row adaptive filtering, and deflate split into strips that are
+// compressed on all cores and joined into one zlib stream.
+
+#include <QByteArray>
+#include <QImage>
+
+namespace kvc::imaging {
+
+struct PngOptions {
+    int level = 3;       // zlib level 1..9
+    int threads = 0;     // 0: one strip per core
+    int dotsPerInch = 0; // written as a pHYs chunk when > 0
+};
+
+// The encoded file, or an empty array when the picture is null.
+QByteArray EncodePng(const QImage& image, const PngOptions& options = {});
+
+} // namespace kvc::imaging

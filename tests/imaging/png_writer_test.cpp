@@ -1,0 +1,99 @@
+#include "imaging/image_io.h"
+#include "imaging/png_writer.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvc::imaging;
+
+namespace {
+
+QImage ScreenLike(int w, int h, bool alpha = false) {
+    QImage img(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor(10, 60, 200, alpha ? 40 : 255));
+    g.setColorAt(1, QColor(250, 250, 240, 255));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::black);
+    for (int y = 10; y < h; y += 17)
+        p.drawText(5, y, QStringLiteral("Korvelant 截圖 %1").arg(y));
+    p.end();
+    for (int i = 0; i < w; i += 7)
+        img.setPixel(i, (i * 13) % h, qRgba(i & 255, 3, 200, alpha ? i & 255 : 255));
+    return img;
+}
+
+QImage Decode(const QByteArray& bytes) {
+    QBuffer b;
+    b.setData(bytes);
+    b.open(QIODevice::ReadOnly);
+    QImageReader r(&b, "png");
+    return r.read();
+}
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return false;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    for (int r = 0; r < x.height(); ++r)
+        if (memcmp(x.constScanLine(r), y.constScanLine(r), size_t(x.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST(PngWriter, DecodesToTheSamePixelsWhateverTheStripCount) {
+    struct Case {
+        QSize size;
+        bool alpha;
+        int threads;
+        int level;
+    };
+    const std::vector<Case> cases = {
+        {{1, 1}, false, 0, 3},     {{3, 2}, true, 4, 1},      {{640, 480}, false, 1, 3},
+        {{640, 480}, false, 2, 3}, {{641, 479}, false, 7, 9}, {{300, 200}, true, 3, 6},
+        {{2000, 64}, false, 4, 1},
+    };
+    for (const Case& c : cases) {
+        const QImage src = ScreenLike(c.size.width(), c.size.height(), c.alpha);
+        const QByteArray png = EncodePng(src, {c.level, c.threads, 0});
+        const QImage back = Decode(png);
+        EXPECT_TRUE(SamePixels(src, back))
+            << c.size.width() << "x" << c.size.height() << " threads " << c.threads;
+        EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
+    }
+    EXPECT_TRUE(EncodePng(QImage()).isEmpty());
+}
+
+TEST(PngWriter, StampsTheResolution) {
+    const QImage back = Decode(EncodePng(ScreenLike(10, 10), {3, 1, 144}));
+    EXPECT_NEAR(back.dotsPerMeterX() * 0.0254, 144.0, 0.05);
+    EXPECT_EQ(back.dotsPerMeterX(), back.dotsPerMeterY());
+}
+
+TEST(ImageIo, SavesByExtensionAndRefusesWhatItCannotWrite) {
+    QTemporaryDir dir;
+    const QImage src = ScreenLike(120, 80);
+    for (const char* name : {"a.png", "b.PNG", "c.jpg", "d.jpeg", "e.bmp"}) {
+        const SaveResult r = SaveImageFile(src, dir.filePath(name), {80, 96, 3});
+        ASSERT_TRUE(r.ok) << name << ": " << r.error.toStdString();
+        QImage back(dir.filePath(name));
+        ASSERT_EQ(back.size(), src.size()) << name;
+    }
+    EXPECT_TRUE(SamePixels(QImage(dir.filePath("a.png")), src));
+    EXPECT_TRUE(SamePixels(QImage(dir.filePath("e.bmp")), src));
+
+    const SaveResult unknown = SaveImageFile(src, dir.filePath("x.xyz"));
+    EXPECT_FALSE(unknown.ok);
+    EXPECT_TRUE(unknown.error.contains(".xyz"));
+    EXPECT_FALSE(SaveImageFile(QImage(), dir.filePath("y.png")).ok);
+    const SaveResult noFolder = SaveImageFile(src, dir.filePath("missing/z.png"));
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_FALSE(noFolder.error.isEmpty());
+}
