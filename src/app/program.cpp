@@ -2,6 +2,7 @@
 
 #include "application.h"
 #include "command_line.h"
+#include "headless_capture.h"
 
 #include "core/hint_window.h"
 #include "core/main_panel.h"
@@ -66,6 +67,8 @@ int RunProgram(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (arguments.size() == 2 && arguments[0] == kServeClipboardOption)
+        return ServeClipboard(argc, argv, arguments[1]);
 
     const ParseResult parsed = ParseCommandLine(arguments);
     if (!parsed.command) {
@@ -93,6 +96,8 @@ int RunProgram(int argc, char** argv) {
         PrintTo(stdout, QStringLiteral("Korvelant Capture is not running."));
         return 0;
     }
+    if (cmd.action == CommandLine::Action::Capture)
+        return RunHeadlessCapture(argc, argv, cmd);
     if (cmd.action != CommandLine::Action::Run) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));
         return 2;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -29,44 +30,50 @@ void AppendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
     AppendBE32(out, quint32(crc));
 }
 
-// One row of raw PNG samples from a 32-bit row in memory order B, G, R, A.
-void UnpackRow(const uchar* src, int width, bool alpha, uchar* dst) {
-    const int bpp = alpha ? 4 : 3;
-    for (int x = 0; x < width; ++x) {
-        dst[bpp * x + 0] = src[4 * x + 2];
-        dst[bpp * x + 1] = src[4 * x + 1];
-        dst[bpp * x + 2] = src[4 * x + 0];
-        if (alpha)
-            dst[4 * x + 3] = src[4 * x + 3];
-    }
-}
-
 quint64 SumAbs(const uchar* p, size_t n) {
     quint64 s = 0;
     for (size_t i = 0; i < n; ++i)
-        s += p[i] < 128 ? p[i] : 256 - p[i];
+        s += quint64(std::abs(int(static_cast<signed char>(p[i]))));
     return s;
 }
 
-// Writes the filter byte and the filtered row into `out`, choosing among None, Sub and Up the
-// one with the smallest sum of absolute differences (Paeth and Average cost much more time and
-// gain little on screen content).
-void FilterRow(const uchar* cur, const uchar* prev, size_t n, int bpp, uchar* scratch, uchar* out) {
-    uchar* sub = scratch;
-    uchar* up = scratch + n;
-    for (size_t i = 0; i < n; ++i) {
-        sub[i] = uchar(cur[i] - (i >= size_t(bpp) ? cur[i - bpp] : 0));
-        up[i] = uchar(cur[i] - (prev ? prev[i] : 0));
+// Cost of a row under each cheap filter: the sum of the filtered bytes read as signed values,
+// the usual estimate of how well the row will compress.
+struct FilterCosts {
+    quint64 none = 0, sub = 0, up = 0;
+};
+
+FilterCosts CostsOf(const uchar* cur, const uchar* prev, size_t n, int bpp) {
+    FilterCosts c;
+    c.none = SumAbs(cur, n);
+    quint64 sub = SumAbs(cur, size_t(bpp));
+    for (size_t i = size_t(bpp); i < n; ++i)
+        sub += quint64(std::abs(int(static_cast<signed char>(uchar(cur[i] - cur[i - bpp])))));
+    c.sub = sub;
+    if (prev) {
+        quint64 up = 0;
+        for (size_t i = 0; i < n; ++i)
+            up += quint64(std::abs(int(static_cast<signed char>(uchar(cur[i] - prev[i])))));
+        c.up = up;
+    } else {
+        c.up = ~quint64(0);
     }
-    const quint64 sNone = SumAbs(cur, n);
-    const quint64 sSub = SumAbs(sub, n);
-    const quint64 sUp = prev ? SumAbs(up, n) : ~quint64(0);
-    if (sSub <= sNone && sSub <= sUp) {
+    return c;
+}
+
+// Writes the filter byte and the filtered row, choosing among None, Sub and Up the one with
+// the smallest cost (Paeth and Average cost much more time and gain little on screen content).
+void FilterRow(const uchar* cur, const uchar* prev, size_t n, int bpp, uchar* out) {
+    const FilterCosts c = CostsOf(cur, prev, n, bpp);
+    if (c.sub <= c.none && c.sub <= c.up) {
         out[0] = 1;
-        memcpy(out + 1, sub, n);
-    } else if (sUp < sNone) {
+        memcpy(out + 1, cur, size_t(bpp));
+        for (size_t i = size_t(bpp); i < n; ++i)
+            out[1 + i] = uchar(cur[i] - cur[i - bpp]);
+    } else if (c.up < c.none) {
         out[0] = 2;
-        memcpy(out + 1, up, n);
+        for (size_t i = 0; i < n; ++i)
+            out[1 + i] = uchar(cur[i] - prev[i]);
     } else {
         out[0] = 0;
         memcpy(out + 1, cur, n);
@@ -77,65 +84,54 @@ struct Strip {
     int firstRow = 0;
     int rows = 0;
     bool last = false;
-    std::vector<uchar> deflated;
+    std::unique_ptr<uchar[]> deflated; // left uninitialised: it is written before it is read
+    size_t deflatedSize = 0;
     uLong adler = 1;
     size_t rawSize = 0;
     bool ok = false;
 };
 
-void CompressStrip(const QImage& image, bool alpha, int level, Strip& s) {
-    const int bpp = alpha ? 4 : 3;
-    const size_t n = size_t(image.width()) * bpp;
-    std::vector<uchar> prevRow(n), curRow(n), scratch(2 * n), filtered(n + 1);
+// Filters and deflates rows [firstRow, firstRow + rows) of `rgb` (RGB888 or RGBA8888) into a
+// raw deflate stream that ends on a byte boundary (sync flush), or finishes the stream when the
+// strip is the last. Rows are filtered a batch at a time so the filtered bytes are still in
+// the cache when deflate reads them.
+void CompressStrip(const QImage& rgb, int bpp, int level, Strip& s) {
+    constexpr int kBatchRows = 32;
+    const size_t n = size_t(rgb.width()) * size_t(bpp);
+    std::unique_ptr<uchar[]> batch(new uchar[(n + 1) * kBatchRows]);
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    s.deflated.resize(deflateBound(&z, uLong((n + 1) * s.rows)) + 64);
-    z.next_out = s.deflated.data();
-    z.avail_out = uInt(s.deflated.size());
-    // Runs deflate until the input is used up, and for a flush until its output is complete.
-    auto pump = [&](int flush) {
-        for (;;) {
-            if (z.avail_out == 0) {
-                const size_t used = s.deflated.size();
-                s.deflated.resize(used * 2);
-                z.next_out = s.deflated.data() + used;
-                z.avail_out = uInt(s.deflated.size() - used);
-            }
-            const int rc = deflate(&z, flush);
-            if (rc == Z_STREAM_ERROR) {
-                deflateEnd(&z);
-                return false;
-            }
-            if (flush == Z_FINISH ? rc == Z_STREAM_END : z.avail_in == 0 && z.avail_out > 0)
-                return true;
-        }
-    };
+    const size_t capacity = deflateBound(&z, uLong((n + 1) * size_t(s.rows))) + 64;
+    s.deflated.reset(new uchar[capacity]);
+    z.next_out = s.deflated.get();
+    z.avail_out = uInt(capacity);
     uLong adler = adler32(0L, Z_NULL, 0);
-    bool havePrev = false;
-    if (s.firstRow > 0) {
-        UnpackRow(image.constScanLine(s.firstRow - 1), image.width(), alpha, prevRow.data());
-        havePrev = true;
+    bool ok = true;
+    for (int done = 0; done < s.rows && ok;) {
+        const int count = std::min(kBatchRows, s.rows - done);
+        for (int r = 0; r < count; ++r) {
+            const int row = s.firstRow + done + r;
+            FilterRow(rgb.constScanLine(row), row > 0 ? rgb.constScanLine(row - 1) : nullptr, n,
+                      bpp, batch.get() + (n + 1) * size_t(r));
+        }
+        done += count;
+        const uInt size = uInt((n + 1) * size_t(count));
+        adler = adler32(adler, batch.get(), size);
+        z.next_in = batch.get();
+        z.avail_in = size;
+        const bool final = done == s.rows;
+        const int flush = !final ? Z_NO_FLUSH : s.last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int rc = deflate(&z, flush);
+        ok = z.avail_in == 0 && (flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK);
     }
-    for (int r = 0; r < s.rows; ++r) {
-        UnpackRow(image.constScanLine(s.firstRow + r), image.width(), alpha, curRow.data());
-        FilterRow(curRow.data(), havePrev ? prevRow.data() : nullptr, n, bpp, scratch.data(),
-                  filtered.data());
-        adler = adler32(adler, filtered.data(), uInt(n + 1));
-        z.next_in = filtered.data();
-        z.avail_in = uInt(n + 1);
-        if (!pump(Z_NO_FLUSH))
-            return;
-        std::swap(prevRow, curRow);
-        havePrev = true;
+    if (ok) {
+        s.deflatedSize = capacity - z.avail_out;
+        s.adler = adler;
+        s.rawSize = (n + 1) * size_t(s.rows);
+        s.ok = true;
     }
-    if (!pump(s.last ? Z_FINISH : Z_SYNC_FLUSH))
-        return;
-    s.deflated.resize(s.deflated.size() - z.avail_out);
-    s.adler = adler;
-    s.rawSize = (n + 1) * size_t(s.rows);
     deflateEnd(&z);
-    s.ok = true;
 }
 
 } // namespace
@@ -144,8 +140,11 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     if (source.isNull())
         return {};
     const bool alpha = source.hasAlphaChannel();
+    // Qt converts large pictures with SIMD code on several threads; the rows are then in PNG's
+    // sample order.
     const QImage image =
-        source.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int bpp = alpha ? 4 : 3;
     const int height = image.height();
     const int level = std::clamp(options.level, 1, 9);
     int threads = options.threads > 0 ? options.threads
@@ -161,8 +160,8 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     }
     std::vector<std::thread> workers;
     for (int i = 1; i < threads; ++i)
-        workers.emplace_back(CompressStrip, std::cref(image), alpha, level, std::ref(strips[i]));
-    CompressStrip(image, alpha, level, strips[0]);
+        workers.emplace_back(CompressStrip, std::cref(image), bpp, level, std::ref(strips[i]));
+    CompressStrip(image, bpp, level, strips[0]);
     for (std::thread& t : workers)
         t.join();
     if (!std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; }))
@@ -171,13 +170,13 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     QByteArray idat;
     size_t total = 2 + 4;
     for (const Strip& s : strips)
-        total += s.deflated.size();
+        total += s.deflatedSize;
     idat.reserve(qsizetype(total));
     idat.append(char(0x78));
     idat.append(char(0x5E)); // deflate, 32K window, a check value that fits the header
     uLong adler = adler32(0L, Z_NULL, 0);
     for (const Strip& s : strips) {
-        idat.append(reinterpret_cast<const char*>(s.deflated.data()), qsizetype(s.deflated.size()));
+        idat.append(reinterpret_cast<const char*>(s.deflated.get()), qsizetype(s.deflatedSize));
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawSize));
     }
     AppendBE32(idat, quint32(adler));

@@ -1,0 +1,158 @@
+#include "headless_capture.h"
+
+#include "core/capture_pipeline.h"
+#include "core/settings_store.h"
+#include "core/system_helpers.h"
+#include "imaging/image_io.h"
+#include "imaging/png_writer.h"
+#include "platform/local_instance_channel.h"
+#include "platform/platform.h"
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace kvc {
+namespace {
+
+void Fail(const QString& message) {
+    const QByteArray text = (QStringLiteral("korvelant-capture: ") + message + '\n').toLocal8Bit();
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+}
+
+TProgramSettings LoadSettingsFor(const CommandLine& cmd, int screenDpi) {
+    const SettingsFolders folders = ChooseSettingsFolder(
+        QCoreApplication::applicationDirPath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), cmd.configDir);
+    return LoadSettings(folders, screenDpi);
+}
+
+void WaitDelay(double seconds) {
+    if (seconds > 0)
+        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+}
+
+// Hands the picture to a detached keeper process and waits until it owns the clipboard. On
+// failure the picture stays in a file whose name is reported, so it is never lost.
+int HandToClipboard(const QImage& image) {
+    const QString folder = platform::InstanceChannelFolder();
+    if (folder.isEmpty()) {
+        Fail(QStringLiteral("no private folder to pass the picture to the clipboard"));
+        return 2;
+    }
+    const QString file =
+        folder + QStringLiteral("/kvc-clipboard-%1.png").arg(QCoreApplication::applicationPid());
+    const imaging::SaveResult saved = imaging::SaveImageFile(image, file, {90, 0, 1});
+    if (!saved.ok) {
+        Fail(saved.error);
+        return 2;
+    }
+    const QString ready = file + QStringLiteral(".ready");
+    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                 {kServeClipboardOption, file})) {
+        Fail(
+            QStringLiteral("could not start the clipboard keeper; the picture is in %1").arg(file));
+        return 2;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 15000) {
+        if (QFileInfo::exists(ready)) {
+            QFile::remove(ready);
+            return 0;
+        }
+        QThread::msleep(10);
+    }
+    Fail(QStringLiteral("the clipboard did not take the picture; it is in %1").arg(file));
+    return 2;
+}
+
+} // namespace
+
+int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
+    if (cmd.captureMode != QLatin1String("active") && cmd.captureMode != QLatin1String("full")) {
+        Fail(QStringLiteral("capture %1 is not available yet").arg(cmd.captureMode));
+        return 2;
+    }
+    const bool toFile = !cmd.outputFile.isEmpty();
+    if (toFile && !imaging::CanWriteExtension(imaging::ExtensionOf(cmd.outputFile))) {
+        Fail(QStringLiteral("cannot write files of type \"%1\"; use .png, .jpg or .bmp")
+                 .arg(imaging::ExtensionOf(cmd.outputFile)));
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
+    if (!p) {
+        Fail(QStringLiteral("cannot open the display"));
+        return 2;
+    }
+    const int screenDpi = p->desktop->screenDpi();
+    const TProgramSettings settings = LoadSettingsFor(cmd, screenDpi);
+
+    QString destination = cmd.destination;
+    if (!toFile && destination.isEmpty())
+        destination = settings.CaptureDestination == 1 ? QStringLiteral("clipboard")
+                                                       : QStringLiteral("editor");
+    if (!toFile && destination != QLatin1String("clipboard")) {
+        Fail(QStringLiteral("--dest %1 needs the running program; start korvelant-capture first, "
+                            "or use --output FILE")
+                 .arg(destination));
+        return 2;
+    }
+
+    WaitDelay(cmd.delaySeconds >= 0 ? cmd.delaySeconds : settings.DelayBeforeCapture);
+    CaptureShapeState state;
+    std::optional<QImage> image;
+    if (cmd.captureMode == QLatin1String("active"))
+        image = CaptureActiveWindowImage(*p, settings, state);
+    if (!image)
+        image = CaptureFullScreenImage(*p, settings, state);
+    if (!image || image->isNull()) {
+        Fail(QStringLiteral("the screen could not be read"));
+        return 2;
+    }
+
+    if (toFile) {
+        imaging::SaveOptions options;
+        options.jpegQuality = settings.AutoJPEGQuality;
+        options.dotsPerInch = GetOutputDPI(settings, screenDpi);
+        const imaging::SaveResult saved = imaging::SaveImageFile(*image, cmd.outputFile, options);
+        if (!saved.ok) {
+            Fail(saved.error);
+            return 2;
+        }
+        return 0;
+    }
+    return HandToClipboard(*image);
+}
+
+int ServeClipboard(int argc, char** argv, const QString& file) {
+    QGuiApplication app(argc, argv);
+    const QImage image(file);
+    QFile::remove(file);
+    if (image.isNull())
+        return 2;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setImage(image, QClipboard::Clipboard);
+    QFile ready(file + QStringLiteral(".ready"));
+    if (!ready.open(QIODevice::WriteOnly))
+        return 2;
+    ready.close();
+    // Once another program owns the clipboard our copy is no longer needed.
+    QObject::connect(clipboard, &QClipboard::changed, &app, [clipboard, &app](QClipboard::Mode m) {
+        if (m == QClipboard::Clipboard && !clipboard->ownsClipboard())
+            app.quit();
+    });
+    return app.exec();
+}
+
+} // namespace kvc
