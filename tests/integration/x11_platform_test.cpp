@@ -1,4 +1,5 @@
 // The X11 backend against a real X server.
+#include "pattern_window.h"
 #include "platform/platform.h"
 #include "x_server.h"
 
@@ -13,52 +14,6 @@
 using namespace kvc;
 using namespace kvc::platform;
 
-namespace {
-
-// A plain override-redirect window painted with a known pattern, on its own connection.
-class PatternWindow {
-public:
-    PatternWindow(const QRect& rect) : rect_(rect) {
-        c_ = xcb_connect(nullptr, nullptr);
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        window_ = xcb_generate_id(c_);
-        const uint32_t values[] = {1};
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(rect.x()),
-                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(c_, window_);
-        gc_ = xcb_generate_id(c_);
-        xcb_create_gc(c_, gc_, window_, 0, nullptr);
-        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-        std::vector<uint32_t> pixels(size_t(rect.width()) * rect.height());
-        for (int y = 0; y < rect.height(); ++y)
-            for (int x = 0; x < rect.width(); ++x)
-                pixels[size_t(y) * rect.width() + x] = expected(x, y);
-        xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(rect.width()),
-                      uint16_t(rect.height()), 0, 0, 0, 24, uint32_t(pixels.size() * 4),
-                      reinterpret_cast<const uint8_t*>(pixels.data()));
-        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    }
-    ~PatternWindow() { xcb_disconnect(c_); }
-    static QRgb expected(int x, int y) {
-        return qRgb((x * 7) & 255, (y * 13) & 255, (x ^ y) & 255);
-    }
-    xcb_window_t id() const { return window_; }
-    void focus() {
-        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    }
-
-private:
-    QRect rect_;
-    xcb_connection_t* c_;
-    xcb_window_t window_;
-    xcb_gcontext_t gc_;
-};
-
-} // namespace
-
 TEST(X11Platform, DesktopGrabCursorAndForeground) {
     xtest::XServer server("1280x720x24");
     ASSERT_TRUE(server.isRunning());
@@ -71,7 +26,7 @@ TEST(X11Platform, DesktopGrabCursorAndForeground) {
     EXPECT_EQ(p->desktop->monitors().first(), QRect(0, 0, 1280, 720));
     EXPECT_EQ(p->desktop->screenDpi(), 96);
 
-    PatternWindow pattern(QRect(40, 30, 300, 200));
+    xtest::PatternWindow pattern(QRect(40, 30, 300, 200));
     const QImage full = p->grabber->grab(QRect(0, 0, 1280, 720));
     ASSERT_EQ(full.size(), QSize(1280, 720));
     const QImage part = p->grabber->grab(QRect(40, 30, 300, 200));
@@ -79,9 +34,10 @@ TEST(X11Platform, DesktopGrabCursorAndForeground) {
     int wrong = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x) {
-            wrong += (part.pixel(x, y) & 0xFFFFFF) != (PatternWindow::expected(x, y) & 0xFFFFFF);
+            wrong +=
+                (part.pixel(x, y) & 0xFFFFFF) != (xtest::PatternWindow::expected(x, y) & 0xFFFFFF);
             wrong += (full.pixel(40 + x, 30 + y) & 0xFFFFFF) !=
-                     (PatternWindow::expected(x, y) & 0xFFFFFF);
+                     (xtest::PatternWindow::expected(x, y) & 0xFFFFFF);
         }
     EXPECT_EQ(wrong, 0);
 
@@ -151,13 +107,13 @@ TEST(X11Platform, TwoMonitorsPrimaryFirstAndWhiteOutside) {
     EXPECT_EQ(monitors[1], QRect(0, 0, 1280, 1024));
     EXPECT_EQ(p->desktop->virtualDesktop(), QRect(0, 0, 3200, 1080));
 
-    PatternWindow pattern(QRect(1200, 1000, 200, 80)); // straddles both monitors and the gap
+    xtest::PatternWindow pattern(QRect(1200, 1000, 200, 80)); // straddles both monitors and the gap
     const QImage img = p->grabber->grab(QRect(1200, 1000, 200, 80));
     ASSERT_EQ(img.size(), QSize(200, 80));
-    EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, PatternWindow::expected(10, 10) & 0xFFFFFF)
+    EXPECT_EQ(img.pixel(10, 10) & 0xFFFFFF, xtest::PatternWindow::expected(10, 10) & 0xFFFFFF)
         << "on the left monitor";
     EXPECT_EQ(img.pixel(10, 50), qRgb(255, 255, 255)) << "below the left monitor: no screen";
-    EXPECT_EQ(img.pixel(150, 50) & 0xFFFFFF, PatternWindow::expected(150, 50) & 0xFFFFFF)
+    EXPECT_EQ(img.pixel(150, 50) & 0xFFFFFF, xtest::PatternWindow::expected(150, 50) & 0xFFFFFF)
         << "on the primary monitor";
 }
 

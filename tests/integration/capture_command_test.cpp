@@ -1,0 +1,174 @@
+// The capture commands of the real program on a private X server, compared pixel for pixel.
+#include "core/program_settings.h"
+#include "core/settings_store.h"
+#include "pattern_window.h"
+#include "platform/platform.h"
+#include "x_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace kvc;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
+
+struct Outcome {
+    int exitCode = -1;
+    QString err;
+};
+
+Outcome RunKvc(const xtest::XServer& server, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(server.environment());
+    p.start(kProgram, args);
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// Counts the pixels of `img` (at `origin` on the screen) that differ from the pattern window.
+int Mismatches(const QImage& img, const QRect& window, const QPoint& origin = {}) {
+    int wrong = 0;
+    for (int y = 0; y < window.height(); ++y)
+        for (int x = 0; x < window.width(); ++x) {
+            const QPoint at = window.topLeft() + QPoint(x, y) - origin;
+            wrong +=
+                (img.pixel(at) & 0xFFFFFF) != (xtest::PatternWindow::expected(x, y) & 0xFFFFFF);
+        }
+    return wrong;
+}
+
+void WriteSettings(const xtest::XServer& server, const std::function<void(TProgramSettings&)>& f) {
+    TProgramSettings s(96);
+    f(s);
+    const QString folder = server.configHome() + "/Korvelant/KVC/";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(SaveSettings(s, SettingsFolders{folder, folder}));
+}
+
+} // namespace
+
+TEST(CaptureCommand, FullScreenIsPixelExact) {
+    xtest::XServer server("1920x1080x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    const QRect whole(0, 0, 1920, 1080);
+    xtest::PatternWindow pattern(whole);
+    QTemporaryDir dir;
+    for (const char* name : {"shot.png", "shot.bmp"}) {
+        const Outcome r = RunKvc(server, {"capture", "full", "--output", dir.filePath(name)});
+        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+        const QImage img(dir.filePath(name));
+        ASSERT_EQ(img.size(), QSize(1920, 1080)) << name;
+        EXPECT_EQ(Mismatches(img, whole), 0) << name;
+    }
+    const QImage jpeg = [&] {
+        RunKvc(server, {"capture", "full", "--output", dir.filePath("shot.jpg")});
+        return QImage(dir.filePath("shot.jpg"));
+    }();
+    EXPECT_EQ(jpeg.size(), QSize(1920, 1080));
+
+    const Outcome bad = RunKvc(server, {"capture", "full", "--output", dir.filePath("shot.xyz")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(".xyz"));
+    const Outcome noFolder =
+        RunKvc(server, {"capture", "full", "--output", dir.filePath("missing/shot.png")});
+    EXPECT_EQ(noFolder.exitCode, 2);
+    EXPECT_FALSE(noFolder.err.isEmpty());
+}
+
+TEST(CaptureCommand, ActiveWindowIsExactlyItsPixels) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    const QRect rect(120, 70, 333, 222);
+    xtest::PatternWindow pattern(rect);
+    pattern.focus();
+    QTemporaryDir dir;
+    const Outcome r = RunKvc(server, {"capture", "active", "--output", dir.filePath("w.png")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    const QImage img(dir.filePath("w.png"));
+    ASSERT_EQ(img.size(), rect.size());
+    EXPECT_EQ(Mismatches(img, rect, rect.topLeft()), 0);
+}
+
+TEST(CaptureCommand, ClipboardIsServedToOtherPrograms) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    const QRect whole(0, 0, 640, 480);
+    xtest::PatternWindow pattern(whole);
+    const Outcome r = RunKvc(server, {"capture", "full", "--dest", "clipboard"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+
+    // A second X client reads the picture back.
+    QProcess xclip;
+    xclip.setProcessEnvironment(server.environment());
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    const QImage img = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    ASSERT_EQ(img.size(), QSize(640, 480));
+    EXPECT_EQ(Mismatches(img, whole), 0);
+
+    // Another program takes the clipboard over: the keeper process ends.
+    QProcess take;
+    take.setProcessEnvironment(server.environment());
+    take.start("sh", {"-c", "printf other | xclip -selection clipboard -i -loops 1 &"});
+    take.waitForFinished(5000);
+    QElapsedTimer clock;
+    clock.start();
+    bool gone = false;
+    while (!gone && clock.elapsed() < 5000) {
+        QProcess ps;
+        ps.start("pgrep", {"-f", "korvelant-capture --serve-clipboard"});
+        ps.waitForFinished();
+        gone = ps.readAllStandardOutput().trimmed().isEmpty();
+        QThread::msleep(100);
+    }
+    EXPECT_TRUE(gone);
+}
+
+TEST(CaptureCommand, TwoMonitorsFullScreenTakesTheMonitorUnderThePointerWithItsCursor) {
+    auto server = xtest::XServer::Dummy(
+        "1920x1080", {{"--output", "DUMMY1", "--mode", "1280x1024", "--right-of", "DUMMY0"}});
+    ASSERT_TRUE(server->isRunning());
+    xtest::UseDisplay use(*server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QRect second(1920, 0, 1280, 1024);
+    xtest::PatternWindow pattern(second);
+    p->cursor->setPosition(QPoint(2500, 300));
+    QTemporaryDir dir;
+
+    WriteSettings(*server, [](auto& s) { s.DisplayMouseCursor = false; });
+    ASSERT_EQ(RunKvc(*server, {"capture", "full", "--output", dir.filePath("plain.png")}).exitCode,
+              0);
+    WriteSettings(*server, [](auto& s) { s.DisplayMouseCursor = true; });
+    ASSERT_EQ(RunKvc(*server, {"capture", "full", "--output", dir.filePath("cursor.png")}).exitCode,
+              0);
+    const QImage plain(dir.filePath("plain.png")), withCursor(dir.filePath("cursor.png"));
+    ASSERT_EQ(plain.size(), QSize(1280, 1024)) << "only the monitor under the pointer";
+    EXPECT_EQ(Mismatches(plain, second, second.topLeft()), 0);
+
+    const auto cursor = p->cursor->image();
+    ASSERT_TRUE(cursor.has_value());
+    QRect changed;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != withCursor.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(changed.isEmpty()) << "the cursor was drawn";
+    const QRect expected(QPoint(2500, 300) - cursor->hotspot - second.topLeft(),
+                         cursor->image.size());
+    EXPECT_TRUE(expected.contains(changed)) << "drawn where the pointer was";
+}
