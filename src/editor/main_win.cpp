@@ -1,0 +1,531 @@
+#include "main_win.h"
+
+#include "editor_layout.h"
+
+#include "core/system_helpers.h"
+#include "imaging/image_io.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace kvc {
+namespace {
+
+QPointer<TMainWin>& CurrentEditorHolder() {
+    static QPointer<TMainWin> current;
+    return current;
+}
+
+// Largest picture the editor opens, in bytes of decoded pixels: far beyond any screen, small
+// enough that a hostile file cannot exhaust memory.
+constexpr int kMaxDecodeMegabytes = 1024;
+
+} // namespace
+
+// ============================================================== TimgFrame
+
+TimgFrame::TimgFrame(EditorContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), view_(new TImageView(this)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    view_->setBackground(
+        QColor::fromRgb(int(context.settings.EditorBackgroundColor & 0xFF),
+                        int((context.settings.EditorBackgroundColor >> 8) & 0xFF),
+                        int((context.settings.EditorBackgroundColor >> 16) & 0xFF)));
+    view_->wheelZooms = context.settings.MouseWheelZoom;
+    buildCommands();
+    auto* menuBar = new QMenuBar(this);
+    layout->setMenuBar(menuBar);
+    bar_ = new QToolBar(this);
+    bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout->addWidget(bar_);
+    layout->addWidget(view_, 1);
+    auto* status = new QStatusBar(this);
+    const int widths[3] = {110, 90, 120};
+    for (int i = 0; i < 3; ++i) {
+        status_[i] = new QLabel(status);
+        status_[i]->setAlignment(Qt::AlignCenter);
+        status_[i]->setMinimumWidth(widths[i]);
+        status->addWidget(status_[i]);
+    }
+    layout->addWidget(status);
+    buildMenus();
+    for (QMenu* m : findChildren<QMenu*>())
+        if (m->parent() == this && m != imageMenu_ && m != selectionMenu_)
+            menuBar->addMenu(m);
+    buildButtonBar();
+
+    if (context.settings.SelectMode < 0 || context.settings.SelectMode > 3)
+        context.settings.SelectMode = 1;
+    ApplySelectMode();
+
+    connect(view_, &TImageView::viewChanged, this, &TimgFrame::UpdateStatusBar);
+    connect(view_, &TImageView::imageChanged, this, &TimgFrame::UpdateStatusBar);
+    connect(view_, &TImageView::selectionChanged, this, &TimgFrame::refreshStates);
+    connect(view_, &TImageView::contextMenuAt, this, &TimgFrame::showContextMenu);
+    CheckerTimer.setInterval(500);
+    connect(&CheckerTimer, &QTimer::timeout, this, &TimgFrame::refreshStates);
+    CheckerTimer.start();
+
+    // On small screens the least used buttons make room.
+    const int screenWidth = context.platform.desktop->virtualDesktop().width();
+    if (screenWidth < 1024) {
+        action(QStringLiteral("BntResize"))->setVisible(false);
+        action(QStringLiteral("BntText"))->setVisible(false);
+    } else if (screenWidth < 1280) {
+        action(QStringLiteral("BntResize"))->setVisible(false);
+    }
+    refreshStates();
+}
+
+QAction* TimgFrame::addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                               std::function<void()> run) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    if (run)
+        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    else
+        a->setEnabled(false); // built by a later part of the editor
+    actions_.insert(name, a);
+    return a;
+}
+
+void TimgFrame::buildCommands() {
+    TImageView* v = view_;
+    addCommand("Open", "開啟", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
+        const QString start = QFileInfo(context_.settings.AutoOutputFolder).isDir()
+                                  ? context_.settings.AutoOutputFolder
+                                  : context_.settings.lastSaveAsPath;
+        const QString path = QFileDialog::getOpenFileName(
+            this, QStringLiteral("開啟"), start,
+            QStringLiteral("所有格式 (*.jpg *.jpe *.jpeg *.bmp *.gif *.tif *.tiff *.cur *.ico "
+                           "*.png *.pcx *.jp2 *.j2k *.tga *.ppm)"));
+        if (!path.isEmpty() && QFileInfo(path).isFile() && !LoadImageFile(path))
+            QMessageBox::information(this, kEditorTitle, QStringLiteral("無法識別的格式!"));
+    });
+    addCommand("SaveAs", "另存為", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { BntSaveClick(); });
+    addCommand("SaveSelectionAs", "選區另存為", QKeySequence(Qt::ALT | Qt::Key_S), nullptr);
+    addCommand("Email", "Email", {}, nullptr);
+    addCommand("Print", "列印", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { BntPrintClick(); });
+    addCommand("Close", "關閉", QKeySequence(Qt::ALT | Qt::Key_X),
+               [this] { Q_EMIT closeRequested(); });
+    addCommand("Undo", "復原", QKeySequence(Qt::CTRL | Qt::Key_Z), [v] { v->Undo(); });
+    addCommand("Redo", "重做", QKeySequence(Qt::CTRL | Qt::Key_Y), [v] { v->Redo(); });
+    addCommand("SelectAll", "選取全部", QKeySequence(Qt::CTRL | Qt::Key_A),
+               [v] { v->selectAll(); });
+    addCommand("SelectNone", "全部不選", QKeySequence(Qt::CTRL | Qt::Key_D),
+               [v] { v->selectNone(); });
+    addCommand("SelectionSize", "選取大小", QKeySequence(Qt::CTRL | Qt::Key_K), nullptr);
+    addCommand("InvertSelection", "反向選取", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+               nullptr);
+    addCommand("ZoomToSelection", "縮放選區", {}, nullptr);
+    addCommand("Crop", "裁剪", QKeySequence(Qt::Key_X), nullptr);
+    addCommand("Cut", "剪切", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
+    addCommand("Copy", "複製", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyToClipboard(); });
+    addCommand("Paste", "貼上", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
+    addCommand("Delete", "移除", QKeySequence(Qt::Key_Delete), nullptr);
+    addCommand("RotateLeft", "向左旋轉", QKeySequence(Qt::Key_L), nullptr);
+    addCommand("RotateRight", "向右旋轉", QKeySequence(Qt::Key_R), nullptr);
+    addCommand("FlipHorizontally", "水平翻轉", QKeySequence(Qt::Key_H), nullptr);
+    addCommand("FlipVertically", "垂直翻轉", QKeySequence(Qt::Key_V), nullptr);
+    addCommand("BntResize", "調整大小", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
+    addCommand("CanvasSize", "畫布大小", QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
+    addCommand("ExpandCanvas", "擴大畫布", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
+    addCommand("BCG", "亮度 對比度 灰階", QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
+    addCommand("HSL", "色度 飽和度 明度", {}, nullptr);
+    addCommand("RGB", "RGB 層級", QKeySequence(Qt::CTRL | Qt::Key_L), nullptr);
+    addCommand("SharpenBlur", "銳化 / 模糊", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+               nullptr);
+    addCommand("Transparency", "實行背景透明", QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
+    addCommand("Draw", "繪製文字、線條 ...", QKeySequence(Qt::Key_D), nullptr);
+    addCommand("BntText", "題注", QKeySequence(Qt::Key_N), nullptr);
+    addCommand("Edge", "邊緣 / 水印", QKeySequence(Qt::Key_G), nullptr);
+    addCommand("Gray", "灰階級", {}, nullptr);
+    addCommand("Sepia", "深褐色", {}, nullptr);
+    addCommand("Negative", "負片", {}, nullptr);
+    addCommand("ZoomIn", "拉近   +", {}, [v] { v->ZoomIn(); });
+    addCommand("ZoomOut", "拉遠   -", {}, [v] { v->ZoomOut(); });
+    addCommand("ActualSize", "實際大小", QKeySequence(Qt::Key_A), [v] { v->ActualSize(); });
+    addCommand("FitToWindow", "適合視窗", QKeySequence(Qt::Key_B),
+               [v] { v->setZoom(v->FillWindowZoom(), false); });
+    for (int z = 1; z <= 9; ++z)
+        addCommand(QStringLiteral("Zoom%1").arg(z * 100), QStringLiteral("%1%").arg(z * 100),
+                   QKeySequence(Qt::Key_0 + z), [v, z] { v->setZoom(z * 100.0); });
+    const char* modes[4] = {"拖曳", "矩形", "圓形", "手繪"};
+    for (int m = 0; m < 4; ++m) {
+        QAction* a = addCommand(QStringLiteral("SelectMode%1").arg(m), QString::fromUtf8(modes[m]),
+                                {}, [this, m] {
+                                    context_.settings.SelectMode = m;
+                                    ApplySelectMode();
+                                });
+        a->setCheckable(true);
+    }
+    addCommand("Settings", "設定", QKeySequence(Qt::Key_F12), nullptr);
+    addCommand("Help", "幫助", QKeySequence(Qt::Key_F1), nullptr);
+    addCommand("About", "關於", {}, nullptr);
+}
+
+void TimgFrame::buildMenus() {
+    auto menu = [this](const QString& title, const QStringList& names, QWidget* parent) {
+        auto* m = new QMenu(title, parent);
+        for (const QString& n : names) {
+            if (n == QLatin1String("-"))
+                m->addSeparator();
+            else if (n == QLatin1String("@rotate")) {
+                QMenu* rotate = m->addMenu(QStringLiteral("旋轉"));
+                for (const char* r :
+                     {"RotateLeft", "RotateRight", "FlipHorizontally", "FlipVertically"})
+                    rotate->addAction(action(QString::fromLatin1(r)));
+            } else
+                m->addAction(action(n));
+        }
+        return m;
+    };
+    QStringList zooms;
+    for (int z = 1; z <= 9; ++z)
+        zooms << QStringLiteral("Zoom%1").arg(z * 100);
+    menu("檔案", {"Open", "SaveAs", "SaveSelectionAs", "Email", "Print", "-", "Close"}, this);
+    menu("編輯",
+         {"Undo",
+          "Redo",
+          "-",
+          "SelectAll",
+          "SelectNone",
+          "SelectionSize",
+          "InvertSelection",
+          "-",
+          "Crop",
+          "Cut",
+          "Copy",
+          "Paste",
+          "Delete",
+          "-",
+          "@rotate",
+          "BntResize",
+          "CanvasSize",
+          "ExpandCanvas",
+          "-",
+          "BCG",
+          "HSL",
+          "RGB",
+          "SharpenBlur",
+          "Transparency"},
+         this);
+    menu("繪畫", {"Draw", "BntText"}, this);
+    menu("效果", {"Edge", "Gray", "Sepia", "Negative"}, this);
+    menu("檢視", QStringList{"ZoomIn", "ZoomOut", "-", "ActualSize", "FitToWindow", "-"} + zooms,
+         this);
+    menu("設定", {"Settings"}, this);
+    menu("幫助", {"Help", "-", "About"}, this);
+    imageMenu_ = menu(QString(), {"Open",         "SaveAs",    "SaveSelectionAs",
+                                  "Email",        "Print",     "-",
+                                  "Crop",         "Cut",       "Copy",
+                                  "Paste",        "Delete",    "-",
+                                  "@rotate",      "BntResize", "CanvasSize",
+                                  "ExpandCanvas", "BntText",   "-",
+                                  "BCG",          "HSL",       "RGB",
+                                  "SharpenBlur",  "-",         "Gray",
+                                  "Sepia",        "Negative"},
+                      nullptr);
+    imageMenu_->setParent(this, Qt::Popup);
+    selectionMenu_ =
+        menu(QString(),
+             {"SaveSelectionAs", "Print", "-", "ZoomToSelection", "SelectNone", "SelectionSize",
+              "InvertSelection", "-", "Crop", "Cut", "Copy", "Paste", "Delete"},
+             nullptr);
+    selectionMenu_->setParent(this, Qt::Popup);
+}
+
+void TimgFrame::buildButtonBar() {
+    bar_->addAction(action("Open"));
+    bar_->addAction(action("SaveAs"));
+    selectModeButton_ = new QToolButton(bar_);
+    selectModeButton_->setPopupMode(QToolButton::InstantPopup);
+    selectModeButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto* modes = new QMenu(selectModeButton_);
+    for (int m = 0; m < 4; ++m)
+        modes->addAction(action(QStringLiteral("SelectMode%1").arg(m)));
+    selectModeButton_->setMenu(modes);
+    bar_->addWidget(selectModeButton_);
+    auto* zoomIn = bar_->addAction(QStringLiteral("拉近"));
+    connect(zoomIn, &QAction::triggered, view_, &TImageView::ZoomIn);
+    auto* zoomOut = bar_->addAction(QStringLiteral("拉遠"));
+    connect(zoomOut, &QAction::triggered, view_, &TImageView::ZoomOut);
+    auto* zoomTo = new QToolButton(bar_);
+    zoomTo->setText(QStringLiteral("縮放至"));
+    zoomTo->setPopupMode(QToolButton::InstantPopup);
+    auto* zooms = new QMenu(zoomTo);
+    zooms->addAction(action("ActualSize"));
+    zooms->addAction(action("FitToWindow"));
+    zooms->addSeparator();
+    for (int z = 1; z <= 9; ++z)
+        zooms->addAction(action(QStringLiteral("Zoom%1").arg(z * 100)));
+    zoomTo->setMenu(zooms);
+    bar_->addWidget(zoomTo);
+    bar_->addSeparator();
+    for (const char* n : {"Crop", "Cut", "Copy", "Paste"})
+        bar_->addAction(action(QString::fromLatin1(n)));
+    bar_->addSeparator();
+    for (const char* n : {"Draw", "BntText", "Edge", "BntResize"})
+        bar_->addAction(action(QString::fromLatin1(n)));
+    bar_->addSeparator();
+    bar_->addAction(action("Email"));
+    bar_->addAction(action("Print"));
+    bar_->addSeparator();
+    bar_->addAction(action("Close"));
+}
+
+void TimgFrame::ApplySelectMode() {
+    const int m = context_.settings.SelectMode;
+    view_->setSelectMode(static_cast<SelectMode>(m));
+    for (int i = 0; i < 4; ++i)
+        action(QStringLiteral("SelectMode%1").arg(i))->setChecked(i == m);
+    if (selectModeButton_)
+        selectModeButton_->setText(action(QStringLiteral("SelectMode%1").arg(m))->text());
+}
+
+void TimgFrame::refreshStates() {
+    auto set = [this](const char* name, bool on) {
+        QAction* a = action(QString::fromLatin1(name));
+        if (a && a->isEnabled() != on)
+            a->setEnabled(on);
+    };
+    set("Undo", view_->undo().CanUndo());
+    set("Redo", view_->undo().CanRedo());
+    set("SelectNone", view_->hasSelection());
+    UpdateStatusBar();
+}
+
+void TimgFrame::UpdateStatusBar() {
+    status_[0]->setText(SizeStatusText(view_->image().size()));
+    status_[1]->setText(ZoomStatusText(view_->zoom()));
+    status_[2]->setText(SelectionStatusText(view_->selectionBox()));
+}
+
+void TimgFrame::showContextMenu(const QPoint& global, bool onSelection) {
+    (onSelection ? selectionMenu_ : imageMenu_)->popup(global);
+}
+
+bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
+    CurrentFileName = path;
+    QImageReader::setAllocationLimit(kMaxDecodeMegabytes);
+    QBuffer buffer;
+    QImageReader reader;
+    if (!data.isEmpty()) {
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+    } else {
+        reader.setFileName(path);
+    }
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        view_->clear();
+        return false;
+    }
+    view_->setImage(image);
+    view_->setZoom(100, false);
+    if (image.dotsPerMeterX() > 0)
+        view_->setDpi(int(image.dotsPerMeterX() * 0.0254 + 0.5));
+    context_.settings.lastSaveAsPath = IncludeBackslash(QFileInfo(path).absolutePath());
+    OpenedFromFile = true;
+    view_->undo().Clear();
+    if (context_.clearCaptureRegion)
+        context_.clearCaptureRegion();
+    Q_EMIT titleChanged(QFileInfo(path).fileName());
+    return true;
+}
+
+bool TimgFrame::BntSaveClick(QWidget* caller) {
+    QWidget* parent = caller ? caller : this;
+    if (view_->isEmptyImage()) {
+        QMessageBox::information(parent, kEditorTitle, kEmptyImageMessage);
+        return false;
+    }
+    QString ext = context_.settings.NewImageSaveFormat;
+    if (!imaging::CanWriteExtension(ext))
+        ext = QStringLiteral(".png");
+    const QString base =
+        CurrentFileName.isEmpty()
+            ? context_.settings.lastSaveAsPath +
+                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + ext
+            : CurrentFileName;
+    const QStringList filters{QStringLiteral("PNG 格式 (*.png)"),
+                              QStringLiteral("JPEG 格式 (*.jpg)"),
+                              QStringLiteral("BMP 格式 (*.bmp)")};
+    QString selected = ext == QLatin1String(".jpg")   ? filters[1]
+                       : ext == QLatin1String(".bmp") ? filters[2]
+                                                      : filters[0];
+    for (;;) {
+        QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("另存為"), base,
+                                                    filters.join(QStringLiteral(";;")), &selected);
+        if (path.isEmpty())
+            return false;
+        if (imaging::ExtensionOf(path).isEmpty())
+            path += selected.contains(QLatin1String("jpg"))   ? QStringLiteral(".jpg")
+                    : selected.contains(QLatin1String("bmp")) ? QStringLiteral(".bmp")
+                                                              : QStringLiteral(".png");
+        imaging::SaveOptions options;
+        options.jpegQuality =
+            context_.settings.JPEGQuality < 10 || context_.settings.JPEGQuality > 100
+                ? 90
+                : context_.settings.JPEGQuality;
+        options.dotsPerInch = view_->dpi();
+        const imaging::SaveResult r = imaging::SaveImageFile(view_->image(), path, options);
+        if (!r.ok) {
+            QMessageBox::critical(parent, kEditorTitle, r.error);
+            continue; // let the user choose another place; the picture stays
+        }
+        CurrentFileName = path;
+        context_.settings.lastSaveAsPath = IncludeBackslash(QFileInfo(path).absolutePath());
+        context_.settings.NewImageSaveFormat = imaging::ExtensionOf(path);
+        view_->undo().Clear();
+        Q_EMIT titleChanged(QFileInfo(path).fileName());
+        return true;
+    }
+}
+
+bool TimgFrame::BntPrintClick(QWidget* caller) {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, caller ? caller : this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = painter.viewport();
+    QSize size = view_->image().size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(view_->image().rect());
+    painter.drawImage(0, 0, view_->image());
+    return painter.end();
+}
+
+void TimgFrame::CopyToClipboard() {
+    const QRect box = view_->selectionBox();
+    const QImage picture = box.isEmpty() ? view_->image() : view_->image().copy(box);
+    if (!picture.isNull())
+        QGuiApplication::clipboard()->setImage(picture);
+}
+
+// ============================================================== TMainWin
+
+TMainWin::TMainWin(EditorContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      context_(context), frame_(new TimgFrame(context, this)) {
+    setWindowTitle(kEditorTitle);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame_);
+    connect(frame_, &TimgFrame::closeRequested, this, &QWidget::close);
+    connect(frame_, &TimgFrame::titleChanged, this, [this](const QString& name) {
+        setWindowTitle(name + QStringLiteral(" - ") + kEditorTitle);
+    });
+    CurrentEditorHolder() = this;
+    place();
+}
+
+TMainWin::~TMainWin() = default;
+
+TMainWin* TMainWin::Current() {
+    return CurrentEditorHolder().data();
+}
+
+void TMainWin::place() {
+    const EditorPlacement p =
+        ComputeEditorPlacement(context_.settings, context_.platform.desktop->virtualDesktop(),
+                               context_.platform.desktop->monitors(), context_.panelMonitor);
+    resize(p.client.size());
+    move(p.client.topLeft());
+    if (p.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TMainWin::LoadCapture(const QImage& image, int dpi) {
+    frame_->ImageEn()->setImage(image);
+    frame_->ImageEn()->setDpi(dpi);
+}
+
+void TMainWin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    raise();
+    activateWindow();
+    frame_->ImageEn()->setFocus();
+}
+
+void TMainWin::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TMainWin::closeEvent(QCloseEvent* event) {
+    if (frame_->ImageEn()->undo().Modified()) {
+        const auto answer = QMessageBox::question(
+            this, kEditorTitle, kModifiedQuestion,
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        // Closing after "Yes" only once the picture is written: a cancelled or failed Save As
+        // must not lose it.
+        if (answer == QMessageBox::Cancel ||
+            (answer == QMessageBox::Yes && !frame_->BntSaveClick())) {
+            event->ignore();
+            return;
+        }
+    }
+    storeGeometry();
+    QDialog::closeEvent(event);
+}
+
+void TMainWin::storeGeometry() {
+    TProgramSettings& s = context_.settings;
+    s.Maximized = isMaximized();
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QRect desk = context_.platform.desktop->virtualDesktop();
+    if (ShouldStoreEditorGeometry(normal, desk)) {
+        s.lastX = normal.left();
+        s.lastY = normal.top();
+        s.lastWidth = normal.width();
+        s.lastHeight = normal.height();
+        s.lastScreenWidth = desk.width();
+        s.lastScreenHeight = desk.height();
+    }
+}
+
+void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform) {
+    TMainWin* editor = TMainWin::Current();
+    if (!form || !editor)
+        return;
+    const QPoint c = editor->frameGeometry().center();
+    const QRect monitor = MonitorRectAt(platform.desktop->monitors(), c.x(), c.y());
+    form->move(CentreOn(monitor, form->frameGeometry().size()));
+}
+
+} // namespace kvc

@@ -1,0 +1,114 @@
+#pragma once
+// The editor window and its image frame: menus, button bar, image view and status bar.
+
+#include "image_view.h"
+
+#include "core/program_settings.h"
+#include "platform/platform.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace kvc {
+
+// What an editor needs from the program around it.
+struct EditorContext {
+    TProgramSettings& settings;
+    platform::Platform& platform;
+    QRect panelMonitor;                       // monitor showing the capture panel
+    std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
+};
+
+inline const QString kEditorTitle = QStringLiteral("Korvelant 編輯器");
+inline const QString kModifiedQuestion =
+    QStringLiteral("截圖已被修改，在編輯器關閉前你要儲存它嗎？");
+inline const QString kEmptyImageMessage = QStringLiteral("不能儲存一個空圖像。");
+
+class TimgFrame : public QWidget {
+    Q_OBJECT
+public:
+    TimgFrame(EditorContext& context, QWidget* parent);
+
+    TImageView* ImageEn() const { return view_; }
+    QString CurrentFileName;
+    bool OpenedFromFile = false;
+
+    // Loads a picture file; false when it cannot be read (the view is left empty).
+    bool LoadImageFile(const QString& path, const QByteArray& data = QByteArray());
+    // Shows the Save As dialog and writes the picture; true only when a file was written.
+    bool BntSaveClick(QWidget* caller = nullptr);
+    // Prints the picture through the print dialog; true when it was sent to a printer.
+    bool BntPrintClick(QWidget* caller = nullptr);
+    // Copies the selection, or the whole picture, to the clipboard.
+    void CopyToClipboard();
+    void UpdateStatusBar();
+    void ApplySelectMode();
+    QAction* action(const QString& name) const { return actions_.value(name); }
+
+Q_SIGNALS:
+    void closeRequested();
+    void titleChanged(const QString& fileName);
+
+private:
+    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
+                        std::function<void()> run);
+    void buildCommands();
+    void buildMenus();
+    void buildButtonBar();
+    void refreshStates();
+    void showContextMenu(const QPoint& global, bool onSelection);
+
+    EditorContext& context_;
+    TImageView* view_;
+    QToolBar* bar_ = nullptr;
+    QToolButton* selectModeButton_ = nullptr;
+    QLabel* status_[3] = {};
+    QMenu* imageMenu_ = nullptr;
+    QMenu* selectionMenu_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QTimer CheckerTimer;
+};
+
+class TMainWin : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMainWin(EditorContext& context, QWidget* parent = nullptr);
+    ~TMainWin() override;
+
+    TimgFrame* ImageFrame() const { return frame_; }
+    // Puts a captured picture into the editor with its resolution.
+    void LoadCapture(const QImage& image, int dpi);
+    bool ModalDialogActive = false;
+
+    // The most recently created editor window, if it still exists.
+    static TMainWin* Current();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void place();
+    void storeGeometry();
+
+    EditorContext& context_;
+    TimgFrame* frame_;
+    bool closing_ = false;
+};
+
+// Puts `form` in the middle of the monitor of the current editor window; leaves it alone when
+// there is none.
+void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform);
+
+} // namespace kvc
