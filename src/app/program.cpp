@@ -8,8 +8,12 @@
 #include "core/main_panel.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -48,17 +52,49 @@ int ForwardToRunningInstance(int argc, char** argv, platform::InstanceChannel& c
     return reply->code;
 }
 
-// What the first instance answers a command sent by a later start.
-platform::InstanceReply ServeCommand(TMainPanel& panel, const QStringList& arguments) {
+// Carries out a command sent by a later start; `respond` is called once with the outcome.
+void ServeCommand(TMainPanel& panel, const QStringList& arguments,
+                  const platform::InstanceChannel::Responder& respond) {
     const ParseResult parsed = ParseCommandLine(arguments);
-    if (!parsed.command)
-        return {2, parsed.error};
-    if (parsed.command->action == CommandLine::Action::Quit) {
-        // Close as the exit item does, once the reply is on its way.
-        QTimer::singleShot(0, &panel, [&panel] { panel.close(); });
-        return {0, QString()};
+    if (!parsed.command) {
+        respond({2, parsed.error});
+        return;
     }
-    return {2, kNotYet};
+    const CommandLine& cmd = *parsed.command;
+    switch (cmd.action) {
+    case CommandLine::Action::Quit:
+        respond({0, QString()});
+        panel.close(); // as the exit item does
+        return;
+    case CommandLine::Action::Capture: {
+        static const QStringList modes{"active", "window", "rect", "freehand", "full", "scroll"};
+        CaptureRequest request;
+        request.destination = cmd.destination;
+        request.outputFile = cmd.outputFile;
+        request.delaySeconds = cmd.delaySeconds;
+        request.respond = respond;
+        panel.RunCapture(static_cast<CaptureMode>(modes.indexOf(cmd.captureMode)), false,
+                         std::move(request));
+        return;
+    }
+    case CommandLine::Action::Open: {
+        if (panel.busy()) {
+            respond({2, kBusyMessage});
+            return;
+        }
+        if (!QFileInfo(cmd.file).isFile()) {
+            respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
+            return;
+        }
+        respond({0, QString()});
+        if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath()))
+            QMessageBox::information(&panel, kProgramTitle, QStringLiteral("無法識別的格式!"));
+        return;
+    }
+    default:
+        respond({2, kNotYet});
+        return;
+    }
 }
 
 } // namespace
@@ -115,6 +151,12 @@ int RunProgram(int argc, char** argv) {
         return 2;
     }
     native->instance = std::move(channel);
+    platform::OnTerminationRequest([] {
+        // Closing the panel saves the settings on the way out.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<TMainPanel*>(w))
+                panel->close();
+    });
     platform::SetCurrentPlatform(std::move(native));
     platform::Platform& platform = platform::CurrentPlatform();
 
@@ -127,7 +169,14 @@ int RunProgram(int argc, char** argv) {
                 return;
             }
             if (const auto command = DecodeCommandRequest(request)) {
-                respond(ServeCommand(*panelPtr, *command));
+                // Run outside the socket's own signal: a command may open modal windows.
+                QPointer<TMainPanel> panel(panelPtr);
+                QTimer::singleShot(0, panelPtr, [panel, args = *command, respond] {
+                    if (panel)
+                        ServeCommand(*panel, args, respond);
+                    else
+                        respond({2, QStringLiteral("the program is closing")});
+                });
                 return;
             }
             panelPtr->HandleActivation(request);

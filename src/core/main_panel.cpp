@@ -1,37 +1,311 @@
 #include "main_panel.h"
 
+#include "file_name_template.h"
+#include "panel_art.h"
+#include "sound.h"
 #include "system_helpers.h"
+#include "ui_helpers.h"
 
+#include "imaging/image_io.h"
+#include "platform/process.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QThread>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace kvc {
+namespace {
+
+struct CaptureCommand {
+    CaptureMode mode;
+    const char* caption;
+    PanelIcon icon;
+    bool built; // the modes whose overlays exist
+};
+constexpr CaptureCommand kCaptureCommands[6] = {
+    {CaptureMode::ActiveWindow, "擷取活動視窗", PanelIcon::ActiveWindow, true},
+    {CaptureMode::WindowObject, "擷取視窗 / 物件", PanelIcon::WindowObject, false},
+    {CaptureMode::Rectangle, "擷取矩形區域", PanelIcon::Rectangle, false},
+    {CaptureMode::Freehand, "擷取手繪區域", PanelIcon::Freehand, false},
+    {CaptureMode::FullScreen, "擷取全螢幕", PanelIcon::FullScreen, true},
+    {CaptureMode::Scrolling, "擷取捲動視窗", PanelIcon::Scrolling, false},
+};
+
+struct Destination {
+    const char* caption;
+    PanelIcon icon;
+};
+constexpr Destination kDestinations[5] = {
+    {"到編輯器", PanelIcon::ToEditor},  {"到剪貼簿", PanelIcon::ToClipboard},
+    {"到檔案", PanelIcon::ToSaveAs},    {"到檔案 (自動儲存)", PanelIcon::ToAutoSave},
+    {"到印表機", PanelIcon::ToPrinter},
+};
+
+const char* const kSkinNames[4] = {"雅典", "藍色", "銀色", "黃色"};
+
+void Pump(int times) {
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
 
 bool IsSilentStartArgument(const QStringList& arguments) {
     return !arguments.isEmpty() && arguments.first().toUpper() == QLatin1String("-SILENT");
 }
+
+int DestinationOf(const QString& name, int fallback) {
+    static const QStringList names{"editor", "clipboard", "saveas", "auto", "printer"};
+    const qsizetype i = names.indexOf(name);
+    return i < 0 ? fallback : int(i);
+}
+
+int PanelWidthFor(bool includeMagnifier, bool includePicker) {
+    return (includeMagnifier ? 236 : 213) + (includePicker ? 23 : 0);
+}
+
+// =================================================================== construction
 
 TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()) {
     setObjectName(QStringLiteral("KorvelantScreenCapturePanel"));
     setWindowTitle(kProgramTitle);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 4, 8, 4);
-    auto* title = new QLabel(kProgramTitle, this);
-    title->setObjectName(QStringLiteral("TitleImage"));
-    layout->addWidget(title);
-    StartUpTimer.setSingleShot(true);
+    setWindowIcon(MakePanelIcon(PanelIcon::Program));
+    setAcceptDrops(true);
+    QFont font(QStringLiteral("細明體"));
+    font.setPixelSize(12);
+    setFont(font);
+    for (QTimer* t : {&StartUpTimer, &MinimizeRAMTimer, &FullPreviewTimer})
+        t->setSingleShot(true);
     StartUpTimer.setInterval(30);
+    MinimizeRAMTimer.setInterval(2000);
+    FullPreviewTimer.setInterval(50);
     connect(&StartUpTimer, &QTimer::timeout, this, &TMainPanel::StartUpTimerTimer);
+    connect(&MinimizeRAMTimer, &QTimer::timeout, this, [this] {
+        if (!Busy)
+            platform::TrimWorkingSet();
+    });
+    connect(&FullPreviewTimer, &QTimer::timeout, this, &TMainPanel::ShowDroppedFile);
+    BuildUi();
+    BuildMenus();
+    BuildTray();
     FormCreate();
 }
 
 TMainPanel::~TMainPanel() {
     FormDestroy();
 }
+
+void TMainPanel::BuildUi() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(1, 1, 1, 1);
+    layout->setSpacing(2);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(22);
+    Panel1->setAttribute(Qt::WA_StyledBackground);
+    auto* title = new QHBoxLayout(Panel1);
+    title->setContentsMargins(0, 2, 2, 2);
+    title->setSpacing(0);
+    TitleImage = new QLabel(kProgramTitle, Panel1);
+    TitleImage->setObjectName(QStringLiteral("TitleImage"));
+    TitleImage->installEventFilter(this);
+    title->addWidget(TitleImage, 1);
+    auto titleButton = [this](PanelIcon icon, const QString& hint) {
+        auto* b = new QToolButton(Panel1);
+        b->setIcon(MakePanelIcon(icon));
+        b->setFixedSize(18, 18);
+        b->setAutoRaise(true);
+        b->setToolTip(hint);
+        return b;
+    };
+    BntMinimize = titleButton(PanelIcon::Minimize, QStringLiteral("最小化"));
+    BntClose = titleButton(PanelIcon::Close, QStringLiteral("離開"));
+    title->addWidget(BntMinimize);
+    title->addWidget(BntClose);
+    connect(BntMinimize, &QToolButton::clicked, this, &TMainPanel::BntMinimizeClick);
+    connect(BntClose, &QToolButton::clicked, this, [this] {
+        if (settings_.CloseButtonOnly)
+            BntMinimizeClick();
+        else
+            close();
+    });
+    layout->addWidget(Panel1);
+
+    Toolbar = new QToolBar(this);
+    Toolbar->setIconSize(QSize(18, 18));
+    Toolbar->setFixedHeight(26);
+    for (int i = 0; i < 6; ++i) {
+        const CaptureCommand& c = kCaptureCommands[i];
+        captureActions_[i] =
+            Toolbar->addAction(MakePanelIcon(c.icon), QString::fromUtf8(c.caption));
+        captureActions_[i]->setEnabled(c.built);
+        connect(captureActions_[i], &QAction::triggered, this,
+                [this, mode = c.mode] { RunCapture(mode, false); });
+    }
+    BntMagnifier =
+        Toolbar->addAction(MakePanelIcon(PanelIcon::Magnifier), QStringLiteral("螢幕放大鏡"));
+    BntPicker = Toolbar->addAction(MakePanelIcon(PanelIcon::Picker), QStringLiteral("螢幕取色器"));
+    BntMagnifier->setEnabled(false);
+    BntPicker->setEnabled(false);
+    Toolbar->addSeparator();
+    OutputList = new QToolButton(Toolbar);
+    OutputList->setPopupMode(QToolButton::InstantPopup);
+    Toolbar->addWidget(OutputList);
+    Toolbar->addSeparator();
+    BntSettings = new QToolButton(Toolbar);
+    BntSettings->setIcon(MakePanelIcon(PanelIcon::Settings));
+    BntSettings->setToolTip(QStringLiteral("設定"));
+    BntSettings->setPopupMode(QToolButton::InstantPopup);
+    Toolbar->addWidget(BntSettings);
+    layout->addWidget(Toolbar);
+}
+
+void TMainPanel::BuildMenus() {
+    auto* output = new QMenu(OutputList);
+    destinationGroup_ = new QActionGroup(this);
+    for (int i = 0; i < 5; ++i) {
+        destinationActions_[i] = output->addAction(MakePanelIcon(kDestinations[i].icon),
+                                                   QString::fromUtf8(kDestinations[i].caption));
+        destinationActions_[i]->setCheckable(true);
+        destinationGroup_->addAction(destinationActions_[i]);
+        connect(destinationActions_[i], &QAction::triggered, this, [this, i] {
+            if (i == 3)
+                ToAutoSaveMenuClick();
+            else
+                SetDestination(i);
+        });
+    }
+    output->addSeparator();
+    output->addAction(QStringLiteral("邊緣 / 水印"))->setEnabled(false);
+    output->addAction(QStringLiteral("題注"))->setEnabled(false);
+    IncludeMouseMenu = output->addAction(QStringLiteral("內含滑鼠"));
+    IncludeMouseMenu->setCheckable(true);
+    connect(IncludeMouseMenu, &QAction::triggered, this,
+            [this](bool on) { settings_.DisplayMouseCursor = on; });
+    connect(output, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
+    OutputList->setMenu(output);
+
+    auto* settingsMenu = new QMenu(BntSettings);
+    QAction* settingsItem = settingsMenu->addAction(QStringLiteral("設定"));
+    QFont bold = settingsItem->font();
+    bold.setBold(true);
+    settingsItem->setFont(bold);
+    settingsItem->setEnabled(false);
+    settingsMenu->addSeparator();
+    settingsMenu->addAction(QStringLiteral("幫助"))->setEnabled(false);
+    settingsMenu->addSeparator();
+    connect(settingsMenu->addAction(QStringLiteral("在編輯器中開啟檔案")), &QAction::triggered,
+            this, &TMainPanel::OpenFileMenuClick);
+    MagnifierMenu = settingsMenu->addAction(QStringLiteral("螢幕放大鏡"));
+    PickColorMenu = settingsMenu->addAction(QStringLiteral("螢幕取色器"));
+    MagnifierMenu->setEnabled(false);
+    PickColorMenu->setEnabled(false);
+    settingsMenu->addSeparator();
+    QMenu* skins = settingsMenu->addMenu(QStringLiteral("面版"));
+    auto* skinGroup = new QActionGroup(this);
+    for (int i = 0; i < 4; ++i) {
+        skinActions_[i] = skins->addAction(QString::fromUtf8(kSkinNames[i]));
+        skinActions_[i]->setCheckable(true);
+        skinGroup->addAction(skinActions_[i]);
+        connect(skinActions_[i], &QAction::triggered, this, [this, i] {
+            settings_.SkinNO = i + 1;
+            ApplySkin();
+            SaveSettings();
+        });
+    }
+    settingsMenu->addSeparator();
+    connect(settingsMenu->addAction(QStringLiteral("關於")), &QAction::triggered, this, [this] {
+        const bool wasBusy = Busy;
+        Busy = true;
+        QMessageBox::about(this, QStringLiteral("關於"),
+                           kProgramTitle + QStringLiteral(" ") + QStringLiteral(KVC_VERSION));
+        Busy = wasBusy;
+    });
+    settingsMenu->addSeparator();
+    connect(settingsMenu->addAction(QStringLiteral("離開")), &QAction::triggered, this,
+            &QWidget::close);
+    BntSettings->setMenu(settingsMenu);
+}
+
+void TMainPanel::BuildTray() {
+    TrayMenu = new QMenu(this);
+    MinimizeMenu = TrayMenu->addAction(QStringLiteral("最小化"));
+    connect(MinimizeMenu, &QAction::triggered, this, &TMainPanel::TrayToggle);
+    TrayMenu->addSeparator();
+    for (int i = 0; i < 6; ++i) {
+        const CaptureCommand& c = kCaptureCommands[i];
+        trayCaptures_[i] = TrayMenu->addAction(MakePanelIcon(c.icon), QString::fromUtf8(c.caption));
+        connect(trayCaptures_[i], &QAction::triggered, this,
+                [this, mode = c.mode] { RunCapture(mode, true); });
+    }
+    TrayMenu->addSeparator();
+    OutputDestination1 = TrayMenu->addMenu(QStringLiteral("輸出"));
+    for (int i = 0; i < 5; ++i) {
+        destinationPopups_[i] =
+            OutputDestination1->addAction(QString::fromUtf8(kDestinations[i].caption));
+        destinationPopups_[i]->setCheckable(true);
+        connect(destinationPopups_[i], &QAction::triggered, destinationActions_[i],
+                &QAction::trigger);
+    }
+    TrayMenu->addSeparator();
+    TrayMenu->addAction(QStringLiteral("邊緣 / 水印"))->setEnabled(false);
+    TrayMenu->addAction(QStringLiteral("題注"))->setEnabled(false);
+    IncludeMousePopup = TrayMenu->addAction(QStringLiteral("內含滑鼠"));
+    IncludeMousePopup->setCheckable(true);
+    connect(IncludeMousePopup, &QAction::triggered, IncludeMouseMenu, &QAction::trigger);
+    TrayMenu->addSeparator();
+    OpenFile1 = TrayMenu->addAction(QStringLiteral("在編輯器中開啟檔案"));
+    connect(OpenFile1, &QAction::triggered, this,
+            [this] { TrayCommand([this] { OpenFileMenuClick(); }); });
+    TrayMenu->addAction(QStringLiteral("螢幕放大鏡"))->setEnabled(false);
+    TrayMenu->addAction(QStringLiteral("螢幕取色器"))->setEnabled(false);
+    TrayMenu->addSeparator();
+    TrayMenu->addAction(QStringLiteral("設定"))->setEnabled(false);
+    connect(TrayMenu->addAction(QStringLiteral("關於")), &QAction::triggered, this, [this] {
+        QMessageBox::about(this, QStringLiteral("關於"),
+                           kProgramTitle + QStringLiteral(" ") + QStringLiteral(KVC_VERSION));
+    });
+    TrayMenu->addSeparator();
+    connect(TrayMenu->addAction(QStringLiteral("離開")), &QAction::triggered, this, [this] {
+        if (CaptureEditor)
+            CaptureEditor->close();
+        close();
+    });
+    connect(TrayMenu, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
+
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        CoolTrayIcon1 = std::make_unique<QSystemTrayIcon>(MakePanelIcon(PanelIcon::Program));
+        CoolTrayIcon1->setToolTip(kProgramTitle);
+        CoolTrayIcon1->setContextMenu(TrayMenu);
+        connect(CoolTrayIcon1.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason r) {
+                    if (r == QSystemTrayIcon::Trigger)
+                        TrayToggle();
+                });
+        CoolTrayIcon1->show();
+    }
+}
+
+// =================================================================== start-up
 
 void TMainPanel::FormCreate() {
     // Every step runs even when one before it failed; the panel must always come up.
@@ -51,32 +325,60 @@ void TMainPanel::FormCreate() {
             LoadSettings(folders_, platform_.desktop->screenDpi(), IsOldWindows(WindowsVersion));
     });
     step([&] {
+        ApplySkin();
+        UpdateDestinationUI();
+    });
+    step([&] { LayoutPanelButtons(); });
+    step([&] {
         if (settings_.CaptureDestination < 0 || settings_.CaptureDestination > 4)
             settings_.CaptureDestination = 0;
+        UpdateDestinationUI();
     });
     step([&] { PlacePanel(); });
     step([&] {
         if (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments))
             StartSilently();
     });
+    step([&] { ApplyCloseButtonRole(); });
+    step([&] {
+        connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEndSave(); });
+    });
     Initialized = true;
 }
 
-void TMainPanel::PlacePanel() {
+void TMainPanel::LayoutPanelButtons() {
+    BntMagnifier->setVisible(settings_.IncludeMagnifier);
+    BntPicker->setVisible(settings_.IncludePicker);
+    MagnifierMenu->setVisible(!settings_.IncludeMagnifier);
+    PickColorMenu->setVisible(!settings_.IncludePicker);
+    PanelWidth = PanelWidthFor(settings_.IncludeMagnifier, settings_.IncludePicker);
     setFixedSize(PanelWidth, kPanelHeight);
+}
+
+void TMainPanel::ApplySkin() {
+    setStyleSheet(SkinStyleSheet(settings_.SkinNO));
+    for (int i = 0; i < 4; ++i)
+        skinActions_[i]->setChecked(settings_.SkinNO == i + 1);
+}
+
+void TMainPanel::PlacePanel() {
     const QRect desk = platform_.desktop->virtualDesktop();
-    QPoint at(settings_.LastMainX, settings_.LastMainY);
-    if (!desk.contains(QRect(at, size()))) {
-        const QRect primary = platform_.desktop->monitors().value(0, desk);
-        at = QPoint(primary.center().x() - width() / 2, primary.top() + 40);
-    }
-    move(at);
+    const QRect primary = platform_.desktop->monitors().value(0, desk);
+    if (desk.width() == settings_.LastDeskWidth && desk.height() == settings_.LastDeskHeight)
+        move(settings_.LastMainX, settings_.LastMainY);
+    else
+        move(primary.width() - PanelWidth - 15, 150);
+}
+
+void TMainPanel::ApplyCloseButtonRole() {
+    BntMinimize->setVisible(!settings_.CloseButtonOnly);
+    BntClose->setToolTip(settings_.CloseButtonOnly ? QStringLiteral("最小化")
+                                                   : QStringLiteral("離開"));
 }
 
 void TMainPanel::StartSilently() {
+    // Shown zero wide and fully transparent, then hidden to the tray 30 ms later.
     silentStart_ = true;
-    // Shown zero wide and fully transparent, then hidden 30 ms later: the window exists and
-    // is mapped once, so later shows place it without flicker.
     setWindowOpacity(0.0);
     setFixedWidth(1);
     show();
@@ -92,27 +394,40 @@ void TMainPanel::StartUpTimerTimer() {
         hide();
     setWindowOpacity(1.0);
     setFixedWidth(PanelWidth);
+    ScheduleMemoryTrim();
 }
+
+// =================================================================== visibility
 
 void TMainPanel::HandleActivation(const QString& text) {
     if (!Initialized)
         return;
     // The text ends at its first NUL, as a C string would.
-    const QString request =
-        text.left(text.indexOf(QChar(0)) < 0 ? text.size() : text.indexOf(QChar(0)));
+    const qsizetype nul = text.indexOf(QChar(0));
+    const QString request = nul < 0 ? text : text.left(nul);
     if (request == kActivationText && !isVisible())
         TrayToggle();
 }
 
 void TMainPanel::TrayToggle() {
     if (Busy) {
-        activateWindow();
+        if (CaptureEditor && CaptureEditor->isVisible()) {
+            CaptureEditor->showNormal();
+            CaptureEditor->raise();
+            CaptureEditor->activateWindow();
+        }
         return;
     }
-    if (isVisible())
-        hide();
-    else
+    if (isVisible()) {
+        // Without a tray to hide into, the panel minimises instead of vanishing.
+        if (CoolTrayIcon1)
+            hide();
+        else
+            showMinimized();
+        ScheduleMemoryTrim();
+    } else {
         ShowPanel();
+    }
 }
 
 void TMainPanel::ShowPanel() {
@@ -120,10 +435,176 @@ void TMainPanel::ShowPanel() {
     startUpTimerDone_ = true;
     setWindowOpacity(1.0);
     setFixedWidth(PanelWidth);
-    show();
+    showNormal();
     raise();
     activateWindow();
+    ScheduleMemoryTrim();
 }
+
+void TMainPanel::BntMinimizeClick() {
+    TrayToggle();
+    if (!settings_.ShowMinizeTip && CoolTrayIcon1) {
+        settings_.ShowMinizeTip = true;
+        CoolTrayIcon1->showMessage(
+            QStringLiteral("Korvelant Capture 已最小化。"),
+            QStringLiteral("要再次顯示擷取面板，在此圖示上點擊。\n要終止程式，在此圖示上右擊並選取 "
+                           "\"離開\"。"),
+            QSystemTrayIcon::NoIcon, 15000);
+    }
+}
+
+void TMainPanel::RefreshMenuStates() {
+    const bool effects = settings_.UseEffects && (settings_.UseDropShadow ||
+                                                  settings_.UseTornEdge || settings_.UseWatermark);
+    Q_UNUSED(effects); // the effects items come with the edge-effects dialog
+    IncludeMouseMenu->setChecked(settings_.DisplayMouseCursor);
+    IncludeMousePopup->setChecked(settings_.DisplayMouseCursor);
+    MinimizeMenu->setText(isVisible() ? QStringLiteral("最小化") : QStringLiteral("還原"));
+    MinimizeMenu->setVisible(!Busy);
+    for (int i = 0; i < 6; ++i)
+        trayCaptures_[i]->setEnabled(!Busy && kCaptureCommands[i].built);
+    OpenFile1->setEnabled(!Busy);
+    OutputDestination1->setEnabled(!Busy);
+}
+
+void TMainPanel::ScheduleMemoryTrim() {
+    platform::TrimWorkingSet();
+    MinimizeRAMTimer.start();
+}
+
+void TMainPanel::TrayCommand(const std::function<void()>& run) {
+    // Let the menu vanish from the screen before anything is grabbed.
+    Pump(1);
+    QThread::msleep(150);
+    Pump(2);
+    run();
+}
+
+// =================================================================== destination
+
+void TMainPanel::SetDestination(int destination) {
+    settings_.CaptureDestination = destination;
+    UpdateDestinationUI();
+}
+
+void TMainPanel::UpdateDestinationUI() {
+    if (settings_.CaptureDestination == 3 && !AutoOutputFolderUsable(settings_.AutoOutputFolder))
+        settings_.CaptureDestination = 0;
+    const int d = std::clamp(settings_.CaptureDestination, 0, 4);
+    for (int i = 0; i < 5; ++i) {
+        destinationActions_[i]->setChecked(i == d);
+        destinationPopups_[i]->setChecked(i == d);
+    }
+    OutputList->setIcon(MakePanelIcon(kDestinations[d].icon));
+    OutputList->setToolTip(QStringLiteral("輸出 -> ") +
+                           QString::fromUtf8(kDestinations[d].caption));
+    if (Initialized)
+        SaveSettings();
+}
+
+void TMainPanel::ToAutoSaveMenuClick() {
+    if (!AutoOutputFolderUsable(settings_.AutoOutputFolder)) {
+        const QString folder =
+            QFileDialog::getExistingDirectory(this, QStringLiteral("到檔案 (自動儲存)"),
+                                              GetSpecialFolderPath(SpecialFolder::Pictures));
+        if (folder.isEmpty()) {
+            UpdateDestinationUI(); // keep the check mark where it was
+            return;
+        }
+        settings_.AutoOutputFolder = IncludeBackslash(folder);
+    }
+    SetDestination(3);
+}
+
+// =================================================================== files
+
+void TMainPanel::OpenFileMenuClick() {
+    if (Busy)
+        return;
+    const QString start = AutoOutputFolderUsable(settings_.AutoOutputFolder)
+                              ? settings_.AutoOutputFolder
+                              : settings_.lastSaveAsPath;
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("在編輯器中開啟檔案"), start,
+        QStringLiteral("所有格式 (*.jpg *.jpe *.jpeg *.bmp *.gif *.tif *.tiff *.cur *.ico *.png "
+                       "*.pcx *.jp2 *.j2k *.tga *.ppm)"));
+    if (!path.isEmpty() && !OpenFileInEditor(path))
+        QMessageBox::information(this, kProgramTitle, QStringLiteral("無法識別的格式!"));
+}
+
+bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data) {
+    if (Busy)
+        return false;
+    std::unique_ptr<TMainWin> editor = NewEditor();
+    if (!editor->ImageFrame()->LoadImageFile(path, data))
+        return false;
+    Busy = true;
+    editor->exec();
+    Busy = false;
+    ScheduleMemoryTrim();
+    return true;
+}
+
+void TMainPanel::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+        event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TMainPanel::dropEvent(QDropEvent* event) {
+    const QString path = event->mimeData()->urls().first().toLocalFile();
+    event->acceptProposedAction();
+    if (Busy || path.isEmpty())
+        return;
+    // Keep the file's bytes now: a browser may remove its temporary file once the drop ends.
+    DroppedFile = path;
+    DroppedFileData.clear();
+    QFile file(path);
+    if (file.size() <= 256 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+        DroppedFileData = file.readAll();
+    FullPreviewTimer.start();
+}
+
+void TMainPanel::ShowDroppedFile() {
+    const QString path = DroppedFile;
+    const QByteArray data = DroppedFileData;
+    DroppedFileData.clear();
+    if (!OpenFileInEditor(path, data) && !Busy) {
+        activateWindow();
+        QMessageBox::information(this, kProgramTitle,
+                                 QStringLiteral("無法識別的格式!\n如果此圖像是從  Web "
+                                                "瀏覽器中拖入的，請確定下載進程是已完成的。"));
+    }
+}
+
+// =================================================================== input
+
+void TMainPanel::keyPressEvent(QKeyEvent* event) {
+    QWidget::keyPressEvent(event);
+}
+
+bool TMainPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TitleImage) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            TitleDragging = true;
+            dragOrigin_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            return true;
+        }
+        if (event->type() == QEvent::MouseMove && TitleDragging) {
+            const QPoint now = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            move(pos() + now - dragOrigin_);
+            dragOrigin_ = now;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            TitleDragging = false;
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// =================================================================== settings and closing
 
 bool TMainPanel::SaveSettings() {
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
@@ -156,6 +637,7 @@ void TMainPanel::FormDestroy() {
             std::abs(LastSessionSave.secsTo(QDateTime::currentDateTime())) <= 30;
         if (!savedRecently)
             SaveSettings();
+        CaptureEditor.reset();
     } catch (...) {
     }
 }

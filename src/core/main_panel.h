@@ -1,17 +1,31 @@
 #pragma once
-// The capture panel: the program's main window. It owns the settings of the run and runs the
-// start-up sequence when it is created. The toolbar, menus and tray come with the capture
-// commands; until then the panel is a plain floating strip with the program's title.
+// The capture panel: the program's main window, a small floating strip with the capture
+// commands, and the tray icon with the same commands. It owns the settings of the run, runs the
+// start-up sequence when it is created, and drives the capture pipeline.
 
+#include "capture_pipeline.h"
 #include "program_settings.h"
 #include "settings_store.h"
 
+#include "editor/main_win.h"
 #include "platform/platform.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QStringList>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
 
 namespace kvc {
 
@@ -28,6 +42,18 @@ constexpr int kPanelHeight = 52;
 
 // True when the command line asks for a silent start: its first argument, in any letter case.
 bool IsSilentStartArgument(const QStringList& arguments);
+// Index 0..4 of a destination name of the command line; `fallback` for an empty or unknown one.
+int DestinationOf(const QString& name, int fallback);
+// Width of the panel for the two optional tool buttons.
+int PanelWidthFor(bool includeMagnifier, bool includePicker);
+
+// A capture asked for from outside the panel (the command line of a later start).
+struct CaptureRequest {
+    QString destination; // editor|clipboard|saveas|auto|printer; empty: the setting
+    QString outputFile;  // write here instead of dispatching
+    double delaySeconds = -1;
+    std::function<void(const platform::InstanceReply&)> respond;
+};
 
 class TMainPanel : public QWidget {
     Q_OBJECT
@@ -40,12 +66,13 @@ public:
     bool initialized() const { return Initialized; }
     bool busy() const { return Busy; }
     bool startedSilently() const { return silentStart_; }
+    CaptureShapeState& shapeState() { return shape_; }
+    TMainWin* captureEditor() const { return CaptureEditor.get(); }
 
     // A request from a second start. Only "Show Me" does anything, and only once the panel
     // has finished starting and is hidden.
     void HandleActivation(const QString& text);
 
-    // Shows the hidden panel, or hides the visible one to the tray.
     void TrayToggle();
     void ShowPanel();
 
@@ -54,32 +81,112 @@ public:
     // The session is ending: save now; the close that follows does not save again.
     void SessionEndSave();
 
+    // ---- capture pipeline
+    void RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request = {});
+    // Opens a picture file in an editor shown modally. False when it cannot be read.
+    bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray());
+
+    // ---- destination
+    void SetDestination(int destination);
+    void UpdateDestinationUI();
+
 Q_SIGNALS:
     void closed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildUi();
+    void BuildMenus();
+    void BuildTray();
     void FormCreate();
+    void LayoutPanelButtons();
+    void ApplySkin();
     void PlacePanel();
+    void ApplyCloseButtonRole();
     void StartSilently();
     void StartUpTimerTimer();
     void FormDestroy();
+    void RefreshMenuStates();
+    void ScheduleMemoryTrim();
+    void BntMinimizeClick();
+    void TrayCommand(const std::function<void()>& run);
+    void OpenFileMenuClick();
+    void ToAutoSaveMenuClick();
+    void ShowDroppedFile();
+
+    // Pipeline steps.
+    void HidePanelForCapture();
+    void WaitCaptureDelay(double seconds);
+    void FinishCapture(CaptureRequest& request);
+    void EditorTimerTimer(CaptureRequest& request);
+    bool AutoSaveCapture(QString& error);
+    void DeliverFailed(const QString& error);
+    void ShowEditorModal();
+    void RestorePreviousForeground();
+    void PlayCaptureSound();
+    EditorContext& editorContext();
+    std::unique_ptr<TMainWin> NewEditor();
 
     platform::Platform& platform_;
     StartOptions options_;
     SettingsFolders folders_;
     TProgramSettings settings_;
+    std::unique_ptr<EditorContext> editorContext_;
     int WindowsVersion = -1;
-    int PanelWidth = 320;
+    int PanelWidth = 213;
     bool Initialized = false;
     bool Busy = false;
+    bool PanelWasVisible = false;
+    bool ForegroundTakeover = false;
+    bool OutputFolderOpened = false;
+    bool BusyMessageShown = false;
+    bool dispatching_ = false;
+    platform::WindowId PreviousForeground = platform::kNoWindow;
+    std::unique_ptr<TMainWin> CaptureEditor;
+    CaptureShapeState shape_;
     bool destroyed_ = false;
-    QDateTime LastSessionSave;
-    QTimer StartUpTimer;
-    bool startUpTimerDone_ = false;
     bool silentStart_ = false;
+    bool startUpTimerDone_ = false;
+    QDateTime LastSessionSave;
+    QString DroppedFile;
+    QByteArray DroppedFileData;
+    QPoint dragOrigin_;
+    bool TitleDragging = false;
+
+    QTimer StartUpTimer;
+    QTimer MinimizeRAMTimer;
+    QTimer FullPreviewTimer;
+
+    QWidget* Panel1 = nullptr;
+    QLabel* TitleImage = nullptr;
+    QToolButton* BntMinimize = nullptr;
+    QToolButton* BntClose = nullptr;
+    QToolBar* Toolbar = nullptr;
+    QToolButton* OutputList = nullptr;
+    QToolButton* BntSettings = nullptr;
+    QAction* captureActions_[6] = {};
+    QAction* BntMagnifier = nullptr;
+    QAction* BntPicker = nullptr;
+    QAction* destinationActions_[5] = {};
+    QAction* destinationPopups_[5] = {};
+    QActionGroup* destinationGroup_ = nullptr;
+    QAction* IncludeMouseMenu = nullptr;
+    QAction* IncludeMousePopup = nullptr;
+    QAction* MagnifierMenu = nullptr;
+    QAction* PickColorMenu = nullptr;
+    QAction* skinActions_[4] = {};
+    QMenu* TrayMenu = nullptr;
+    QAction* MinimizeMenu = nullptr;
+    QAction* trayCaptures_[6] = {};
+    QAction* OpenFile1 = nullptr;
+    QMenu* OutputDestination1 = nullptr;
+    std::unique_ptr<QSystemTrayIcon> CoolTrayIcon1;
 };
 
 } // namespace kvc

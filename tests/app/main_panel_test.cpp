@@ -1,10 +1,15 @@
 #include "core/main_panel.h"
 #include "platform/sim/sim_desktop.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -102,7 +107,8 @@ TEST(MainPanelActivation, OnlyShowMeShowsAHiddenPanel) {
         panel.HandleActivation(c.text);
         EXPECT_EQ(panel.isVisible(), c.visibleAfter) << c.what;
         if (panel.isVisible()) {
-            EXPECT_EQ(panel.width(), 320) << c.what << ": shown at full width";
+            EXPECT_EQ(panel.width(), PanelWidthFor(false, false))
+                << c.what << ": shown at full width";
         }
     }
 }
@@ -139,4 +145,151 @@ TEST(MainPanelClose, UnwritableFolderKeepsRunning) {
     panel.settings().AutoSerial = 5;
     EXPECT_FALSE(panel.SaveSettings());
     EXPECT_EQ(panel.settings().AutoSerial, 5);
+}
+
+namespace {
+
+// Answers the modal windows that appear, in order.
+void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
+    auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [remaining, timer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || remaining->empty())
+            return;
+        auto step = remaining->front();
+        remaining->erase(remaining->begin());
+        step(modal);
+        if (remaining->empty())
+            timer->deleteLater();
+    });
+    timer->start(50);
+}
+
+struct CaptureFixture : PanelFixture {
+    CaptureFixture() {
+        desktop.monitors = {QRect(0, 0, 320, 200)};
+        desktop.resetScreen(QColor(10, 200, 30));
+    }
+};
+
+} // namespace
+
+TEST(MainPanelLayout, WidthPlacementAndDestinations) {
+    EXPECT_EQ(PanelWidthFor(false, false), 213);
+    EXPECT_EQ(PanelWidthFor(true, false), 236);
+    EXPECT_EQ(PanelWidthFor(true, true), 259);
+    EXPECT_EQ(PanelWidthFor(false, true), 236);
+
+    PanelFixture f;
+    f.writeSettings([](auto& s) {
+        s.IncludeMagnifier = true;
+        s.LastDeskWidth = 1920;
+        s.LastDeskHeight = 1080;
+        s.LastMainX = 77;
+        s.LastMainY = 88;
+        s.CaptureDestination = 3; // automatic save without a folder
+    });
+    TMainPanel panel(*f.platform, f.options());
+    EXPECT_EQ(panel.width(), 236);
+    EXPECT_EQ(panel.height(), 52);
+    EXPECT_EQ(panel.pos(), QPoint(77, 88)) << "same desktop: the stored place";
+    EXPECT_EQ(panel.settings().CaptureDestination, 0) << "no usable folder: to the editor";
+
+    PanelFixture g;
+    g.writeSettings([](auto& s) { s.LastDeskWidth = 1024; });
+    TMainPanel other(*g.platform, g.options());
+    EXPECT_EQ(other.pos(), QPoint(1920 - 213 - 15, 150)) << "another desktop: top right";
+}
+
+TEST(MainPanelCapture, FullScreenToTheClipboard) {
+    CaptureFixture f;
+    f.writeSettings([](auto& s) {
+        s.CaptureDestination = 1;
+        s.AudioNotification = false;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    panel.ShowPanel();
+    QGuiApplication::clipboard()->clear();
+    panel.RunCapture(CaptureMode::FullScreen, false);
+    const QImage got = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(got.size(), QSize(320, 200));
+    EXPECT_EQ(got.pixel(5, 5) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFF);
+    EXPECT_FALSE(panel.busy());
+    EXPECT_EQ(panel.captureEditor(), nullptr) << "the editor instance is freed";
+    EXPECT_TRUE(panel.isVisible()) << "shown again as it was";
+}
+
+TEST(MainPanelCapture, AutomaticSaveNamesFilesFromTheTemplate) {
+    CaptureFixture f;
+    QTemporaryDir out;
+    f.writeSettings([&](auto& s) {
+        s.CaptureDestination = 3;
+        s.AutoOutputFolder = out.path();
+        s.FilenameTemplate = "shot_###";
+        s.AutoSerial = 7;
+        s.AutoOutputFormat = 2; // JPG
+        s.AudioNotification = false;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    QFile taken(out.filePath("shot_007.jpg")); // the next name is already taken: skipped
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    panel.RunCapture(CaptureMode::FullScreen, false);
+    EXPECT_EQ(QImage(out.filePath("shot_008.jpg")).size(), QSize(320, 200));
+    EXPECT_EQ(panel.settings().AutoSerial, 9);
+    TProgramSettings saved(96);
+    ASSERT_TRUE(ReadSettingsFile(f.settingsFile(), saved));
+    EXPECT_EQ(saved.AutoSerial, 9) << "the serial number is saved at once";
+}
+
+TEST(MainPanelCapture, FailedDeliveryOpensTheEditorInstead) {
+    CaptureFixture f;
+    QTemporaryDir out;
+    f.writeSettings([&](auto& s) {
+        s.CaptureDestination = 3;
+        s.AutoOutputFolder = out.path();
+        s.AudioNotification = false;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    // The file name the template gives is taken by a folder: the write fails, even for root.
+    panel.settings().FilenameTemplate = "shot";
+    ASSERT_TRUE(QDir(out.path()).mkdir("shot.png"));
+    bool sawError = false, sawEditor = false;
+    AnswerModals({[&](QWidget* w) {
+                      sawError = qobject_cast<QMessageBox*>(w) != nullptr;
+                      static_cast<QMessageBox*>(w)->accept();
+                  },
+                  [&](QWidget* w) {
+                      auto* editor = qobject_cast<TMainWin*>(w);
+                      sawEditor = editor && editor->ImageFrame()->ImageEn()->image().size() ==
+                                                QSize(320, 200);
+                      w->close();
+                  }});
+    panel.RunCapture(CaptureMode::FullScreen, false);
+    EXPECT_TRUE(sawError);
+    EXPECT_TRUE(sawEditor) << "the capture is shown, not lost";
+    EXPECT_FALSE(panel.busy());
+}
+
+TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
+    CaptureFixture f;
+    f.writeSettings([](auto& s) { s.AudioNotification = false; });
+    TMainPanel panel(*f.platform, f.options());
+    QTemporaryDir out;
+    std::optional<platform::InstanceReply> reply;
+    CaptureRequest request;
+    request.outputFile = out.filePath("cli.png");
+    request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+    panel.RunCapture(CaptureMode::FullScreen, false, request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 0);
+    EXPECT_EQ(QImage(out.filePath("cli.png")).size(), QSize(320, 200));
+
+    reply.reset();
+    request.outputFile.clear();
+    request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+    panel.RunCapture(CaptureMode::Rectangle, false, request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 2) << "modes not built yet say so";
 }

@@ -1,0 +1,284 @@
+// The capture panel's pipeline: from a capture command to the picture delivered.
+#include "file_name_template.h"
+#include "main_panel.h"
+#include "sound.h"
+#include "system_helpers.h"
+#include "ui_helpers.h"
+
+#include "imaging/image_io.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QThread>
+
+namespace kvc {
+namespace {
+
+void Pump(int times) {
+    for (int i = 0; i < times; ++i)
+        QCoreApplication::processEvents();
+}
+
+void Respond(CaptureRequest& request, int code, const QString& message = QString()) {
+    if (request.respond) {
+        auto respond = std::move(request.respond);
+        request.respond = nullptr;
+        respond({code, message});
+    }
+}
+
+} // namespace
+
+EditorContext& TMainPanel::editorContext() {
+    if (!editorContext_) {
+        const QPoint c = geometry().center();
+        editorContext_ = std::make_unique<EditorContext>(EditorContext{
+            settings_, platform_, MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()),
+            [this] { shape_.HasCaptureRegion = false; }});
+    }
+    const QPoint c = geometry().center();
+    editorContext_->panelMonitor = MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y());
+    return *editorContext_;
+}
+
+std::unique_ptr<TMainWin> TMainPanel::NewEditor() {
+    return std::make_unique<TMainWin>(editorContext());
+}
+
+void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request) {
+    if (Busy) {
+        if (CaptureEditor &&
+            BusyRule(true, BusyMessageShown) == BusyResponse::ShowEditorWithMessage &&
+            !request.respond) {
+            BusyMessageShown = true;
+            CaptureEditor->showNormal();
+            ForceForegroundWindow(platform_, CaptureEditor.get());
+            QMessageBox::information(CaptureEditor.get(), kProgramTitle, kBusyMessage);
+            BusyMessageShown = false;
+        }
+        Respond(request, 2, kBusyMessage);
+        return;
+    }
+    if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen) {
+        Respond(request, 2, QStringLiteral("this capture mode is not available yet"));
+        return;
+    }
+    if (fromTray) {
+        Pump(1);
+        QThread::msleep(150);
+        Pump(2);
+    }
+    Busy = true;
+    PanelWasVisible = isVisible();
+    shape_.HasCaptureRegion = false;
+    try {
+        HidePanelForCapture();
+        WaitCaptureDelay(request.delaySeconds >= 0 ? request.delaySeconds
+                                                   : settings_.DelayBeforeCapture);
+        std::optional<QImage> shot;
+        if (mode == CaptureMode::ActiveWindow)
+            shot = CaptureActiveWindowImage(platform_, settings_, shape_);
+        if (!shot)
+            shot = CaptureFullScreenImage(platform_, settings_, shape_);
+        if (shot && !shot->isNull()) {
+            // Caption and edge effects join here once they exist; with both off they change
+            // nothing.
+            CaptureEditor = NewEditor();
+            CaptureEditor->LoadCapture(*shot,
+                                       GetOutputDPI(settings_, platform_.desktop->screenDpi()));
+            PlayCaptureSound();
+        }
+        ForegroundTakeover = TakesForeground(mode);
+    } catch (...) {
+        CaptureEditor.reset();
+    }
+    FinishCapture(request);
+}
+
+void TMainPanel::HidePanelForCapture() {
+    if (isVisible() || QApplication::activeWindow()) {
+        hide();
+        QThread::msleep(50);
+        Pump(1);
+        Pump(5);
+        QThread::msleep(200);
+        Pump(5);
+    } else {
+        Pump(5);
+        QThread::msleep(150);
+        Pump(5);
+    }
+    PreviousForeground = platform_.windows->foregroundWindow();
+}
+
+void TMainPanel::WaitCaptureDelay(double seconds) {
+    const int whole = int(seconds);
+    if (seconds > 0 && seconds != whole) {
+        QThread::msleep(static_cast<unsigned long>(seconds * 1000)); // fractional: plain wait
+        return;
+    }
+    for (const DelayStep& step :
+         DelaySchedule(whole, settings_.AudioNotification, HasAudioOutput())) {
+        QThread::msleep(static_cast<unsigned long>(step.sleepMs));
+        if (step.toneHz > 0)
+            PlayTone(step.toneHz, step.toneMs);
+    }
+}
+
+void TMainPanel::PlayCaptureSound() {
+    if (settings_.AudioNotification)
+        PlayClickSound();
+}
+
+void TMainPanel::FinishCapture(CaptureRequest& request) {
+    if (CaptureEditor) {
+        EditorTimerTimer(request);
+        return;
+    }
+    if (PanelWasVisible)
+        ShowPanel();
+    Busy = false;
+    ScheduleMemoryTrim();
+    Respond(request, 2, QStringLiteral("the screen could not be read"));
+}
+
+void TMainPanel::DeliverFailed(const QString& error) {
+    // A failed delivery must not lose the picture: say why, then open it in the editor.
+    QMessageBox::critical(CaptureEditor.get(), kProgramTitle, error);
+    ShowEditorModal();
+}
+
+bool TMainPanel::AutoSaveCapture(QString& error) {
+    const QString folder = IncludeBackslash(settings_.AutoOutputFolder);
+    const QString templ = settings_.FilenameTemplate.trimmed().isEmpty()
+                              ? kDefaultFilenameTemplate
+                              : settings_.FilenameTemplate;
+    // Formats whose writers are not built yet are saved as PNG.
+    QString ext = AutoFormatExtension(settings_.AutoOutputFormat);
+    if (!imaging::CanWriteExtension(ext))
+        ext = QStringLiteral(".png");
+    const QDateTime now = QDateTime::currentDateTime();
+    QString path;
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        bool usesSerial = false;
+        const QString name =
+            SanitizeFileName(ExpandFilenameTemplate(templ, now, settings_.AutoSerial, &usesSerial));
+        if (usesSerial)
+            ++settings_.AutoSerial;
+        path = folder + name + ext;
+        // With a serial field, names already taken are skipped; without one the file is
+        // replaced, as the template asks for that very name.
+        if (!usesSerial || !QFileInfo::exists(path))
+            break;
+    }
+    imaging::SaveOptions options;
+    options.jpegQuality = settings_.AutoJPEGQuality < 10 || settings_.AutoJPEGQuality > 100
+                              ? 90
+                              : settings_.AutoJPEGQuality;
+    options.dotsPerInch = CaptureEditor->ImageFrame()->ImageEn()->dpi();
+    const imaging::SaveResult r =
+        imaging::SaveImageFile(CaptureEditor->ImageFrame()->ImageEn()->image(), path, options);
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    settings_.lastSaveAsPath = folder;
+    if (settings_.AutoOutputOpen) {
+        platform_.shell->openFolder(folder);
+        OutputFolderOpened = true;
+    }
+    return true;
+}
+
+void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
+    if (!CaptureEditor)
+        return;
+    OutputFolderOpened = false;
+    if (!dispatching_) {
+        dispatching_ = true;
+        const QImage picture = CaptureEditor->ImageFrame()->ImageEn()->image();
+        if (!request.outputFile.isEmpty()) {
+            imaging::SaveOptions options;
+            options.dotsPerInch = CaptureEditor->ImageFrame()->ImageEn()->dpi();
+            options.jpegQuality = settings_.AutoJPEGQuality;
+            const imaging::SaveResult r =
+                imaging::SaveImageFile(picture, request.outputFile, options);
+            Respond(request, r.ok ? 0 : 2, r.error);
+            if (!r.ok)
+                DeliverFailed(r.error);
+        } else {
+            const int destination =
+                DestinationOf(request.destination, settings_.CaptureDestination);
+            const DispatchPlan plan = PlanDispatch(destination, settings_.AutoOutputFolder);
+            if (plan.switchedToEditor && request.destination.isEmpty())
+                SetDestination(0);
+            switch (plan.action) {
+            case DispatchAction::ShowEditor:
+                Respond(request, 0);
+                ShowEditorModal();
+                break;
+            case DispatchAction::Clipboard: {
+                CaptureEditor->ImageFrame()->CopyToClipboard();
+                const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+                const bool ok = data && data->hasImage();
+                Respond(request, ok ? 0 : 2,
+                        ok ? QString() : QStringLiteral("the clipboard did not take the picture"));
+                if (!ok)
+                    DeliverFailed(QStringLiteral("無法將圖像複製到剪貼簿。"));
+                break;
+            }
+            case DispatchAction::SaveAs: {
+                const bool written = CaptureEditor->ImageFrame()->BntSaveClick(this);
+                Respond(request, written ? 0 : 1,
+                        written ? QString() : QStringLiteral("cancelled"));
+                break;
+            }
+            case DispatchAction::AutoSave: {
+                QString error;
+                const bool ok = AutoSaveCapture(error);
+                if (Initialized)
+                    SaveSettings(); // the serial number moved on
+                Respond(request, ok ? 0 : 2, error);
+                if (!ok)
+                    DeliverFailed(error);
+                break;
+            }
+            case DispatchAction::Print: {
+                const bool printed = CaptureEditor->ImageFrame()->BntPrintClick(this);
+                Respond(request, printed ? 0 : 1,
+                        printed ? QString() : QStringLiteral("cancelled"));
+                break;
+            }
+            }
+        }
+        dispatching_ = false;
+    }
+    Respond(request, 0);
+    CaptureEditor.reset();
+    if (PanelWasVisible)
+        ShowPanel();
+    Busy = false;
+    if (!OutputFolderOpened)
+        RestorePreviousForeground();
+    ScheduleMemoryTrim();
+}
+
+void TMainPanel::ShowEditorModal() {
+    if (!CaptureEditor)
+        return;
+    CaptureEditor->exec();
+    ApplySkin();
+}
+
+void TMainPanel::RestorePreviousForeground() {
+    if (PreviousForeground == platform::kNoWindow ||
+        PreviousForeground == platform::WindowId(winId()))
+        return;
+    if (platform_.windows->info(PreviousForeground))
+        platform_.windows->activate(PreviousForeground);
+}
+
+} // namespace kvc
