@@ -141,7 +141,7 @@ int RunProgram(int argc, char** argv) {
 
     KvcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("korvelant-capture"));
-    app.setApplicationDisplayName(kProgramTitle);
+    // No display name: Qt would append it to every window title.
     app.setQuitOnLastWindowClosed(false);
     InstallHintWindow();
 

@@ -68,6 +68,7 @@ public:
     bool startedSilently() const { return silentStart_; }
     CaptureShapeState& shapeState() { return shape_; }
     TMainWin* captureEditor() const { return CaptureEditor.get(); }
+    QMenu* trayMenu() const { return TrayMenu; }
 
     // A request from a second start. Only "Show Me" does anything, and only once the panel
     // has finished starting and is hidden.

@@ -66,6 +66,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         Respond(request, 2, QStringLiteral("this capture mode is not available yet"));
         return;
     }
+    if (StartUpTimer.isActive())
+        StartUpTimerTimer(); // finish a silent start first: the panel stays hidden afterwards
     if (fromTray) {
         Pump(1);
         QThread::msleep(150);

@@ -1,11 +1,13 @@
 #include "core/main_panel.h"
 #include "platform/sim/sim_desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -292,4 +294,28 @@ TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     panel.RunCapture(CaptureMode::Rectangle, false, request);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 2) << "modes not built yet say so";
+}
+
+TEST(MainPanelCapture, TrayCommandsAreDisabledWhileTheEditorIsOpen) {
+    CaptureFixture f;
+    f.writeSettings([](auto& s) {
+        s.CaptureDestination = 0;
+        s.AudioNotification = false;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    QStringList enabledWhileOpen;
+    bool restoreVisible = true;
+    AnswerModals({[&](QWidget* w) {
+        Q_EMIT panel.trayMenu()->aboutToShow();
+        for (QAction* a : panel.trayMenu()->actions())
+            if (a->isEnabled() && a->isVisible() && !a->isSeparator())
+                enabledWhileOpen << a->text();
+        restoreVisible = panel.trayMenu()->actions().first()->isVisible();
+        w->close();
+    }});
+    panel.RunCapture(CaptureMode::FullScreen, false);
+    EXPECT_EQ(enabledWhileOpen, (QStringList{"內含滑鼠", "關於", "離開"}));
+    EXPECT_FALSE(restoreVisible) << "no minimise/restore while busy";
+    Q_EMIT panel.trayMenu()->aboutToShow();
+    EXPECT_TRUE(panel.trayMenu()->actions().first()->isVisible());
 }

@@ -172,3 +172,47 @@ TEST(CaptureCommand, TwoMonitorsFullScreenTakesTheMonitorUnderThePointerWithItsC
                          cursor->image.size());
     EXPECT_TRUE(expected.contains(changed)) << "drawn where the pointer was";
 }
+
+TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    const QRect whole(0, 0, 800, 600);
+    xtest::PatternWindow pattern(whole);
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+
+    QProcess instance;
+    instance.setProcessEnvironment(server.environment());
+    instance.start(kProgram, {"-Silent"});
+    ASSERT_TRUE(instance.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty() &&
+           clock.elapsed() < 10000)
+        QThread::msleep(50);
+    QThread::msleep(300);
+
+    QTemporaryDir dir;
+    const Outcome file = RunKvc(server, {"capture", "full", "--output", dir.filePath("i.png")});
+    ASSERT_EQ(file.exitCode, 0) << file.err.toStdString();
+    const QImage img(dir.filePath("i.png"));
+    ASSERT_EQ(img.size(), QSize(800, 600));
+    EXPECT_EQ(Mismatches(img, whole), 0) << "the silent panel is not in the picture";
+
+    const Outcome clip = RunKvc(server, {"capture", "full", "--dest", "clipboard"});
+    ASSERT_EQ(clip.exitCode, 0) << clip.err.toStdString();
+    QProcess xclip;
+    xclip.setProcessEnvironment(server.environment());
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    const QImage fromClipboard = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    ASSERT_EQ(fromClipboard.size(), QSize(800, 600));
+    EXPECT_EQ(Mismatches(fromClipboard, whole), 0);
+
+    const Outcome later = RunKvc(server, {"capture", "rect"});
+    EXPECT_EQ(later.exitCode, 2);
+    EXPECT_TRUE(later.err.contains("not available yet")) << later.err.toStdString();
+
+    EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
+    EXPECT_TRUE(instance.waitForFinished(10000));
+}

@@ -14,19 +14,16 @@ namespace kvc::xtest {
 // A plain override-redirect window painted with a known pattern, on its own connection.
 class PatternWindow {
 public:
+    // The pattern is the window's background pixmap, so the server repaints any part that
+    // another window uncovers, as a real application would.
     PatternWindow(const QRect& rect) : rect_(rect) {
         c_ = xcb_connect(nullptr, nullptr);
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        window_ = xcb_generate_id(c_);
-        const uint32_t values[] = {1};
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(rect.x()),
-                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
-                          XCB_CW_OVERRIDE_REDIRECT, values);
-        xcb_map_window(c_, window_);
+        const xcb_pixmap_t pixmap = xcb_generate_id(c_);
+        xcb_create_pixmap(c_, screen->root_depth, pixmap, screen->root, uint16_t(rect.width()),
+                          uint16_t(rect.height()));
         gc_ = xcb_generate_id(c_);
-        xcb_create_gc(c_, gc_, window_, 0, nullptr);
-        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        xcb_create_gc(c_, gc_, pixmap, 0, nullptr);
         // In bands, so no request exceeds the server's maximum request length.
         const int band = 32;
         std::vector<uint32_t> pixels(size_t(rect.width()) * band);
@@ -35,11 +32,19 @@ public:
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < rect.width(); ++x)
                     pixels[size_t(y) * rect.width() + x] = expected(x, top + y);
-            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, uint16_t(rect.width()),
-                          uint16_t(rows), 0, int16_t(top), 0, 24,
+            xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, uint16_t(rect.width()),
+                          uint16_t(rows), 0, int16_t(top), 0, screen->root_depth,
                           uint32_t(size_t(rect.width()) * rows * 4),
                           reinterpret_cast<const uint8_t*>(pixels.data()));
         }
+        window_ = xcb_generate_id(c_);
+        const uint32_t values[] = {pixmap, 1};
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, int16_t(rect.x()),
+                          int16_t(rect.y()), uint16_t(rect.width()), uint16_t(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+        xcb_map_window(c_, window_);
+        xcb_free_pixmap(c_, pixmap);
         free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
     }
     ~PatternWindow() { xcb_disconnect(c_); }
