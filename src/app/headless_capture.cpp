@@ -1,6 +1,7 @@
 #include "headless_capture.h"
 
 #include "core/capture_pipeline.h"
+#include "core/main_panel.h"
 #include "core/settings_store.h"
 #include "core/system_helpers.h"
 #include "imaging/image_io.h"
@@ -8,12 +9,14 @@
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
@@ -102,12 +105,8 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
     if (!toFile && destination.isEmpty())
         destination = settings.CaptureDestination == 1 ? QStringLiteral("clipboard")
                                                        : QStringLiteral("editor");
-    if (!toFile && destination != QLatin1String("clipboard")) {
-        Fail(QStringLiteral("--dest %1 needs the running program; start korvelant-capture first, "
-                            "or use --output FILE")
-                 .arg(destination));
-        return 2;
-    }
+    if (!toFile && destination != QLatin1String("clipboard"))
+        return -1; // the caller runs it with a panel
 
     WaitDelay(cmd.delaySeconds >= 0 ? cmd.delaySeconds : settings.DelayBeforeCapture);
     CaptureShapeState state;
@@ -133,6 +132,47 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
         return 0;
     }
     return HandToClipboard(*image);
+}
+
+int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("korvelant-capture"));
+    app.setQuitOnLastWindowClosed(false);
+    std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
+    if (!p) {
+        Fail(QStringLiteral("cannot open the display"));
+        return 2;
+    }
+    StartOptions options;
+    options.configDirOverride = cmd.configDir;
+    options.programFolder = QCoreApplication::applicationDirPath();
+    options.userConfigHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    options.headless = true;
+    TMainPanel panel(*p, options);
+    if (cmd.action == CommandLine::Action::Open) {
+        if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath())) {
+            Fail(QStringLiteral("cannot read %1 as a picture").arg(cmd.file));
+            return 2;
+        }
+        return 0;
+    }
+    static const QStringList modes{"active", "window", "rect", "freehand", "full", "scroll"};
+    int code = 2;
+    QString message;
+    CaptureRequest request;
+    request.destination = cmd.destination;
+    request.outputFile = cmd.outputFile;
+    request.delaySeconds = cmd.delaySeconds;
+    request.respond = [&](const platform::InstanceReply& r) {
+        code = r.code;
+        message = r.message;
+    };
+    panel.RunCapture(static_cast<CaptureMode>(modes.indexOf(cmd.captureMode)), false,
+                     std::move(request));
+    if (code != 0 && !message.isEmpty())
+        Fail(message);
+    return code;
 }
 
 int ServeClipboard(int argc, char** argv, const QString& file) {

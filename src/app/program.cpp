@@ -99,7 +99,21 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
 
 } // namespace
 
+// Drops the warning the audio back end prints on machines without a sound server; the program
+// is simply silent there.
+QtMessageHandler g_previousHandler = nullptr;
+
+void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("PulseAudioService:")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
 int RunProgram(int argc, char** argv) {
+    g_previousHandler = qInstallMessageHandler(FilterMessages);
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -132,8 +146,12 @@ int RunProgram(int argc, char** argv) {
         PrintTo(stdout, QStringLiteral("Korvelant Capture is not running."));
         return 0;
     }
-    if (cmd.action == CommandLine::Action::Capture)
-        return RunHeadlessCapture(argc, argv, cmd);
+    if (cmd.action == CommandLine::Action::Capture) {
+        const int code = RunHeadlessCapture(argc, argv, cmd);
+        return code >= 0 ? code : RunHeadlessWithPanel(argc, argv, cmd);
+    }
+    if (cmd.action == CommandLine::Action::Open)
+        return RunHeadlessWithPanel(argc, argv, cmd);
     if (cmd.action != CommandLine::Action::Run) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));
         return 2;

@@ -292,7 +292,7 @@ void TMainPanel::BuildTray() {
     });
     connect(TrayMenu, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
 
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!options_.headless && QSystemTrayIcon::isSystemTrayAvailable()) {
         CoolTrayIcon1 = std::make_unique<QSystemTrayIcon>(MakePanelIcon(PanelIcon::Program));
         CoolTrayIcon1->setToolTip(kProgramTitle);
         CoolTrayIcon1->setContextMenu(TrayMenu);
@@ -336,7 +336,8 @@ void TMainPanel::FormCreate() {
     });
     step([&] { PlacePanel(); });
     step([&] {
-        if (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments))
+        if (!options_.headless &&
+            (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments)))
             StartSilently();
     });
     step([&] { ApplyCloseButtonRole(); });
@@ -431,6 +432,8 @@ void TMainPanel::TrayToggle() {
 }
 
 void TMainPanel::ShowPanel() {
+    if (options_.headless)
+        return;
     StartUpTimer.stop();
     startUpTimerDone_ = true;
     setWindowOpacity(1.0);

@@ -34,6 +34,7 @@ struct StartOptions {
     QString configDirOverride;
     QString programFolder;  // folder of the executable
     QString userConfigHome; // per-user configuration folder
+    bool headless = false;  // a one-command process: no tray, never shown
 };
 
 inline const QString kActivationText = QStringLiteral("Show Me");

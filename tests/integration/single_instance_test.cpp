@@ -149,3 +149,26 @@ TEST(SingleInstance, HelpVersionAndBadArgumentsNeedNoDisplay) {
     EXPECT_EQ(p.exitCode(), 2);
     EXPECT_TRUE(p.readAllStandardError().contains("unknown argument: --bogus"));
 }
+
+TEST(SingleInstance, TerminationSignalClosesWithSettingsSaved) {
+    xtest::XServer server;
+    ASSERT_TRUE(server.isRunning());
+    QProcess first;
+    first.setProcessEnvironment(server.environment());
+    first.start(kProgram, {});
+    ASSERT_TRUE(first.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] {
+        return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
+    }));
+    QThread::msleep(300);
+    const QString file = server.configHome() + "/Korvelant/KVC/kvc.db";
+    QFile::remove(file);
+    first.terminate(); // SIGTERM, as a session ending or a service manager sends it
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    TProgramSettings settings(96);
+    EXPECT_TRUE(ReadComponent(saved.readAll(), settings));
+}
