@@ -88,6 +88,13 @@ public:
     // Opens a picture file in an editor shown modally. False when it cannot be read.
     bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray());
 
+    // ---- post-processing shared with the overlays and the editor. Each does its work only when
+    // its setting is on or `force` is set; the caption dialog and the renderers join them with
+    // the caption and edge-effect parts of the program.
+    void AskCaptionText(bool ownTaskbarButton, bool force);
+    void ApplyEffects(QImage& bitmap, bool force);
+    void ApplyCaption(QImage& bitmap, bool force);
+
     // ---- destination
     void SetDestination(int destination);
     void UpdateDestinationUI();

@@ -86,9 +86,11 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         if (!shot)
             shot = CaptureFullScreenImage(platform_, settings_, shape_);
         if (shot && !shot->isNull()) {
-            // Caption and edge effects join here once they exist; with both off they change
-            // nothing.
             CaptureEditor = NewEditor();
+            if (settings_.UseCaption)
+                AskCaptionText(true, false);
+            ApplyEffects(*shot, false);
+            ApplyCaption(*shot, false);
             CaptureEditor->LoadCapture(*shot,
                                        GetOutputDPI(settings_, platform_.desktop->screenDpi()));
             PlayCaptureSound();
@@ -98,6 +100,30 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         CaptureEditor.reset();
     }
     FinishCapture(request);
+}
+
+void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force) {
+    Q_UNUSED(ownTaskbarButton);
+    shape_.CaptionText.clear();
+    if (!settings_.UseCaption && !force)
+        return;
+    // The caption input dialog is not built yet: no text, so no caption is stamped.
+}
+
+void TMainPanel::ApplyEffects(QImage& bitmap, bool force) {
+    Q_UNUSED(bitmap);
+    if (!force && !settings_.UseEffects)
+        return;
+    if (!settings_.UseDropShadow && !settings_.UseTornEdge && !settings_.UseWatermark)
+        return;
+    // The edge-effects renderer is not built yet: the picture stays as it is.
+}
+
+void TMainPanel::ApplyCaption(QImage& bitmap, bool force) {
+    Q_UNUSED(bitmap);
+    if (!(settings_.UseCaption || force) || shape_.CaptionText.isEmpty())
+        return;
+    // The caption renderer is not built yet.
 }
 
 void TMainPanel::HidePanelForCapture() {
