@@ -59,11 +59,6 @@ constexpr Destination kDestinations[5] = {
 
 const char* const kSkinNames[4] = {"雅典", "藍色", "銀色", "黃色"};
 
-void Pump(int times) {
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 bool IsSilentStartArgument(const QStringList& arguments) {
@@ -475,11 +470,15 @@ void TMainPanel::ScheduleMemoryTrim() {
     MinimizeRAMTimer.start();
 }
 
-void TMainPanel::TrayCommand(const std::function<void()>& run) {
-    // Let the menu vanish from the screen before anything is grabbed.
-    Pump(1);
+void TMainPanel::LetMenuVanish() {
+    // Let the tray menu vanish from the screen before anything is grabbed.
+    PumpMessages(1);
     QThread::msleep(150);
-    Pump(2);
+    PumpMessages(2);
+}
+
+void TMainPanel::TrayCommand(const std::function<void()>& run) {
+    LetMenuVanish();
     run();
 }
 

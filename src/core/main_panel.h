@@ -124,6 +124,7 @@ private:
     void RefreshMenuStates();
     void ScheduleMemoryTrim();
     void BntMinimizeClick();
+    void LetMenuVanish();
     void TrayCommand(const std::function<void()>& run);
     void OpenFileMenuClick();
     void ToAutoSaveMenuClick();

@@ -17,11 +17,6 @@
 namespace kvc {
 namespace {
 
-void Pump(int times) {
-    for (int i = 0; i < times; ++i)
-        QCoreApplication::processEvents();
-}
-
 void Respond(CaptureRequest& request, int code, const QString& message = QString()) {
     if (request.respond) {
         auto respond = std::move(request.respond);
@@ -68,11 +63,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
     }
     if (StartUpTimer.isActive())
         StartUpTimerTimer(); // finish a silent start first: the panel stays hidden afterwards
-    if (fromTray) {
-        Pump(1);
-        QThread::msleep(150);
-        Pump(2);
-    }
+    if (fromTray)
+        LetMenuVanish();
     Busy = true;
     PanelWasVisible = isVisible();
     shape_.HasCaptureRegion = false;
@@ -130,14 +122,14 @@ void TMainPanel::HidePanelForCapture() {
     if (isVisible() || QApplication::activeWindow()) {
         hide();
         QThread::msleep(50);
-        Pump(1);
-        Pump(5);
+        PumpMessages(1);
+        PumpMessages(5);
         QThread::msleep(200);
-        Pump(5);
+        PumpMessages(5);
     } else {
-        Pump(5);
+        PumpMessages(5);
         QThread::msleep(150);
-        Pump(5);
+        PumpMessages(5);
     }
     PreviousForeground = platform_.windows->foregroundWindow();
 }

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "modal_answers.h"
+
 using namespace kvc;
 
 namespace {
@@ -151,23 +153,6 @@ TEST(MainPanelClose, UnwritableFolderKeepsRunning) {
 
 namespace {
 
-// Answers the modal windows that appear, in order.
-void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
-    auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [remaining, timer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || remaining->empty())
-            return;
-        auto step = remaining->front();
-        remaining->erase(remaining->begin());
-        step(modal);
-        if (remaining->empty())
-            timer->deleteLater();
-    });
-    timer->start(50);
-}
-
 struct CaptureFixture : PanelFixture {
     CaptureFixture() {
         desktop.monitors = {QRect(0, 0, 320, 200)};
@@ -258,16 +243,17 @@ TEST(MainPanelCapture, FailedDeliveryOpensTheEditorInstead) {
     panel.settings().FilenameTemplate = "shot";
     ASSERT_TRUE(QDir(out.path()).mkdir("shot.png"));
     bool sawError = false, sawEditor = false;
-    AnswerModals({[&](QWidget* w) {
-                      sawError = qobject_cast<QMessageBox*>(w) != nullptr;
-                      static_cast<QMessageBox*>(w)->accept();
-                  },
-                  [&](QWidget* w) {
-                      auto* editor = qobject_cast<TMainWin*>(w);
-                      sawEditor = editor && editor->ImageFrame()->ImageEn()->image().size() ==
-                                                QSize(320, 200);
-                      w->close();
-                  }});
+    testing_support::AnswerModals(
+        {[&](QWidget* w) {
+             sawError = qobject_cast<QMessageBox*>(w) != nullptr;
+             static_cast<QMessageBox*>(w)->accept();
+         },
+         [&](QWidget* w) {
+             auto* editor = qobject_cast<TMainWin*>(w);
+             sawEditor =
+                 editor && editor->ImageFrame()->ImageEn()->image().size() == QSize(320, 200);
+             w->close();
+         }});
     panel.RunCapture(CaptureMode::FullScreen, false);
     EXPECT_TRUE(sawError);
     EXPECT_TRUE(sawEditor) << "the capture is shown, not lost";
@@ -305,7 +291,7 @@ TEST(MainPanelCapture, TrayCommandsAreDisabledWhileTheEditorIsOpen) {
     TMainPanel panel(*f.platform, f.options());
     QStringList enabledWhileOpen;
     bool restoreVisible = true;
-    AnswerModals({[&](QWidget* w) {
+    testing_support::AnswerModals({[&](QWidget* w) {
         Q_EMIT panel.trayMenu()->aboutToShow();
         for (QAction* a : panel.trayMenu()->actions())
             if (a->isEnabled() && a->isVisible() && !a->isSeparator())

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "modal_answers.h"
+
 using namespace kvc;
 
 namespace {
@@ -25,23 +27,6 @@ struct EditorFixture {
     EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080),
                           [this] { regionCleared = true; }};
 };
-
-// Answers the modal dialogs that appear, in order: each step gets the dialog and handles it.
-void AnswerDialogs(std::vector<std::function<void(QWidget*)>> steps) {
-    auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
-    auto* timer = new QTimer(qApp);
-    QObject::connect(timer, &QTimer::timeout, timer, [remaining, timer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || remaining->empty())
-            return;
-        auto step = remaining->front();
-        remaining->erase(remaining->begin());
-        step(modal);
-        if (remaining->empty())
-            timer->deleteLater();
-    });
-    timer->start(50);
-}
 
 void Press(QWidget* box, QMessageBox::StandardButton which) {
     auto* mb = qobject_cast<QMessageBox*>(box);
@@ -66,22 +51,23 @@ TEST(EditorWindow, ModifiedPictureIsNotLostWhenSaveAsIsCancelled) {
 
     // Yes, then cancel the Save As dialog: the editor stays open.
     bool sawQuestion = false;
-    AnswerDialogs({[&](QWidget* w) {
-                       sawQuestion = qobject_cast<QMessageBox*>(w) &&
-                                     static_cast<QMessageBox*>(w)->text() == kModifiedQuestion;
-                       Press(w, QMessageBox::Yes);
-                   },
-                   [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }});
+    testing_support::AnswerModals({[&](QWidget* w) {
+                                       sawQuestion = qobject_cast<QMessageBox*>(w) &&
+                                                     static_cast<QMessageBox*>(w)->text() ==
+                                                         kModifiedQuestion;
+                                       Press(w, QMessageBox::Yes);
+                                   },
+                                   [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }});
     editor.close();
     QTest::qWait(50);
     EXPECT_TRUE(sawQuestion);
     EXPECT_TRUE(editor.isVisible()) << "the picture was not written, so the editor stays";
 
     // Cancel keeps it open too; No closes without saving.
-    AnswerDialogs({[](QWidget* w) { Press(w, QMessageBox::Cancel); }});
+    testing_support::AnswerModals({[](QWidget* w) { Press(w, QMessageBox::Cancel); }});
     editor.close();
     EXPECT_TRUE(editor.isVisible());
-    AnswerDialogs({[](QWidget* w) { Press(w, QMessageBox::No); }});
+    testing_support::AnswerModals({[](QWidget* w) { Press(w, QMessageBox::No); }});
     editor.close();
     EXPECT_FALSE(editor.isVisible());
 }
@@ -95,12 +81,12 @@ TEST(EditorWindow, YesWritesTheFileThenCloses) {
     editor.show();
     editor.ImageFrame()->ImageEn()->undo().Save(Picture());
     // The dialog proposes a dated name of the default format in the last folder; accept it.
-    AnswerDialogs({[](QWidget* w) { Press(w, QMessageBox::Yes); },
-                   [](QWidget* w) {
-                       auto* fd = qobject_cast<QFileDialog*>(w);
-                       ASSERT_NE(fd, nullptr);
-                       QMetaObject::invokeMethod(fd, "accept");
-                   }});
+    testing_support::AnswerModals({[](QWidget* w) { Press(w, QMessageBox::Yes); },
+                                   [](QWidget* w) {
+                                       auto* fd = qobject_cast<QFileDialog*>(w);
+                                       ASSERT_NE(fd, nullptr);
+                                       QMetaObject::invokeMethod(fd, "accept");
+                                   }});
     editor.close();
     QTest::qWait(50);
     EXPECT_FALSE(editor.isVisible());

@@ -1,0 +1,31 @@
+#pragma once
+// Answers the modal windows a test opens, in order: each step receives the active modal
+// widget and deals with it (clicks a button, accepts, closes).
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kvc::testing_support {
+
+inline void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
+    auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
+    auto* timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, timer, [remaining, timer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || remaining->empty())
+            return;
+        auto step = remaining->front();
+        remaining->erase(remaining->begin());
+        step(modal);
+        if (remaining->empty())
+            timer->deleteLater();
+    });
+    timer->start(50);
+}
+
+} // namespace kvc::testing_support
