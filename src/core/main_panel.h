@@ -139,6 +139,7 @@ private:
     void DeliverFailed(const QString& error);
     void ShowEditorModal();
     void RestorePreviousForeground();
+    void TakeForeground();
     void PlayCaptureSound();
     EditorContext& editorContext();
     std::unique_ptr<TMainWin> NewEditor();

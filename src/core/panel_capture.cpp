@@ -153,8 +153,24 @@ void TMainPanel::PlayCaptureSound() {
         PlayClickSound();
 }
 
+void TMainPanel::TakeForeground() {
+    // A tiny window of ours made active through the window manager, so that the dialogs of the
+    // dispatch open in front of the program that had the focus.
+    const QRect first = platform_.desktop->monitors().value(0);
+    QWidget probe(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool);
+    probe.setGeometry(first.left() + first.width() - 2, first.top() + first.height() - 2, 2, 2);
+    probe.show();
+    ForceForegroundWindow(platform_, &probe);
+    PumpMessages(2);
+    probe.hide();
+}
+
 void TMainPanel::FinishCapture(CaptureRequest& request) {
     if (CaptureEditor) {
+        const int destination = DestinationOf(request.destination, settings_.CaptureDestination);
+        if (ForegroundTakeover && request.outputFile.isEmpty() && destination != 1 &&
+            !(destination == 2 && settings_.AutoSave))
+            TakeForeground();
         EditorTimerTimer(request);
         return;
     }

@@ -529,3 +529,12 @@ void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform) {
 }
 
 } // namespace kvc
+
+namespace kvc {
+
+void SetClientSize(QWidget* form, int width, int height) {
+    if (form)
+        form->resize(width, height); // a widget's size is its client area; the frame is outside
+}
+
+} // namespace kvc

@@ -110,5 +110,7 @@ private:
 // Puts `form` in the middle of the monitor of the current editor window; leaves it alone when
 // there is none.
 void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform);
+// Sizes `form` so that its client area is exactly width x height.
+void SetClientSize(QWidget* form, int width, int height);
 
 } // namespace kvc

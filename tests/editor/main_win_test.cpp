@@ -134,3 +134,20 @@ TEST(EditorWindow, BadSelectModeIsCorrected) {
     EXPECT_EQ(f.settings.SelectMode, 1);
     EXPECT_EQ(editor.ImageFrame()->ImageEn()->selectMode(), SelectMode::Rectangle);
 }
+
+TEST(EditorWindow, DialogsCentreOnTheEditorsMonitor) {
+    EditorFixture f;
+    f.desktop.monitors = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    QWidget dialog;
+    SetClientSize(&dialog, 300, 201);
+    EXPECT_EQ(dialog.size(), QSize(300, 201));
+    {
+        TMainWin editor(f.context);
+        editor.setGeometry(2100, 100, 800, 600);
+        CenterOnEditorMonitor(&dialog, *f.platform);
+        EXPECT_EQ(dialog.pos(), QPoint(1920 + 490, 412)) << "(1024 - 201) / 2 rounds to 412";
+    }
+    dialog.move(5, 6);
+    CenterOnEditorMonitor(&dialog, *f.platform);
+    EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "no editor: left where it is";
+}
