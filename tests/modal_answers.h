@@ -1,6 +1,7 @@
 #pragma once
-// Answers the modal windows a test opens, in order: each step receives the active modal
-// widget and deals with it (clicks a button, accepts, closes).
+// Answers the windows a test waits on, in order: each step receives the active modal widget, or
+// else the visible dialog that waits (the editor is shown without blocking other windows), and
+// deals with it (clicks a button, accepts, closes).
 
 #include <QApplication>
 #include <QTimer>
@@ -17,6 +18,10 @@ inline void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [remaining, timer] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("QDialog"))
+                    modal = w;
         if (!modal || remaining->empty())
             return;
         auto step = remaining->front();

@@ -541,7 +541,7 @@ bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data) {
     if (!editor->ImageFrame()->LoadImageFile(path, data))
         return false;
     Busy = true;
-    editor->exec();
+    editor->ShowAndWait();
     Busy = false;
     ScheduleMemoryTrim();
     return true;

@@ -305,7 +305,7 @@ void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
 void TMainPanel::ShowEditorModal() {
     if (!CaptureEditor)
         return;
-    CaptureEditor->exec();
+    CaptureEditor->ShowAndWait();
     ApplySkin();
 }
 

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
@@ -470,6 +471,15 @@ void TMainWin::place() {
 void TMainWin::LoadCapture(const QImage& image, int dpi) {
     frame_->ImageEn()->setImage(image);
     frame_->ImageEn()->setDpi(dpi);
+}
+
+void TMainWin::ShowAndWait() {
+    setWindowModality(Qt::NonModal);
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+    show();
+    loop.exec();
 }
 
 void TMainWin::showEvent(QShowEvent* event) {

@@ -88,6 +88,10 @@ public:
     TimgFrame* ImageFrame() const { return frame_; }
     // Puts a captured picture into the editor with its resolution.
     void LoadCapture(const QImage& image, int dpi);
+    // Shows the editor and returns when it has closed. Other windows of the program stay
+    // usable meanwhile (the tray menu shows its commands disabled while the program is busy),
+    // so the editor is not application-modal.
+    void ShowAndWait();
     bool ModalDialogActive = false;
 
     // The most recently created editor window, if it still exists.

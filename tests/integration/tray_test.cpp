@@ -1,0 +1,109 @@
+// The tray menu of the real program under a window manager with a tray (icewm), driven with
+// XTest: while a capture waits in the editor, the capture commands of the menu are disabled.
+#include "core/component_stream.h"
+#include "core/program_settings.h"
+#include "x_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace kvc;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
+
+QString RunTool(const xtest::XServer& server, const QString& program, const QStringList& args,
+                int* exitCode = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(server.environment());
+    p.start(program, args);
+    p.waitForFinished(15000);
+    if (exitCode)
+        *exitCode = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (condition())
+            return true;
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+// Visible windows whose name matches `regex`.
+QStringList Visible(const xtest::XServer& server, const QString& regex) {
+    const QString out = RunTool(server, "xdotool", {"search", "--onlyvisible", "--name", regex});
+    return out.isEmpty() ? QStringList() : out.split('\n');
+}
+
+} // namespace
+
+TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
+    xtest::XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    QProcess wm;
+    wm.setProcessEnvironment(server.environment());
+    wm.start("icewm", {});
+    ASSERT_TRUE(wm.waitForStarted());
+    QThread::msleep(1000);
+
+    QProcess program;
+    program.setProcessEnvironment(server.environment());
+    program.start(kProgram, {});
+    ASSERT_TRUE(program.waitForStarted());
+    // The tray icon: a small window of ours embedded in the window manager's tray.
+    QString trayIcon;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString ids = RunTool(server, "xdotool", {"search", "--class", "korvelant-capture"});
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            const QString geometry = RunTool(server, "xdotool", {"getwindowgeometry", id});
+            const QRegularExpressionMatch m =
+                QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+            const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
+            if (w == h && w > 1 && w <= 64) {
+                trayIcon = id;
+                return true;
+            }
+        }
+        return false;
+    })) << "no tray icon";
+
+    int code = -1;
+    RunTool(server, kProgram, {"capture", "full", "--dest", "editor"}, &code);
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(server, "編輯器").isEmpty(); }));
+
+    // Open the tray menu and take its first enabled item.
+    RunTool(server, "xdotool", {"mousemove", "--window", trayIcon, "10", "10", "click", "3"});
+    QThread::msleep(600);
+    RunTool(server, "xdotool", {"key", "Down", "Return"});
+    QThread::msleep(800);
+    EXPECT_TRUE(Visible(server, "^Korvelant Capture$").isEmpty())
+        << "no capture started (it would show the busy message)";
+
+    // Close the editor and the program; the item taken was "include mouse cursor".
+    const QStringList editors = Visible(server, "編輯器");
+    ASSERT_FALSE(editors.isEmpty());
+    RunTool(server, "xdotool", {"windowactivate", "--sync", editors.first(), "key", "Escape"});
+    ASSERT_TRUE(WaitFor([&] { return Visible(server, "編輯器").isEmpty(); }));
+    RunTool(server, kProgram, {"--quit"}, &code);
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    QFile saved(server.configHome() + "/Korvelant/KVC/kvc.db");
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    TProgramSettings settings(96);
+    ASSERT_TRUE(ReadComponent(saved.readAll(), settings));
+    EXPECT_TRUE(settings.DisplayMouseCursor);
+    wm.terminate();
+    wm.waitForFinished(3000);
+}
