@@ -140,6 +140,7 @@ private:
     void ShowEditorModal();
     void RestorePreviousForeground();
     void TakeForeground();
+    std::optional<QImage> RunOverlay(CaptureMode mode);
     void PlayCaptureSound();
     EditorContext& editorContext();
     std::unique_ptr<TMainWin> NewEditor();
@@ -158,6 +159,7 @@ private:
     bool OutputFolderOpened = false;
     bool BusyMessageShown = false;
     bool dispatching_ = false;
+    bool captureCancelled_ = false;
     platform::WindowId PreviousForeground = platform::kNoWindow;
     std::unique_ptr<TMainWin> CaptureEditor;
     CaptureShapeState shape_;

@@ -5,6 +5,7 @@
 #include "system_helpers.h"
 #include "ui_helpers.h"
 
+#include "capture/rectangle_capture.h"
 #include "imaging/image_io.h"
 
 #include <QApplication>
@@ -57,7 +58,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         Respond(request, 2, kBusyMessage);
         return;
     }
-    if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen) {
+    if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen &&
+        mode != CaptureMode::Rectangle) {
         Respond(request, 2, QStringLiteral("this capture mode is not available yet"));
         return;
     }
@@ -73,16 +75,25 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         WaitCaptureDelay(request.delaySeconds >= 0 ? request.delaySeconds
                                                    : settings_.DelayBeforeCapture);
         std::optional<QImage> shot;
-        if (mode == CaptureMode::ActiveWindow)
+        bool postProcessed = false;
+        captureCancelled_ = false;
+        if (mode == CaptureMode::Rectangle) {
+            shot = RunOverlay(mode);
+            postProcessed = true; // the overlay ran the caption and effects itself
+            captureCancelled_ = !shot.has_value();
+        } else if (mode == CaptureMode::ActiveWindow) {
             shot = CaptureActiveWindowImage(platform_, settings_, shape_);
-        if (!shot)
+        }
+        if (!shot && !postProcessed)
             shot = CaptureFullScreenImage(platform_, settings_, shape_);
         if (shot && !shot->isNull()) {
             CaptureEditor = NewEditor();
-            if (settings_.UseCaption)
-                AskCaptionText(true, false);
-            ApplyEffects(*shot, false);
-            ApplyCaption(*shot, false);
+            if (!postProcessed) {
+                if (settings_.UseCaption)
+                    AskCaptionText(true, false);
+                ApplyEffects(*shot, false);
+                ApplyCaption(*shot, false);
+            }
             CaptureEditor->LoadCapture(*shot,
                                        GetOutputDPI(settings_, platform_.desktop->screenDpi()));
             PlayCaptureSound();
@@ -92,6 +103,24 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         CaptureEditor.reset();
     }
     FinishCapture(request);
+}
+
+std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
+    Q_UNUSED(mode);
+    const QImage frozen = GrabDesktop(platform_, settings_.DisplayMouseCursor);
+    if (frozen.isNull())
+        return std::nullopt;
+    OverlayHooks hooks;
+    hooks.useCaption = settings_.UseCaption;
+    hooks.askCaptionText = [this] { AskCaptionText(false, false); };
+    hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false); };
+    hooks.applyCaption = [this](QImage& img) { ApplyCaption(img, false); };
+    hooks.setKeyColor = [this](unsigned int colour) { shape_.CaptureKeyColor = TColor(colour); };
+    FlushMouseMessages();
+    const QPoint c = geometry().center();
+    TRectangleCapture overlay(platform_, frozen,
+                              MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()), hooks);
+    return overlay.Run();
 }
 
 void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force) {
@@ -178,7 +207,10 @@ void TMainPanel::FinishCapture(CaptureRequest& request) {
         ShowPanel();
     Busy = false;
     ScheduleMemoryTrim();
-    Respond(request, 2, QStringLiteral("the screen could not be read"));
+    if (captureCancelled_)
+        Respond(request, 1, QStringLiteral("cancelled"));
+    else
+        Respond(request, 2, QStringLiteral("the screen could not be read"));
 }
 
 void TMainPanel::DeliverFailed(const QString& error) {

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -209,10 +210,134 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
     ASSERT_EQ(fromClipboard.size(), QSize(800, 600));
     EXPECT_EQ(Mismatches(fromClipboard, whole), 0);
 
-    const Outcome later = RunKvc(server, {"capture", "rect"});
+    const Outcome later = RunKvc(server, {"capture", "freehand"});
     EXPECT_EQ(later.exitCode, 2);
     EXPECT_TRUE(later.err.contains("not available yet")) << later.err.toStdString();
 
     EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
     EXPECT_TRUE(instance.waitForFinished(10000));
+}
+
+namespace {
+
+// Waits for the overlay window of a capture to be on the screen.
+bool OverlayShown(const xtest::XServer& server) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000) {
+        QProcess p;
+        p.setProcessEnvironment(server.environment());
+        p.start("xdotool", {"search", "--onlyvisible", "--name", "^Capture Rectangle$"});
+        p.waitForFinished();
+        if (!p.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    const QRect whole(0, 0, 640, 480);
+    xtest::PatternWindow pattern(whole);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QTemporaryDir dir;
+
+    struct Case {
+        const char* what;
+        std::function<void()> drive;
+        int exitCode;
+        QRect block;
+    };
+    auto press = [&](bool down) { p->input->button(platform::MouseButton::Left, down); };
+    const std::vector<Case> cases = {
+        {"drag (10,10) to (12,13)",
+         [&] {
+             p->input->movePointer({10, 10});
+             QThread::msleep(100);
+             press(true);
+             QThread::msleep(100);
+             p->input->movePointer({12, 13});
+             QThread::msleep(100);
+             press(false);
+         },
+         0, QRect(10, 10, 3, 4)},
+        {"drag up and to the left",
+         [&] {
+             p->input->movePointer({300, 200});
+             QThread::msleep(100);
+             press(true);
+             QThread::msleep(100);
+             p->input->movePointer({100, 150});
+             QThread::msleep(100);
+             press(false);
+         },
+         0, QRect(100, 150, 201, 51)},
+        {"Esc cancels",
+         [&] {
+             p->input->movePointer({50, 50});
+             QThread::msleep(100);
+             press(true);
+             QThread::msleep(100);
+             p->input->movePointer({80, 90});
+             QThread::msleep(100);
+             p->input->key(0xff1b, true); // Escape
+             p->input->key(0xff1b, false);
+         },
+         1,
+         {}},
+        {"right click cancels",
+         [&] {
+             p->input->movePointer({50, 50});
+             QThread::msleep(100);
+             p->input->button(platform::MouseButton::Right, true);
+             p->input->button(platform::MouseButton::Right, false);
+         },
+         1,
+         {}},
+        {"keyboard only: Enter, arrows, Enter",
+         [&] {
+             p->input->movePointer({20, 20});
+             QThread::msleep(100);
+             for (quint32 key :
+                  {0xff0du, 0xff53u, 0xff53u, 0xff54u, 0xff0du}) { // Return, Right x2, Down, Return
+                 p->input->key(key, true);
+                 p->input->key(key, false);
+                 QThread::msleep(80);
+             }
+         },
+         0, QRect(20, 20, 3, 2)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("r%1.png").arg(n++));
+        QProcess run;
+        run.setProcessEnvironment(server.environment());
+        run.start(kProgram, {"capture", "rect", "--output", out});
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(OverlayShown(server)) << c.what;
+        QThread::msleep(200);
+        c.drive();
+        ASSERT_TRUE(run.waitForFinished(10000)) << c.what;
+        EXPECT_EQ(run.exitCode(), c.exitCode) << c.what << run.readAllStandardError().toStdString();
+        if (c.exitCode == 0) {
+            const QImage img(out);
+            ASSERT_EQ(img.size(), c.block.size()) << c.what;
+            int wrong = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    wrong +=
+                        (img.pixel(x, y) & 0xFFFFFF) !=
+                        (xtest::PatternWindow::expected(c.block.left() + x, c.block.top() + y) &
+                         0xFFFFFF);
+            EXPECT_EQ(wrong, 0) << c.what << ": no crosshair, outline or label in the result";
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(out)) << c.what;
+        }
+    }
 }

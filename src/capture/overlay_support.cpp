@@ -1,0 +1,116 @@
+#include "overlay_support.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace kvc {
+
+void XorCyan(QImage& image, const QRect& rect) {
+    const QRect r = rect.intersected(image.rect());
+    if (r.isEmpty())
+        return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x)
+            row[x] ^= 0x0000FFFFu; // green and blue: RGB(0, 255, 255)
+    }
+}
+
+void XorOutline(QImage& image, const QRect& b) {
+    XorCyan(image, QRect(b.left(), b.top(), b.width(), 1));
+    if (b.height() > 1)
+        XorCyan(image, QRect(b.left(), b.bottom(), b.width(), 1));
+    if (b.height() > 2) {
+        XorCyan(image, QRect(b.left(), b.top() + 1, 1, b.height() - 2));
+        if (b.width() > 1)
+            XorCyan(image, QRect(b.right(), b.top() + 1, 1, b.height() - 2));
+    }
+}
+
+void XorCrosshair(QImage& image, const QPoint& p) {
+    XorCyan(image, QRect(0, p.y(), image.width(), 1));
+    XorCyan(image, QRect(p.x(), 0, 1, image.height()));
+}
+
+class CornerPanel::Magnifier : public QWidget {
+public:
+    Magnifier(QWidget* parent, const QImage& frozen) : QWidget(parent), frozen_(frozen) {
+        setFixedSize(200, 200);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QPoint centre{-1000, -1000};
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        // The 40 x 40 block around the centre, each pixel five times as large; what lies
+        // outside the desktop stays black.
+        const QRect block(centre.x() - 20, centre.y() - 20, 40, 40);
+        const QRect inside = block.intersected(frozen_.rect());
+        if (inside.isEmpty())
+            return;
+        const QRect target((inside.left() - block.left()) * 5, (inside.top() - block.top()) * 5,
+                           inside.width() * 5, inside.height() * 5);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        p.drawImage(target, frozen_.copy(inside).scaled(inside.size() * 5));
+    }
+
+private:
+    const QImage& frozen_;
+};
+
+CornerPanel::CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help)
+    : QFrame(parent) {
+    setFixedSize(204, 354);
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    magnifier_ = new Magnifier(this, frozen);
+    layout->addWidget(magnifier_);
+    auto* helpPanel = new QFrame(this);
+    helpPanel->setFixedSize(200, 150);
+    helpPanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    helpPanel->setAutoFillBackground(true);
+    QPalette pal = helpPanel->palette();
+    pal.setColor(QPalette::Window, QColor(77, 136, 196));
+    pal.setColor(QPalette::WindowText, Qt::white);
+    helpPanel->setPalette(pal);
+    auto* helpLayout = new QVBoxLayout(helpPanel);
+    helpLayout->setContentsMargins(2, 2, 2, 2);
+    helpLayout->setSpacing(1);
+    readout_ = new QLabel(helpPanel);
+    readout_->setFixedSize(196, 18);
+    readout_->setAutoFillBackground(true);
+    QPalette bar = readout_->palette();
+    bar.setColor(QPalette::Window, QColor(200, 200, 200));
+    bar.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    readout_->setPalette(bar);
+    QFont bold = readout_->font();
+    bold.setBold(true);
+    readout_->setFont(bold);
+    helpLayout->addWidget(readout_);
+    for (const QString& line : help) {
+        auto* label = new QLabel(line, helpPanel);
+        label->setWordWrap(true);
+        helpLayout->addWidget(label);
+    }
+    helpLayout->addStretch();
+    layout->addWidget(helpPanel);
+    hide();
+    setEnabled(false);
+}
+
+void CornerPanel::setMagnifierCentre(const QPoint& physical) {
+    magnifier_->centre = physical;
+    if (isVisible())
+        magnifier_->update();
+}
+
+void CornerPanel::setReadout(const QString& text) {
+    readout_->setText(text);
+}
+
+} // namespace kvc

@@ -1,0 +1,44 @@
+#pragma once
+// What the capture overlays share: exclusive-or marks drawn into the frozen picture, the corner
+// panel with its magnifier and help text, and the hooks into the pipeline's post-processing.
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QStringList>
+
+#include <functional>
+
+namespace kvc {
+
+// XORs RGB(0, 255, 255) into the pixels of `rect` (clipped to the picture). Doing it twice
+// restores them.
+void XorCyan(QImage& image, const QRect& rect);
+// The one-pixel outline of the inclusive block between two corners, each pixel exactly once.
+void XorOutline(QImage& image, const QRect& block);
+// The crosshair through `p`: a full row and a full column.
+void XorCrosshair(QImage& image, const QPoint& p);
+
+// Post-processing the overlay runs on its result, provided by the capture pipeline.
+struct OverlayHooks {
+    bool useCaption = false;
+    std::function<void()> askCaptionText;          // modal caption dialog
+    std::function<void(QImage&)> applyEffects;     // edge effects, as the settings ask
+    std::function<void(QImage&)> applyCaption;     // caption band, as the settings ask
+    std::function<void(unsigned int)> setKeyColor; // the colour outside the shape (BGR)
+};
+
+// A corner panel: a 5x magnifier of the frozen picture above a help panel with a read-out bar.
+class CornerPanel : public QFrame {
+public:
+    CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help);
+    void setMagnifierCentre(const QPoint& physical);
+    void setReadout(const QString& text);
+
+private:
+    class Magnifier;
+    Magnifier* magnifier_;
+    QLabel* readout_;
+};
+
+} // namespace kvc

@@ -1,0 +1,278 @@
+#include "rectangle_capture.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace kvc {
+namespace {
+
+const QStringList kHelp = {
+    QStringLiteral("- 點擊並拖放滑鼠左鍵選取一個範圍"),
+    QStringLiteral(
+        "- 或: 點擊一個點，然後移動滑鼠到另一個點並點擊，也可以定義一個範圍。 (2 點選取)"),
+    QStringLiteral("- Enter 或 Space 鍵確認"),
+    QStringLiteral("- 方向鍵移動"),
+    QStringLiteral("- 按 Esc 鍵取消"),
+};
+
+RectangleCaptureState::Button ButtonOf(Qt::MouseButton b) {
+    return b == Qt::LeftButton    ? RectangleCaptureState::Button::Left
+           : b == Qt::RightButton ? RectangleCaptureState::Button::Right
+                                  : RectangleCaptureState::Button::Middle;
+}
+
+} // namespace
+
+TRectangleCapture::TRectangleCapture(platform::Platform& platform, QImage frozen,
+                                     const QRect& panelMonitor, OverlayHooks hooks)
+    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                           Qt::X11BypassWindowManagerHint | Qt::Tool),
+      platform_(platform), frozen_(frozen.convertToFormat(QImage::Format_RGB32)),
+      desktop_(platform.desktop->virtualDesktop()), hooks_(std::move(hooks)) {
+    setWindowTitle(QStringLiteral("Capture Rectangle"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setCursor(Qt::CrossCursor);
+    QFont font(QStringLiteral("細明體"));
+    font.setPixelSize(12);
+    setFont(font);
+    // The window covers the desktop in physical pixels, whatever the scale factor is.
+    const double dpr = devicePixelRatioF();
+    setGeometry(QRect(
+        QPoint(int(desktop_.left() / dpr), int(desktop_.top() / dpr)),
+        QSize(int(std::ceil(desktop_.width() / dpr)), int(std::ceil(desktop_.height() / dpr)))));
+    frozen_.setDevicePixelRatio(1.0);
+    for (int i = 0; i < 2; ++i)
+        panels_[i] = new CornerPanel(this, frozen_, kHelp);
+    const QRect m = toLogical(panelMonitor.translated(-desktop_.topLeft()));
+    panels_[0]->move(m.topLeft());
+    panels_[1]->move(m.left() + m.width() - panels_[1]->width(),
+                     m.top() + m.height() - panels_[1]->height());
+}
+
+QRect TRectangleCapture::toLogical(const QRect& r) const {
+    const double dpr = devicePixelRatioF();
+    return QRect(QPoint(int(std::floor(r.left() / dpr)), int(std::floor(r.top() / dpr))),
+                 QPoint(int(std::ceil((r.right() + 1) / dpr)) - 1,
+                        int(std::ceil((r.bottom() + 1) / dpr)) - 1));
+}
+
+QPoint TRectangleCapture::pointer() const {
+    return platform_.cursor->position() - desktop_.topLeft();
+}
+
+std::optional<QImage> TRectangleCapture::Run() {
+    show();
+    raise();
+    activateWindow();
+    grabMouse();
+    grabKeyboard();
+    QCoreApplication::processEvents();
+    state_.Arm();
+    moved(); // show the crosshair, panels and read-out at once
+    QEventLoop loop;
+    while (!done_ && isVisible())
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    releaseKeyboard();
+    releaseMouse();
+    hide();
+    return result_;
+}
+
+void TRectangleCapture::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const double dpr = devicePixelRatioF();
+    const QRect target = event->rect();
+    const QRectF source(target.left() * dpr, target.top() * dpr, target.width() * dpr,
+                        target.height() * dpr);
+    p.drawImage(QRectF(target), frozen_, source);
+    if (!labelText_.isEmpty()) {
+        // The size label lives on the surface only, never in the frozen picture.
+        p.fillRect(labelRect_, Qt::white);
+        p.setPen(Qt::black);
+        p.drawText(labelRect_, Qt::AlignLeft | Qt::AlignVCenter, labelText_);
+        p.setPen(QColor(150, 150, 150));
+        p.drawLine(labelRect_.left(), labelRect_.bottom() + 1, labelRect_.right() + 1,
+                   labelRect_.bottom() + 1);
+        p.drawLine(labelRect_.right() + 1, labelRect_.bottom() + 1, labelRect_.right() + 1,
+                   labelRect_.top() - 1);
+    }
+}
+
+void TRectangleCapture::setCross(const QPoint& p) {
+    if (drawnCross_ == p)
+        return;
+    auto repaintCross = [this](const QPoint& c) {
+        update(toLogical(QRect(0, c.y(), frozen_.width(), 1)));
+        update(toLogical(QRect(c.x(), 0, 1, frozen_.height())));
+    };
+    if (drawnCross_ != kNoPoint) {
+        XorCrosshair(frozen_, drawnCross_);
+        repaintCross(drawnCross_);
+    }
+    drawnCross_ = p;
+    if (p != kNoPoint) {
+        XorCrosshair(frozen_, p);
+        repaintCross(p);
+    }
+}
+
+void TRectangleCapture::setOutline(const std::optional<Corners>& band) {
+    const std::optional<QRect> block =
+        band ? std::optional<QRect>(NormalisedSelection(band->first, band->second)) : std::nullopt;
+    if (block == drawnOutline_)
+        return;
+    auto repaintOutline = [this](const QRect& b) {
+        for (const QRect& edge :
+             {QRect(b.left(), b.top(), b.width(), 1), QRect(b.left(), b.bottom(), b.width(), 1),
+              QRect(b.left(), b.top(), 1, b.height()), QRect(b.right(), b.top(), 1, b.height())})
+            update(toLogical(edge));
+    };
+    if (drawnOutline_) {
+        XorOutline(frozen_, *drawnOutline_);
+        repaintOutline(*drawnOutline_);
+    }
+    drawnOutline_ = block;
+    if (block) {
+        XorOutline(frozen_, *block);
+        repaintOutline(*block);
+    }
+}
+
+void TRectangleCapture::updateLabel() {
+    if (!labelRect_.isEmpty())
+        update(labelRect_.adjusted(-4, -4, 4, 4));
+    const auto band = state_.Outline();
+    if (!band) {
+        labelText_.clear();
+        labelRect_ = QRect();
+        return;
+    }
+    labelText_ = SizeLabelText(band->first, band->second);
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, labelText_);
+    const double dpr = devicePixelRatioF();
+    const Corners logical{QPoint(int(band->first.x() / dpr), int(band->first.y() / dpr)),
+                          QPoint(int(band->second.x() / dpr), int(band->second.y() / dpr))};
+    labelRect_ = QRect(SizeLabelTopLeft(logical, text), text);
+    update(labelRect_.adjusted(-4, -4, 4, 4));
+}
+
+void TRectangleCapture::moved() {
+    if (!state_.Armed)
+        return;
+    const QPoint p = pointer();
+    // Corner panels jump away from the pointer (positions compared in logical units).
+    const double dpr = devicePixelRatioF();
+    const QPoint logical(int(p.x() / dpr), int(p.y() / dpr));
+    const PanelVisibility v =
+        UpdateCornerPanels({panels_[0]->isVisible(), panels_[1]->isVisible()},
+                           panels_[0]->geometry(), panels_[1]->geometry(), logical);
+    panels_[0]->setVisible(v.first);
+    panels_[1]->setVisible(v.second);
+    state_.MouseMove(p);
+    setCross(state_.CrossPos);
+    setOutline(state_.Outline());
+    updateLabel();
+    const QString readout = ReadoutText(p, state_.Anchor, state_.SecondPoint);
+    for (CornerPanel* panel : panels_) {
+        panel->setReadout(readout);
+        panel->setMagnifierCentre(p);
+    }
+}
+
+void TRectangleCapture::mouseMoveEvent(QMouseEvent*) {
+    moved();
+}
+
+void TRectangleCapture::mousePressEvent(QMouseEvent* e) {
+    if (!state_.Armed)
+        return;
+    state_.Press(ButtonOf(e->button()), pointer());
+    setCross(state_.CrossPos);
+    setOutline(state_.Outline());
+    updateLabel();
+}
+
+void TRectangleCapture::mouseReleaseEvent(QMouseEvent* e) {
+    finish(state_.Release(ButtonOf(e->button()), pointer()));
+    if (!done_) {
+        setOutline(state_.Outline());
+        updateLabel();
+    }
+}
+
+void TRectangleCapture::keyPressEvent(QKeyEvent* e) {
+    using K = RectangleCaptureState::Key;
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: {
+        const auto r = state_.KeyPress(K::Enter, pointer());
+        finish(r);
+        if (!done_) {
+            setCross(state_.CrossPos);
+            setOutline(state_.Outline());
+            updateLabel();
+        }
+        return;
+    }
+    case Qt::Key_Escape:
+        finish(state_.KeyPress(K::Escape, pointer()));
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        const Arrow a = e->key() == Qt::Key_Up     ? Arrow::Up
+                        : e->key() == Qt::Key_Down ? Arrow::Down
+                        : e->key() == Qt::Key_Left ? Arrow::Left
+                                                   : Arrow::Right;
+        platform_.cursor->setPosition(NudgePointer(platform_.cursor->position(), a, desktop_));
+        moved();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TRectangleCapture::finish(RectangleCaptureState::Result r) {
+    if (r == RectangleCaptureState::Result::Cancel) {
+        done_ = true;
+    } else if (r == RectangleCaptureState::Result::Complete) {
+        complete();
+        done_ = true;
+    }
+}
+
+void TRectangleCapture::complete() {
+    const QRect selection = state_.Selection();
+    if (hooks_.useCaption && hooks_.askCaptionText) {
+        panels_[0]->hide();
+        panels_[1]->hide();
+        hooks_.askCaptionText();
+    }
+    // The marks leave the frozen picture before it is cut; the surface keeps them till closing.
+    if (drawnOutline_)
+        XorOutline(frozen_, *drawnOutline_);
+    drawnOutline_.reset();
+    if (drawnCross_ != kNoPoint)
+        XorCrosshair(frozen_, drawnCross_);
+    drawnCross_ = kNoPoint;
+    QImage picture = frozen_.copy(selection.intersected(frozen_.rect()));
+    if (hooks_.setKeyColor)
+        hooks_.setKeyColor(0x00B14D11u);
+    if (hooks_.applyEffects)
+        hooks_.applyEffects(picture);
+    if (hooks_.applyCaption)
+        hooks_.applyCaption(picture);
+    result_ = picture;
+}
+
+} // namespace kvc

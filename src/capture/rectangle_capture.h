@@ -1,0 +1,61 @@
+#pragma once
+// The rectangle capture overlay: a borderless window over the whole virtual desktop showing the
+// frozen picture, with crosshair, rubber band, size label and the corner panels.
+
+#include "overlay_support.h"
+#include "rectangle_state.h"
+
+#include "platform/platform.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace kvc {
+
+class TRectangleCapture : public QWidget {
+    Q_OBJECT
+public:
+    // `frozen` is the grab of the whole virtual desktop (physical pixels); `panelMonitor` the
+    // monitor holding the capture panel (screen coordinates).
+    TRectangleCapture(platform::Platform& platform, QImage frozen, const QRect& panelMonitor,
+                      OverlayHooks hooks);
+
+    // Shows the overlay and returns when the user has finished: the picture, or nothing when
+    // cancelled.
+    std::optional<QImage> Run();
+
+    const RectangleCaptureState& state() const { return state_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    QPoint pointer() const; // physical overlay coordinates, read from the system
+    QRect toLogical(const QRect& physical) const;
+    void moved();
+    void setCross(const QPoint& p);
+    void setOutline(const std::optional<Corners>& band);
+    void updateLabel();
+    void finish(RectangleCaptureState::Result r);
+    void complete();
+
+    platform::Platform& platform_;
+    QImage frozen_;
+    QRect desktop_; // screen coordinates of the virtual desktop
+    OverlayHooks hooks_;
+    RectangleCaptureState state_;
+    QPoint drawnCross_ = kNoPoint;
+    std::optional<QRect> drawnOutline_;
+    QRect labelRect_; // logical
+    QString labelText_;
+    CornerPanel* panels_[2];
+    std::optional<QImage> result_;
+    bool done_ = false;
+};
+
+} // namespace kvc
