@@ -82,7 +82,7 @@ int HandToClipboard(const QImage& image) {
 } // namespace
 
 int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
-    if (cmd.captureMode == QLatin1String("rect"))
+    if (cmd.captureMode == QLatin1String("rect") || cmd.captureMode == QLatin1String("window"))
         return -1; // an overlay: the caller runs it with a panel
     if (cmd.captureMode != QLatin1String("active") && cmd.captureMode != QLatin1String("full")) {
         Fail(QStringLiteral("capture %1 is not available yet").arg(cmd.captureMode));

@@ -6,6 +6,7 @@
 #include "ui_helpers.h"
 
 #include "capture/rectangle_capture.h"
+#include "capture/window_capture.h"
 #include "imaging/image_io.h"
 
 #include <QApplication>
@@ -59,7 +60,7 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         return;
     }
     if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen &&
-        mode != CaptureMode::Rectangle) {
+        mode != CaptureMode::Rectangle && mode != CaptureMode::WindowObject) {
         Respond(request, 2, QStringLiteral("this capture mode is not available yet"));
         return;
     }
@@ -77,7 +78,7 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         std::optional<QImage> shot;
         bool postProcessed = false;
         captureCancelled_ = false;
-        if (mode == CaptureMode::Rectangle) {
+        if (mode == CaptureMode::Rectangle || mode == CaptureMode::WindowObject) {
             shot = RunOverlay(mode);
             postProcessed = true; // the overlay ran the caption and effects itself
             captureCancelled_ = !shot.has_value();
@@ -106,7 +107,11 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
 }
 
 std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
-    Q_UNUSED(mode);
+    // The window map comes from the live desktop, before the grab freezes it.
+    CandidateMap candidates;
+    if (mode == CaptureMode::WindowObject)
+        candidates.BuildCandidates(platform_.windows->snapshot(),
+                                   platform_.desktop->virtualDesktop(), IsWindowsVistaFamily());
     const QImage frozen = GrabDesktop(platform_, settings_.DisplayMouseCursor);
     if (frozen.isNull())
         return std::nullopt;
@@ -117,6 +122,17 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     hooks.applyCaption = [this](QImage& img) { ApplyCaption(img, false); };
     hooks.setKeyColor = [this](unsigned int colour) { shape_.CaptureKeyColor = TColor(colour); };
     FlushMouseMessages();
+    if (mode == CaptureMode::WindowObject) {
+        TCaptureWindows overlay(platform_, frozen, std::move(candidates),
+                                OutsideFillColor(settings_), hooks);
+        const auto result = overlay.Run();
+        if (!result)
+            return std::nullopt;
+        shape_.CaptureRegion = result->region;
+        shape_.HasCaptureRegion = true;
+        shape_.CaptureRegionBounds = QRect(QPoint(0, 0), result->picture.size());
+        return result->picture;
+    }
     const QPoint c = geometry().center();
     TRectangleCapture overlay(platform_, frozen,
                               MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()), hooks);

@@ -341,3 +341,86 @@ TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
         }
     }
 }
+
+TEST(WindowCapture, AClickCapturesTheWindowInItsShape) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QTemporaryDir dir;
+    const QRect plainRect(20, 30, 150, 100);
+    xtest::PatternWindow plain(plainRect);
+    const QRect shapedRect(300, 200, 120, 90);
+    xtest::PatternWindow shaped(shapedRect);
+    QRegion l(0, 0, 120, 30);
+    l += QRect(0, 30, 50, 60);
+    shaped.setShape(l);
+
+    struct Case {
+        const char* what;
+        QPoint click;
+        bool effects;
+        QRect window;
+        QRgb outside; // expected where the L is not; 0 for a plain window
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"plain window", {60, 60}, false, plainRect, 0, 0},
+        {"shaped, white outside", {310, 210}, false, shapedRect, qRgb(255, 255, 255), 0},
+        {"shaped, key colour outside with a shadow",
+         {310, 210},
+         true,
+         shapedRect,
+         qRgb(17, 77, 177),
+         0},
+        {"right click cancels", {60, 60}, false, {}, 0, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        WriteSettings(server, [&](auto& s) {
+            s.UseEffects = c.effects;
+            s.UseDropShadow = true;
+            s.AudioNotification = false;
+        });
+        const QString out = dir.filePath(QStringLiteral("w%1.png").arg(n++));
+        p->input->movePointer(c.click);
+        QProcess run;
+        run.setProcessEnvironment(server.environment());
+        run.start(kProgram, {"capture", "window", "--output", out});
+        ASSERT_TRUE(run.waitForStarted());
+        QElapsedTimer clock;
+        clock.start();
+        bool shown = false;
+        while (!shown && clock.elapsed() < 10000) {
+            QProcess s;
+            s.setProcessEnvironment(server.environment());
+            s.start("xdotool", {"search", "--onlyvisible", "--name", "^擷取視窗$"});
+            s.waitForFinished();
+            shown = !s.readAllStandardOutput().trimmed().isEmpty();
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(shown) << c.what;
+        QThread::msleep(200);
+        p->input->movePointer(c.click + QPoint(1, 1)); // the overlay follows the pointer
+        QThread::msleep(100);
+        const auto button =
+            c.exitCode == 0 ? platform::MouseButton::Left : platform::MouseButton::Right;
+        p->input->button(button, true);
+        p->input->button(button, false);
+        ASSERT_TRUE(run.waitForFinished(10000)) << c.what;
+        EXPECT_EQ(run.exitCode(), c.exitCode) << c.what;
+        if (c.exitCode != 0)
+            continue;
+        const QImage img(out);
+        ASSERT_EQ(img.size(), c.window.size()) << c.what;
+        int wrong = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const bool inside = c.outside == 0 || l.contains(QPoint(x, y));
+                const QRgb want = inside ? xtest::PatternWindow::expected(x, y) : c.outside;
+                wrong += (img.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+            }
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+}

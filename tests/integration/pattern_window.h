@@ -4,6 +4,9 @@
 #include <QRect>
 #include <QRgb>
 
+#include <QRegion>
+
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -52,6 +55,17 @@ public:
         return qRgb((x * 7) & 255, (y * 13) & 255, (x ^ y) & 255);
     }
     xcb_window_t id() const { return window_; }
+    // Gives the window a non-rectangular outline (window coordinates).
+    void setShape(const QRegion& shape) {
+        std::vector<xcb_rectangle_t> rects;
+        for (const QRect& r : shape)
+            rects.push_back(
+                {int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+        xcb_shape_rectangles(c_, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, window_, 0, 0, uint32_t(rects.size()),
+                             rects.data());
+        free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    }
     void focus() {
         xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
         free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));

@@ -1,0 +1,59 @@
+#pragma once
+// The window-or-object capture overlay: the window under the pointer is outlined in red on the
+// frozen desktop and captured in its shape with one left click.
+
+#include "candidate_map.h"
+#include "overlay_support.h"
+
+#include "platform/platform.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace kvc {
+
+// The candidate to outline after pointing at `found`: the last one stays when nothing usable
+// is under the pointer.
+const TMyWinObject* NextOutlined(const TMyWinObject* current, const TMyWinObject* found);
+
+// The 4-pixel red frame inside a region's edge.
+QRegion OutlineFrame(const QRegion& region);
+
+class TCaptureWindows : public QWidget {
+    Q_OBJECT
+public:
+    // `candidates` built from the window tree before the desktop was grabbed into `frozen`.
+    TCaptureWindows(platform::Platform& platform, QImage frozen, CandidateMap candidates, QRgb fill,
+                    OverlayHooks hooks);
+
+    struct Result {
+        QImage picture;
+        QRegion region; // in the picture's coordinates
+    };
+    std::optional<Result> Run();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+
+private:
+    QPoint pointer() const;
+    void point();
+    QRect toLogical(const QRect& physical) const;
+
+    platform::Platform& platform_;
+    QImage frozen_;
+    CandidateMap candidates_;
+    QRgb fill_;
+    OverlayHooks hooks_;
+    QRect desktop_;
+    bool Armed = false;
+    const TMyWinObject* Current = nullptr;
+    std::optional<Result> result_;
+    bool done_ = false;
+};
+
+} // namespace kvc
