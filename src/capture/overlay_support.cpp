@@ -1,7 +1,9 @@
 #include "overlay_support.h"
 
 #include <QPainter>
+
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace kvc {
 
@@ -30,6 +32,26 @@ void XorOutline(QImage& image, const QRect& b) {
 void XorCrosshair(QImage& image, const QPoint& p) {
     XorCyan(image, QRect(0, p.y(), image.width(), 1));
     XorCyan(image, QRect(p.x(), 0, 1, image.height()));
+}
+
+QRect XorLine(QImage& image, const QPoint& from, const QPoint& to) {
+    int x = from.x(), y = from.y();
+    const int dx = std::abs(to.x() - x), dy = -std::abs(to.y() - y);
+    const int sx = x < to.x() ? 1 : -1, sy = y < to.y() ? 1 : -1;
+    int err = dx + dy;
+    while (x != to.x() || y != to.y()) {
+        XorCyan(image, QRect(x, y, 1, 1));
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return QRect(from, to).normalized();
 }
 
 class CornerPanel::Magnifier : public QWidget {

@@ -18,6 +18,9 @@ void XorCyan(QImage& image, const QRect& rect);
 void XorOutline(QImage& image, const QRect& block);
 // The crosshair through `p`: a full row and a full column.
 void XorCrosshair(QImage& image, const QPoint& p);
+// The line from `from` towards `to`, without the pixel at `to`, so joined lines never XOR a
+// shared vertex twice. Returns the bounding box it touched.
+QRect XorLine(QImage& image, const QPoint& from, const QPoint& to);
 
 // Post-processing the overlay runs on its result, provided by the capture pipeline.
 struct OverlayHooks {

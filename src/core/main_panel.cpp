@@ -42,7 +42,7 @@ constexpr CaptureCommand kCaptureCommands[6] = {
     {CaptureMode::ActiveWindow, "擷取活動視窗", PanelIcon::ActiveWindow, true},
     {CaptureMode::WindowObject, "擷取視窗 / 物件", PanelIcon::WindowObject, true},
     {CaptureMode::Rectangle, "擷取矩形區域", PanelIcon::Rectangle, true},
-    {CaptureMode::Freehand, "擷取手繪區域", PanelIcon::Freehand, false},
+    {CaptureMode::Freehand, "擷取手繪區域", PanelIcon::Freehand, true},
     {CaptureMode::FullScreen, "擷取全螢幕", PanelIcon::FullScreen, true},
     {CaptureMode::Scrolling, "擷取捲動視窗", PanelIcon::Scrolling, false},
 };

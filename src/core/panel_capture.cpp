@@ -5,6 +5,7 @@
 #include "system_helpers.h"
 #include "ui_helpers.h"
 
+#include "capture/freehand_capture.h"
 #include "capture/rectangle_capture.h"
 #include "capture/window_capture.h"
 #include "imaging/image_io.h"
@@ -60,7 +61,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         return;
     }
     if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen &&
-        mode != CaptureMode::Rectangle && mode != CaptureMode::WindowObject) {
+        mode != CaptureMode::Rectangle && mode != CaptureMode::WindowObject &&
+        mode != CaptureMode::Freehand) {
         Respond(request, 2, QStringLiteral("this capture mode is not available yet"));
         return;
     }
@@ -78,7 +80,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         std::optional<QImage> shot;
         bool postProcessed = false;
         captureCancelled_ = false;
-        if (mode == CaptureMode::Rectangle || mode == CaptureMode::WindowObject) {
+        if (mode == CaptureMode::Rectangle || mode == CaptureMode::WindowObject ||
+            mode == CaptureMode::Freehand) {
             shot = RunOverlay(mode);
             postProcessed = true; // the overlay ran the caption and effects itself
             captureCancelled_ = !shot.has_value();
@@ -121,6 +124,26 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false); };
     hooks.applyCaption = [this](QImage& img) { ApplyCaption(img, false); };
     hooks.setKeyColor = [this](unsigned int colour) { shape_.CaptureKeyColor = TColor(colour); };
+    if (mode == CaptureMode::Freehand) {
+        // A freehand capture never gets a torn edge; shadow and watermark apply as set.
+        hooks.applyEffects = [this](QImage& img) {
+            const bool torn = settings_.UseTornEdge;
+            settings_.UseTornEdge = false;
+            ApplyEffects(img, false);
+            settings_.UseTornEdge = torn;
+        };
+        const QPoint c = geometry().center();
+        TCaptureFreeHand overlay(platform_, frozen,
+                                 MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()),
+                                 OutsideFillColor(settings_), hooks);
+        const auto result = overlay.Run();
+        if (!result)
+            return std::nullopt;
+        shape_.CaptureRegion = result->region;
+        shape_.HasCaptureRegion = true;
+        shape_.CaptureRegionBounds = QRect(QPoint(0, 0), result->picture.size());
+        return result->picture;
+    }
     FlushMouseMessages();
     if (mode == CaptureMode::WindowObject) {
         TCaptureWindows overlay(platform_, frozen, std::move(candidates),

@@ -277,7 +277,7 @@ TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     reply.reset();
     request.outputFile.clear();
     request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-    panel.RunCapture(CaptureMode::Freehand, false, request);
+    panel.RunCapture(CaptureMode::Scrolling, false, request);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 2) << "modes not built yet say so";
 }

@@ -210,7 +210,7 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
     ASSERT_EQ(fromClipboard.size(), QSize(800, 600));
     EXPECT_EQ(Mismatches(fromClipboard, whole), 0);
 
-    const Outcome later = RunKvc(server, {"capture", "freehand"});
+    const Outcome later = RunKvc(server, {"capture", "scroll"});
     EXPECT_EQ(later.exitCode, 2);
     EXPECT_TRUE(later.err.contains("not available yet")) << later.err.toStdString();
 
@@ -423,4 +423,53 @@ TEST(WindowCapture, AClickCapturesTheWindowInItsShape) {
             }
         EXPECT_EQ(wrong, 0) << c.what;
     }
+}
+
+TEST(FreehandCapture, ATriangleGivesItsBoundingBoxWithWhiteOutside) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QRect whole(0, 0, 640, 480);
+    xtest::PatternWindow pattern(whole);
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+    const QString out = dir.filePath("tri.png");
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"capture", "freehand", "--output", out});
+    ASSERT_TRUE(run.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    bool shown = false;
+    while (!shown && clock.elapsed() < 10000) {
+        QProcess s;
+        s.setProcessEnvironment(server.environment());
+        s.start("xdotool", {"search", "--onlyvisible", "--name", "^擷取手繪$"});
+        s.waitForFinished();
+        shown = !s.readAllStandardOutput().trimmed().isEmpty();
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(shown);
+    QThread::msleep(200);
+    const QPolygon triangle({QPoint(100, 100), QPoint(300, 100), QPoint(200, 250)});
+    for (const QPoint& v : triangle) {
+        p->input->movePointer(v);
+        QThread::msleep(80);
+        p->input->button(platform::MouseButton::Left, true);
+        p->input->button(platform::MouseButton::Left, false);
+        QThread::msleep(300); // no double click
+    }
+    p->input->key(0xff0d, true); // Enter closes the path
+    p->input->key(0xff0d, false);
+    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QImage img(out);
+    ASSERT_EQ(img.size(), QSize(201, 151)) << "bounding box of the adjusted polygon";
+    EXPECT_EQ(img.pixel(0, 150) & 0xFFFFFF, 0xFFFFFFu) << "outside the triangle: white";
+    EXPECT_EQ(img.pixel(200, 150) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(img.pixel(100, 50) & 0xFFFFFF, xtest::PatternWindow::expected(200, 150) & 0xFFFFFF)
+        << "inside: the screen, without any band or edge";
+    EXPECT_EQ(img.pixel(100, 1) & 0xFFFFFF, xtest::PatternWindow::expected(200, 101) & 0xFFFFFF);
 }
