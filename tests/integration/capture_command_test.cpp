@@ -473,3 +473,108 @@ TEST(FreehandCapture, ATriangleGivesItsBoundingBoxWithWhiteOutside) {
         << "inside: the screen, without any band or edge";
     EXPECT_EQ(img.pixel(100, 1) & 0xFFFFFF, xtest::PatternWindow::expected(200, 101) & 0xFFFFFF);
 }
+
+namespace {
+
+// Starts `capture rect --output out`, waits for the overlay and drags from `a` to `b`.
+int DragRectangle(const xtest::XServer& server, platform::Platform& p, const QString& out, QPoint a,
+                  QPoint b, const std::function<void()>& whileShown = {},
+                  const QStringList& extraEnv = {}) {
+    QProcess run;
+    QProcessEnvironment env = server.environment();
+    for (const QString& kv : extraEnv)
+        env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    run.setProcessEnvironment(env);
+    run.start(kProgram, {"capture", "rect", "--output", out});
+    if (!run.waitForStarted() || !OverlayShown(server))
+        return -1;
+    QThread::msleep(250);
+    p.input->movePointer(a);
+    QThread::msleep(100);
+    if (whileShown)
+        whileShown();
+    p.input->button(platform::MouseButton::Left, true);
+    QThread::msleep(100);
+    p.input->movePointer(b);
+    QThread::msleep(100);
+    p.input->button(platform::MouseButton::Left, false);
+    if (!run.waitForFinished(10000))
+        return -1;
+    return run.exitCode();
+}
+
+} // namespace
+
+TEST(RectangleCapture, SpansTwoMonitorsWithWhiteWhereNoneIs) {
+    auto server = xtest::XServer::Dummy(
+        "1920x1080", {{"--output", "DUMMY1", "--mode", "1280x1024", "--right-of", "DUMMY0"}});
+    ASSERT_TRUE(server->isRunning());
+    xtest::UseDisplay use(*server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QRect whole(0, 0, 3200, 1080);
+    xtest::PatternWindow pattern(whole);
+    QTemporaryDir dir;
+
+    bool panelOnFirstMonitor = false, overlayOneToOne = false;
+    // From the second monitor to the first; the block includes the corner no monitor shows
+    // (the pointer itself cannot go there).
+    const int code =
+        DragRectangle(*server, *p, dir.filePath("two.png"), {1930, 1000}, {1900, 1070}, [&] {
+            // The corner panel sits at the top-left of the panel's
+            // (first) monitor; the rest shows the desktop 1:1.
+            const QImage shot = p->grabber->grab(QRect(0, 0, 3200, 1080));
+            panelOnFirstMonitor = shot.pixel(100, 330) == qRgb(77, 136, 196);
+            overlayOneToOne = true;
+            for (int x = 2400; x < 2600; ++x)
+                overlayOneToOne &= (shot.pixel(x, 700) & 0xFFFFFF) ==
+                                   (xtest::PatternWindow::expected(x, 700) & 0xFFFFFF);
+        });
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(panelOnFirstMonitor);
+    EXPECT_TRUE(overlayOneToOne);
+    const QImage img(dir.filePath("two.png"));
+    ASSERT_EQ(img.size(), QSize(31, 71));
+    int wrong = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QPoint s(1900 + x, 1000 + y);
+            const bool covered = s.x() < 1920 || s.y() < 1024;
+            const QRgb want =
+                covered ? xtest::PatternWindow::expected(s.x(), s.y()) : qRgb(255, 255, 255);
+            wrong += (img.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+        }
+    EXPECT_EQ(wrong, 0) << "exact across both monitors, white below the smaller one";
+}
+
+TEST(RectangleCapture, ScaledDisplayStillGivesOneImagePixelPerScreenPixel) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QRect whole(0, 0, 800, 600);
+    xtest::PatternWindow pattern(whole);
+    QTemporaryDir dir;
+    bool oneToOne = false;
+    const int code = DragRectangle(server, *p, dir.filePath("hidpi.png"), {410, 310}, {412, 313},
+                                   [&] {
+                                       const QImage shot = p->grabber->grab(whole);
+                                       oneToOne = true;
+                                       for (int x = 500; x < 700; ++x)
+                                           oneToOne &=
+                                               (shot.pixel(x, 500) & 0xFFFFFF) ==
+                                               (xtest::PatternWindow::expected(x, 500) & 0xFFFFFF);
+                                   },
+                                   {"QT_SCALE_FACTOR=2"});
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(oneToOne) << "the frozen picture is shown 1:1";
+    const QImage img(dir.filePath("hidpi.png"));
+    ASSERT_EQ(img.size(), QSize(3, 4));
+    int wrong = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 3; ++x)
+            wrong += (img.pixel(x, y) & 0xFFFFFF) !=
+                     (xtest::PatternWindow::expected(410 + x, 310 + y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+}
