@@ -5,10 +5,10 @@
 #include "imaging/png_writer.h"
 
 #include <QApplication>
-#include <QRandomGenerator>
-#include <QWidget>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRandomGenerator>
+#include <QWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -48,8 +48,8 @@ QVector<kvc::platform::WindowInfo> FiftyWindows() {
     for (int i = 0; i < 50; ++i) {
         kvc::platform::WindowInfo top;
         top.id = id++;
-        top.rect = QRect(int(rng.bounded(3000)), int(rng.bounded(1600)), 300 + int(rng.bounded(900)),
-                         200 + int(rng.bounded(600)));
+        top.rect = QRect(int(rng.bounded(3000)), int(rng.bounded(1600)),
+                         300 + int(rng.bounded(900)), 200 + int(rng.bounded(600)));
         top.viewable = top.topLevel = true;
         out << top;
         for (int c = 0; c < 4; ++c) {
@@ -112,7 +112,8 @@ void BM_PointerMoveUpdate(benchmark::State& state) {
         const QPoint next = at + QPoint(1, 1);
         kvc::XorCrosshair(frozen, at);
         kvc::XorCrosshair(frozen, next);
-        const QRegion dirty = QRegion(0, at.y(), kDesk.width(), 2) + QRegion(at.x(), 0, 2, kDesk.height());
+        const QRegion dirty =
+            QRegion(0, at.y(), kDesk.width(), 2) + QRegion(at.x(), 0, 2, kDesk.height());
         surface.render(&target, QPoint(), dirty);
         at = next.x() > 3000 ? QPoint(1000, 1000) : next;
     }

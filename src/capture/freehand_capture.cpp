@@ -125,6 +125,7 @@ void TCaptureFreeHand::moved() {
     const QString readout = QStringLiteral("X , Y = %1 , %2").arg(p.x()).arg(p.y());
     for (CornerPanel* panel : panels_) {
         panel->setReadout(readout);
+        panel->setStartCross(state_.Path.isEmpty() ? std::optional<QPoint>(p) : std::nullopt);
         panel->setMagnifierCentre(p);
     }
     setCursor(state_.NearStart(p) ? Qt::PointingHandCursor : Qt::CrossCursor);

@@ -61,6 +61,7 @@ public:
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     QPoint centre{-1000, -1000};
+    std::optional<QPoint> startCross;
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -74,8 +75,15 @@ protected:
             return;
         const QRect target((inside.left() - block.left()) * 5, (inside.top() - block.top()) * 5,
                            inside.width() * 5, inside.height() * 5);
+        QImage block = frozen_.copy(inside);
+        if (startCross) {
+            // x - 4 .. x + 5 across and y - 4 .. y + 5 down, in the magnified copy only.
+            const QPoint c = *startCross - inside.topLeft();
+            XorCyan(block, QRect(c.x() - 4, c.y(), 10, 1));
+            XorCyan(block, QRect(c.x(), c.y() - 4, 1, 10));
+        }
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(target, frozen_.copy(inside).scaled(inside.size() * 5));
+        p.drawImage(target, block.scaled(inside.size() * 5));
     }
 
 private:
@@ -129,6 +137,10 @@ void CornerPanel::setMagnifierCentre(const QPoint& physical) {
     magnifier_->centre = physical;
     if (isVisible())
         magnifier_->update();
+}
+
+void CornerPanel::setStartCross(const std::optional<QPoint>& physical) {
+    magnifier_->startCross = physical;
 }
 
 void CornerPanel::setReadout(const QString& text) {

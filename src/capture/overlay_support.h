@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace kvc {
 
@@ -36,6 +37,8 @@ class CornerPanel : public QFrame {
 public:
     CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help);
     void setMagnifierCentre(const QPoint& physical);
+    // A small start cross shown in the magnifier only (never on the overlay's surface).
+    void setStartCross(const std::optional<QPoint>& physical);
     void setReadout(const QString& text);
 
 private:
