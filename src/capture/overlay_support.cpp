@@ -75,15 +75,15 @@ protected:
             return;
         const QRect target((inside.left() - block.left()) * 5, (inside.top() - block.top()) * 5,
                            inside.width() * 5, inside.height() * 5);
-        QImage block = frozen_.copy(inside);
+        QImage pixels = frozen_.copy(inside);
         if (startCross) {
             // x - 4 .. x + 5 across and y - 4 .. y + 5 down, in the magnified copy only.
             const QPoint c = *startCross - inside.topLeft();
-            XorCyan(block, QRect(c.x() - 4, c.y(), 10, 1));
-            XorCyan(block, QRect(c.x(), c.y() - 4, 1, 10));
+            XorCyan(pixels, QRect(c.x() - 4, c.y(), 10, 1));
+            XorCyan(pixels, QRect(c.x(), c.y() - 4, 1, 10));
         }
         p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-        p.drawImage(target, block.scaled(inside.size() * 5));
+        p.drawImage(target, pixels.scaled(inside.size() * 5));
     }
 
 private:
