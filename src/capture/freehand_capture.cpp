@@ -33,64 +33,17 @@ FreehandCaptureState::Button ButtonOf(Qt::MouseButton b) {
 
 TCaptureFreeHand::TCaptureFreeHand(platform::Platform& platform, QImage frozen,
                                    const QRect& panelMonitor, QRgb fill, OverlayHooks hooks)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::Tool),
-      platform_(platform), frozen_(frozen.convertToFormat(QImage::Format_RGB32)),
-      cleanCopy_(frozen_), fill_(fill), hooks_(std::move(hooks)),
-      desktop_(platform.desktop->virtualDesktop()) {
-    setWindowTitle(QStringLiteral("擷取手繪"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setCursor(Qt::CrossCursor);
-    const double dpr = devicePixelRatioF();
-    setGeometry(QRect(
-        QPoint(int(desktop_.left() / dpr), int(desktop_.top() / dpr)),
-        QSize(int(std::ceil(desktop_.width() / dpr)), int(std::ceil(desktop_.height() / dpr)))));
-    for (int i = 0; i < 2; ++i)
-        panels_[i] = new CornerPanel(this, frozen_, kHelp);
-    const QRect m = toLogical(panelMonitor.translated(-desktop_.topLeft()));
-    panels_[0]->move(m.topLeft());
-    panels_[1]->move(m.left() + m.width() - panels_[1]->width(),
-                     m.top() + m.height() - panels_[1]->height());
-}
-
-QRect TCaptureFreeHand::toLogical(const QRect& r) const {
-    const double dpr = devicePixelRatioF();
-    return QRect(QPoint(int(std::floor(r.left() / dpr)), int(std::floor(r.top() / dpr))),
-                 QPoint(int(std::ceil((r.right() + 1) / dpr)) - 1,
-                        int(std::ceil((r.bottom() + 1) / dpr)) - 1));
-}
-
-QPoint TCaptureFreeHand::pointer() const {
-    return platform_.cursor->position() - desktop_.topLeft();
+    : CaptureOverlay(platform, std::move(frozen), QStringLiteral("擷取手繪"), Qt::CrossCursor),
+      cleanCopy_(frozen_), fill_(fill), hooks_(std::move(hooks)) {
+    CreateCornerPanels(panelMonitor, kHelp);
 }
 
 std::optional<TCaptureFreeHand::Result> TCaptureFreeHand::Run() {
-    show();
-    raise();
-    activateWindow();
-    grabMouse();
-    grabKeyboard();
-    QCoreApplication::processEvents();
-    state_.Arm();
-    moved();
-    QEventLoop loop;
-    while (!done_ && isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    releaseKeyboard();
-    releaseMouse();
-    hide();
+    RunUntilDone([this] {
+        state_.Arm();
+        moved();
+    });
     return result_;
-}
-
-void TCaptureFreeHand::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const double dpr = devicePixelRatioF();
-    const QRect target = event->rect();
-    p.drawImage(QRectF(target), frozen_,
-                QRectF(target.left() * dpr, target.top() * dpr, target.width() * dpr,
-                       target.height() * dpr));
 }
 
 void TCaptureFreeHand::drawSegment() {
@@ -105,13 +58,6 @@ void TCaptureFreeHand::moved() {
     if (!state_.Active())
         return;
     const QPoint p = pointer();
-    const double dpr = devicePixelRatioF();
-    const QPoint logical(int(p.x() / dpr), int(p.y() / dpr));
-    const PanelVisibility v =
-        UpdateCornerPanels({panels_[0]->isVisible(), panels_[1]->isVisible()},
-                           panels_[0]->geometry(), panels_[1]->geometry(), logical);
-    panels_[0]->setVisible(v.first);
-    panels_[1]->setVisible(v.second);
     drawSegment(); // removes the band
     drawnSegment_.reset();
     if (!state_.Path.isEmpty()) {
@@ -122,12 +68,9 @@ void TCaptureFreeHand::moved() {
     state_.MouseMove(p);
     if (dragging)
         drawnSegment_.reset(); // the band just drawn stays as an edge of the path
-    const QString readout = QStringLiteral("X , Y = %1 , %2").arg(p.x()).arg(p.y());
-    for (CornerPanel* panel : panels_) {
-        panel->setReadout(readout);
+    for (CornerPanel* panel : panels_)
         panel->setStartCross(state_.Path.isEmpty() ? std::optional<QPoint>(p) : std::nullopt);
-        panel->setMagnifierCentre(p);
-    }
+    UpdatePanels(p, QStringLiteral("X , Y = %1 , %2").arg(p.x()).arg(p.y()));
     setCursor(state_.NearStart(p) ? Qt::PointingHandCursor : Qt::CrossCursor);
 }
 
@@ -172,28 +115,16 @@ void TCaptureFreeHand::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Escape:
         handle(state_.KeyEscape());
         return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        if (state_.Finishing)
-            return;
-        const Arrow a = e->key() == Qt::Key_Up     ? Arrow::Up
-                        : e->key() == Qt::Key_Down ? Arrow::Down
-                        : e->key() == Qt::Key_Left ? Arrow::Left
-                                                   : Arrow::Right;
-        platform_.cursor->setPosition(NudgePointer(platform_.cursor->position(), a, desktop_));
-        moved();
-        return;
-    }
     default:
+        if (!state_.Finishing && Nudge(e->key()))
+            moved();
         return;
     }
 }
 
 void TCaptureFreeHand::handle(FreehandCaptureState::Result r) {
     if (r == FreehandCaptureState::Result::Cancel)
-        done_ = true;
+        Done();
     else if (r == FreehandCaptureState::Result::Complete)
         finish();
 }
@@ -201,8 +132,7 @@ void TCaptureFreeHand::handle(FreehandCaptureState::Result r) {
 void TCaptureFreeHand::finish() {
     const QPolygon adjusted = state_.AdjustedPath();
     if (hooks_.useCaption && hooks_.askCaptionText) {
-        panels_[0]->hide();
-        panels_[1]->hide();
+        HidePanels();
         hooks_.askCaptionText();
     }
     const QRegion region = FreehandRegion(adjusted);
@@ -218,7 +148,7 @@ void TCaptureFreeHand::finish() {
     result_ = Result{cut.picture, cut.region};
     state_.Path.clear();
     // Closing waits until the event that finished has returned; input meanwhile is ignored.
-    QTimer::singleShot(100, this, [this] { done_ = true; });
+    QTimer::singleShot(100, this, [this] { Done(); });
 }
 
 } // namespace kvc

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QRegion>
 #include <QStringList>
 
 #include <functional>
@@ -22,6 +23,12 @@ void XorCrosshair(QImage& image, const QPoint& p);
 // The line from `from` towards `to`, without the pixel at `to`, so joined lines never XOR a
 // shared vertex twice. Returns the bounding box it touched.
 QRect XorLine(QImage& image, const QPoint& from, const QPoint& to);
+
+// A capture in a shape: the bounding box's picture and the shape in its coordinates.
+struct ShapedCapture {
+    QImage picture;
+    QRegion region;
+};
 
 // Post-processing the overlay runs on its result, provided by the capture pipeline.
 struct OverlayHooks {

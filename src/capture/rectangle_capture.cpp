@@ -30,68 +30,23 @@ RectangleCaptureState::Button ButtonOf(Qt::MouseButton b) {
 
 TRectangleCapture::TRectangleCapture(platform::Platform& platform, QImage frozen,
                                      const QRect& panelMonitor, OverlayHooks hooks)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::Tool),
-      platform_(platform), frozen_(frozen.convertToFormat(QImage::Format_RGB32)),
-      desktop_(platform.desktop->virtualDesktop()), hooks_(std::move(hooks)) {
-    setWindowTitle(QStringLiteral("Capture Rectangle"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setCursor(Qt::CrossCursor);
-    QFont font(QStringLiteral("細明體"));
-    font.setPixelSize(12);
-    setFont(font);
-    // The window covers the desktop in physical pixels, whatever the scale factor is.
-    const double dpr = devicePixelRatioF();
-    setGeometry(QRect(
-        QPoint(int(desktop_.left() / dpr), int(desktop_.top() / dpr)),
-        QSize(int(std::ceil(desktop_.width() / dpr)), int(std::ceil(desktop_.height() / dpr)))));
-    frozen_.setDevicePixelRatio(1.0);
-    for (int i = 0; i < 2; ++i)
-        panels_[i] = new CornerPanel(this, frozen_, kHelp);
-    const QRect m = toLogical(panelMonitor.translated(-desktop_.topLeft()));
-    panels_[0]->move(m.topLeft());
-    panels_[1]->move(m.left() + m.width() - panels_[1]->width(),
-                     m.top() + m.height() - panels_[1]->height());
-}
-
-QRect TRectangleCapture::toLogical(const QRect& r) const {
-    const double dpr = devicePixelRatioF();
-    return QRect(QPoint(int(std::floor(r.left() / dpr)), int(std::floor(r.top() / dpr))),
-                 QPoint(int(std::ceil((r.right() + 1) / dpr)) - 1,
-                        int(std::ceil((r.bottom() + 1) / dpr)) - 1));
-}
-
-QPoint TRectangleCapture::pointer() const {
-    return platform_.cursor->position() - desktop_.topLeft();
+    : CaptureOverlay(platform, std::move(frozen), QStringLiteral("Capture Rectangle"),
+                     Qt::CrossCursor),
+      hooks_(std::move(hooks)) {
+    CreateCornerPanels(panelMonitor, kHelp);
 }
 
 std::optional<QImage> TRectangleCapture::Run() {
-    show();
-    raise();
-    activateWindow();
-    grabMouse();
-    grabKeyboard();
-    QCoreApplication::processEvents();
-    state_.Arm();
-    moved(); // show the crosshair, panels and read-out at once
-    QEventLoop loop;
-    while (!done_ && isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    releaseKeyboard();
-    releaseMouse();
-    hide();
+    RunUntilDone([this] {
+        state_.Arm();
+        moved(); // show the crosshair, panels and read-out at once
+    });
     return result_;
 }
 
 void TRectangleCapture::paintEvent(QPaintEvent* event) {
+    CaptureOverlay::paintEvent(event);
     QPainter p(this);
-    const double dpr = devicePixelRatioF();
-    const QRect target = event->rect();
-    const QRectF source(target.left() * dpr, target.top() * dpr, target.width() * dpr,
-                        target.height() * dpr);
-    p.drawImage(QRectF(target), frozen_, source);
     if (!labelText_.isEmpty()) {
         // The size label lives on the surface only, never in the frozen picture.
         p.fillRect(labelRect_, Qt::white);
@@ -167,23 +122,11 @@ void TRectangleCapture::moved() {
     if (!state_.Armed)
         return;
     const QPoint p = pointer();
-    // Corner panels jump away from the pointer (positions compared in logical units).
-    const double dpr = devicePixelRatioF();
-    const QPoint logical(int(p.x() / dpr), int(p.y() / dpr));
-    const PanelVisibility v =
-        UpdateCornerPanels({panels_[0]->isVisible(), panels_[1]->isVisible()},
-                           panels_[0]->geometry(), panels_[1]->geometry(), logical);
-    panels_[0]->setVisible(v.first);
-    panels_[1]->setVisible(v.second);
     state_.MouseMove(p);
     setCross(state_.CrossPos);
     setOutline(state_.Outline());
     updateLabel();
-    const QString readout = ReadoutText(p, state_.Anchor, state_.SecondPoint);
-    for (CornerPanel* panel : panels_) {
-        panel->setReadout(readout);
-        panel->setMagnifierCentre(p);
-    }
+    UpdatePanels(p, ReadoutText(p, state_.Anchor, state_.SecondPoint));
 }
 
 void TRectangleCapture::mouseMoveEvent(QMouseEvent*) {
@@ -201,7 +144,7 @@ void TRectangleCapture::mousePressEvent(QMouseEvent* e) {
 
 void TRectangleCapture::mouseReleaseEvent(QMouseEvent* e) {
     finish(state_.Release(ButtonOf(e->button()), pointer()));
-    if (!done_) {
+    if (state_.Armed) {
         setOutline(state_.Outline());
         updateLabel();
     }
@@ -215,7 +158,7 @@ void TRectangleCapture::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Space: {
         const auto r = state_.KeyPress(K::Enter, pointer());
         finish(r);
-        if (!done_) {
+        if (state_.Armed) {
             setCross(state_.CrossPos);
             setOutline(state_.Outline());
             updateLabel();
@@ -225,37 +168,26 @@ void TRectangleCapture::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Escape:
         finish(state_.KeyPress(K::Escape, pointer()));
         return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right: {
-        const Arrow a = e->key() == Qt::Key_Up     ? Arrow::Up
-                        : e->key() == Qt::Key_Down ? Arrow::Down
-                        : e->key() == Qt::Key_Left ? Arrow::Left
-                                                   : Arrow::Right;
-        platform_.cursor->setPosition(NudgePointer(platform_.cursor->position(), a, desktop_));
-        moved();
-        return;
-    }
     default:
+        if (Nudge(e->key()))
+            moved();
         return;
     }
 }
 
 void TRectangleCapture::finish(RectangleCaptureState::Result r) {
     if (r == RectangleCaptureState::Result::Cancel) {
-        done_ = true;
+        Done();
     } else if (r == RectangleCaptureState::Result::Complete) {
         complete();
-        done_ = true;
+        Done();
     }
 }
 
 void TRectangleCapture::complete() {
     const QRect selection = state_.Selection();
     if (hooks_.useCaption && hooks_.askCaptionText) {
-        panels_[0]->hide();
-        panels_[1]->hide();
+        HidePanels();
         hooks_.askCaptionText();
     }
     // The marks leave the frozen picture before it is cut; the surface keeps them till closing.

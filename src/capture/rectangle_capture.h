@@ -2,18 +2,14 @@
 // The rectangle capture overlay: a borderless window over the whole virtual desktop showing the
 // frozen picture, with crosshair, rubber band, size label and the corner panels.
 
-#include "overlay_support.h"
+#include "capture_overlay.h"
 #include "rectangle_state.h"
-
-#include "platform/platform.h"
-
-#include <QWidget>
 
 #include <optional>
 
 namespace kvc {
 
-class TRectangleCapture : public QWidget {
+class TRectangleCapture : public CaptureOverlay {
     Q_OBJECT
 public:
     // `frozen` is the grab of the whole virtual desktop (physical pixels); `panelMonitor` the
@@ -35,8 +31,6 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
-    QPoint pointer() const; // physical overlay coordinates, read from the system
-    QRect toLogical(const QRect& physical) const;
     void moved();
     void setCross(const QPoint& p);
     void setOutline(const std::optional<Corners>& band);
@@ -44,18 +38,13 @@ private:
     void finish(RectangleCaptureState::Result r);
     void complete();
 
-    platform::Platform& platform_;
-    QImage frozen_;
-    QRect desktop_; // screen coordinates of the virtual desktop
     OverlayHooks hooks_;
     RectangleCaptureState state_;
     QPoint drawnCross_ = kNoPoint;
     std::optional<QRect> drawnOutline_;
     QRect labelRect_; // logical
     QString labelText_;
-    CornerPanel* panels_[2];
     std::optional<QImage> result_;
-    bool done_ = false;
 };
 
 } // namespace kvc

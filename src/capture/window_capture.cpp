@@ -29,59 +29,23 @@ QRegion OutlineFrame(const QRegion& region) {
 
 TCaptureWindows::TCaptureWindows(platform::Platform& platform, QImage frozen,
                                  CandidateMap candidates, QRgb fill, OverlayHooks hooks)
-    : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint | Qt::Tool),
-      platform_(platform), frozen_(frozen.convertToFormat(QImage::Format_RGB32)),
-      candidates_(std::move(candidates)), fill_(fill), hooks_(std::move(hooks)),
-      desktop_(platform.desktop->virtualDesktop()) {
-    setWindowTitle(QStringLiteral("擷取視窗"));
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setCursor(Qt::PointingHandCursor);
-    const double dpr = devicePixelRatioF();
-    setGeometry(QRect(
-        QPoint(int(desktop_.left() / dpr), int(desktop_.top() / dpr)),
-        QSize(int(std::ceil(desktop_.width() / dpr)), int(std::ceil(desktop_.height() / dpr)))));
-}
-
-QRect TCaptureWindows::toLogical(const QRect& r) const {
-    const double dpr = devicePixelRatioF();
-    return QRect(QPoint(int(std::floor(r.left() / dpr)), int(std::floor(r.top() / dpr))),
-                 QPoint(int(std::ceil((r.right() + 1) / dpr)) - 1,
-                        int(std::ceil((r.bottom() + 1) / dpr)) - 1));
-}
-
-QPoint TCaptureWindows::pointer() const {
-    return platform_.cursor->position() - desktop_.topLeft();
-}
+    : CaptureOverlay(platform, std::move(frozen), QStringLiteral("擷取視窗"),
+                     Qt::PointingHandCursor),
+      candidates_(std::move(candidates)), fill_(fill), hooks_(std::move(hooks)) {}
 
 std::optional<TCaptureWindows::Result> TCaptureWindows::Run() {
-    show();
-    raise();
-    activateWindow();
-    grabMouse();
-    grabKeyboard();
-    QCoreApplication::processEvents();
-    Armed = true;
-    point(); // outline the window under the pointer at once
-    QEventLoop loop;
-    while (!done_ && isVisible())
-        loop.processEvents(QEventLoop::WaitForMoreEvents);
-    releaseKeyboard();
-    releaseMouse();
-    hide();
+    RunUntilDone([this] {
+        Armed = true;
+        point(); // outline the window under the pointer at once
+    });
     return result_;
 }
 
 void TCaptureWindows::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const double dpr = devicePixelRatioF();
-    const QRect target = event->rect();
-    p.drawImage(QRectF(target), frozen_,
-                QRectF(target.left() * dpr, target.top() * dpr, target.width() * dpr,
-                       target.height() * dpr));
+    CaptureOverlay::paintEvent(event);
     if (Current) {
+        QPainter p(this);
+        const double dpr = devicePixelRatioF();
         // The outline is drawn on the surface only; the frozen picture stays clean.
         p.scale(1 / dpr, 1 / dpr);
         p.setClipRegion(OutlineFrame(Current->Region));
@@ -112,7 +76,7 @@ void TCaptureWindows::mouseReleaseEvent(QMouseEvent* e) {
     if (!Armed)
         return;
     if (e->button() != Qt::LeftButton) {
-        done_ = true;
+        Done();
         return;
     }
     if (!Current)
@@ -129,12 +93,12 @@ void TCaptureWindows::mouseReleaseEvent(QMouseEvent* e) {
     if (hooks_.applyCaption)
         hooks_.applyCaption(cut.picture);
     result_ = Result{cut.picture, cut.region};
-    done_ = true;
+    Done();
 }
 
 void TCaptureWindows::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape)
-        done_ = true;
+        Done();
 }
 
 } // namespace kvc

@@ -3,11 +3,7 @@
 // frozen desktop and captured in its shape with one left click.
 
 #include "candidate_map.h"
-#include "overlay_support.h"
-
-#include "platform/platform.h"
-
-#include <QWidget>
+#include "capture_overlay.h"
 
 #include <optional>
 
@@ -20,17 +16,14 @@ const TMyWinObject* NextOutlined(const TMyWinObject* current, const TMyWinObject
 // The 4-pixel red frame inside a region's edge.
 QRegion OutlineFrame(const QRegion& region);
 
-class TCaptureWindows : public QWidget {
+class TCaptureWindows : public CaptureOverlay {
     Q_OBJECT
 public:
     // `candidates` built from the window tree before the desktop was grabbed into `frozen`.
     TCaptureWindows(platform::Platform& platform, QImage frozen, CandidateMap candidates, QRgb fill,
                     OverlayHooks hooks);
 
-    struct Result {
-        QImage picture;
-        QRegion region; // in the picture's coordinates
-    };
+    using Result = ShapedCapture;
     std::optional<Result> Run();
 
 protected:
@@ -40,20 +33,14 @@ protected:
     void keyPressEvent(QKeyEvent*) override;
 
 private:
-    QPoint pointer() const;
     void point();
-    QRect toLogical(const QRect& physical) const;
 
-    platform::Platform& platform_;
-    QImage frozen_;
     CandidateMap candidates_;
     QRgb fill_;
     OverlayHooks hooks_;
-    QRect desktop_;
     bool Armed = false;
     const TMyWinObject* Current = nullptr;
     std::optional<Result> result_;
-    bool done_ = false;
 };
 
 } // namespace kvc

@@ -7,6 +7,7 @@
 #include "program_settings.h"
 #include "settings_store.h"
 
+#include "capture/overlay_support.h"
 #include "editor/main_win.h"
 #include "platform/platform.h"
 
@@ -141,6 +142,8 @@ private:
     void RestorePreviousForeground();
     void TakeForeground();
     std::optional<QImage> RunOverlay(CaptureMode mode);
+    // Records a shaped capture's outline for the editor and returns its picture.
+    std::optional<QImage> AdoptShape(const std::optional<ShapedCapture>& capture);
     void PlayCaptureSound();
     EditorContext& editorContext();
     std::unique_ptr<TMainWin> NewEditor();

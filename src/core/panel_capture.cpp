@@ -109,6 +109,15 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
     FinishCapture(request);
 }
 
+std::optional<QImage> TMainPanel::AdoptShape(const std::optional<ShapedCapture>& capture) {
+    if (!capture)
+        return std::nullopt;
+    shape_.CaptureRegion = capture->region;
+    shape_.HasCaptureRegion = true;
+    shape_.CaptureRegionBounds = QRect(QPoint(0, 0), capture->picture.size());
+    return capture->picture;
+}
+
 std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     // The window map comes from the live desktop, before the grab freezes it.
     CandidateMap candidates;
@@ -136,25 +145,13 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
         TCaptureFreeHand overlay(platform_, frozen,
                                  MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()),
                                  OutsideFillColor(settings_), hooks);
-        const auto result = overlay.Run();
-        if (!result)
-            return std::nullopt;
-        shape_.CaptureRegion = result->region;
-        shape_.HasCaptureRegion = true;
-        shape_.CaptureRegionBounds = QRect(QPoint(0, 0), result->picture.size());
-        return result->picture;
+        return AdoptShape(overlay.Run());
     }
     FlushMouseMessages();
     if (mode == CaptureMode::WindowObject) {
         TCaptureWindows overlay(platform_, frozen, std::move(candidates),
                                 OutsideFillColor(settings_), hooks);
-        const auto result = overlay.Run();
-        if (!result)
-            return std::nullopt;
-        shape_.CaptureRegion = result->region;
-        shape_.HasCaptureRegion = true;
-        shape_.CaptureRegionBounds = QRect(QPoint(0, 0), result->picture.size());
-        return result->picture;
+        return AdoptShape(overlay.Run());
     }
     const QPoint c = geometry().center();
     TRectangleCapture overlay(platform_, frozen,

@@ -220,20 +220,9 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
 
 namespace {
 
-// Waits for the overlay window of a capture to be on the screen.
+// Waits for the rectangle overlay to be on the screen.
 bool OverlayShown(const xtest::XServer& server) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 10000) {
-        QProcess p;
-        p.setProcessEnvironment(server.environment());
-        p.start("xdotool", {"search", "--onlyvisible", "--name", "^Capture Rectangle$"});
-        p.waitForFinished();
-        if (!p.readAllStandardOutput().trimmed().isEmpty())
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
+    return xtest::WindowShown(server, "Capture Rectangle");
 }
 
 } // namespace
@@ -389,18 +378,7 @@ TEST(WindowCapture, AClickCapturesTheWindowInItsShape) {
         run.setProcessEnvironment(server.environment());
         run.start(kProgram, {"capture", "window", "--output", out});
         ASSERT_TRUE(run.waitForStarted());
-        QElapsedTimer clock;
-        clock.start();
-        bool shown = false;
-        while (!shown && clock.elapsed() < 10000) {
-            QProcess s;
-            s.setProcessEnvironment(server.environment());
-            s.start("xdotool", {"search", "--onlyvisible", "--name", "^擷取視窗$"});
-            s.waitForFinished();
-            shown = !s.readAllStandardOutput().trimmed().isEmpty();
-            QThread::msleep(50);
-        }
-        ASSERT_TRUE(shown) << c.what;
+        ASSERT_TRUE(xtest::WindowShown(server, "擷取視窗")) << c.what;
         QThread::msleep(200);
         p->input->movePointer(c.click + QPoint(1, 1)); // the overlay follows the pointer
         QThread::msleep(100);
@@ -440,18 +418,7 @@ TEST(FreehandCapture, ATriangleGivesItsBoundingBoxWithWhiteOutside) {
     run.setProcessEnvironment(server.environment());
     run.start(kProgram, {"capture", "freehand", "--output", out});
     ASSERT_TRUE(run.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    bool shown = false;
-    while (!shown && clock.elapsed() < 10000) {
-        QProcess s;
-        s.setProcessEnvironment(server.environment());
-        s.start("xdotool", {"search", "--onlyvisible", "--name", "^擷取手繪$"});
-        s.waitForFinished();
-        shown = !s.readAllStandardOutput().trimmed().isEmpty();
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(xtest::WindowShown(server, "擷取手繪"));
     QThread::msleep(200);
     const QPolygon triangle({QPoint(100, 100), QPoint(300, 100), QPoint(200, 250)});
     for (const QPoint& v : triangle) {

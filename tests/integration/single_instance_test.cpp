@@ -20,17 +20,6 @@ namespace {
 
 const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        if (condition())
-            return true;
-        QThread::msleep(50);
-    }
-    return condition();
-}
-
 bool PanelVisible(platform::Platform& p) {
     for (const platform::WindowInfo& w : p.windows->snapshot())
         if (w.title == QLatin1String("Korvelant Capture") && w.viewable && w.rect.width() > 10)
@@ -85,7 +74,7 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     ASSERT_TRUE(first.waitForStarted());
 
     QString socketPath;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(xtest::WaitFor([&] {
         const QStringList socks =
             QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System | QDir::Files);
         if (!socks.isEmpty())
@@ -104,7 +93,7 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     // A second start: exits 0 at once, and the first instance shows its panel.
     const ProgramRun second = RunProgram(server, {});
     EXPECT_EQ(second.exitCode, 0);
-    EXPECT_TRUE(WaitFor([&] { return PanelVisible(*probe); }, 5000));
+    EXPECT_TRUE(xtest::WaitFor([&] { return PanelVisible(*probe); }, 5000));
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // A third start while the panel is visible changes nothing and still exits 0.
@@ -157,7 +146,7 @@ TEST(SingleInstance, TerminationSignalClosesWithSettingsSaved) {
     first.setProcessEnvironment(server.environment());
     first.start(kProgram, {});
     ASSERT_TRUE(first.waitForStarted());
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(xtest::WaitFor([&] {
         return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
     }));
     QThread::msleep(300);

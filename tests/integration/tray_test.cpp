@@ -29,17 +29,6 @@ QString RunTool(const xtest::XServer& server, const QString& program, const QStr
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-bool WaitFor(const std::function<bool()>& condition, int ms = 10000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) {
-        if (condition())
-            return true;
-        QThread::msleep(100);
-    }
-    return false;
-}
-
 // Visible windows whose name matches `regex`.
 QStringList Visible(const xtest::XServer& server, const QString& regex) {
     const QString out = RunTool(server, "xdotool", {"search", "--onlyvisible", "--name", regex});
@@ -63,7 +52,7 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     ASSERT_TRUE(program.waitForStarted());
     // The tray icon: a small window of ours embedded in the window manager's tray.
     QString trayIcon;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(xtest::WaitFor([&] {
         const QString ids = RunTool(server, "xdotool", {"search", "--class", "korvelant-capture"});
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
             const QString geometry = RunTool(server, "xdotool", {"getwindowgeometry", id});
@@ -81,7 +70,7 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     int code = -1;
     RunTool(server, kProgram, {"capture", "full", "--dest", "editor"}, &code);
     ASSERT_EQ(code, 0);
-    ASSERT_TRUE(WaitFor([&] { return !Visible(server, "編輯器").isEmpty(); }));
+    ASSERT_TRUE(xtest::WaitFor([&] { return !Visible(server, "編輯器").isEmpty(); }));
 
     // Open the tray menu and take its first enabled item.
     RunTool(server, "xdotool", {"mousemove", "--window", trayIcon, "10", "10", "click", "3"});
@@ -95,7 +84,7 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     const QStringList editors = Visible(server, "編輯器");
     ASSERT_FALSE(editors.isEmpty());
     RunTool(server, "xdotool", {"windowactivate", "--sync", editors.first(), "key", "Escape"});
-    ASSERT_TRUE(WaitFor([&] { return Visible(server, "編輯器").isEmpty(); }));
+    ASSERT_TRUE(xtest::WaitFor([&] { return Visible(server, "編輯器").isEmpty(); }));
     RunTool(server, kProgram, {"--quit"}, &code);
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(program.waitForFinished(10000));

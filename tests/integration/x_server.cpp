@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 #include <sys/stat.h>
@@ -133,6 +134,31 @@ UseDisplay::~UseDisplay() {
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", oldRuntime_);
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        if (condition())
+            return true;
+        QThread::msleep(50);
+    }
+    return condition();
+}
+
+bool WindowShown(const XServer& server, const QString& title, int ms) {
+    return WaitFor(
+        [&] {
+            QProcess p;
+            p.setProcessEnvironment(server.environment());
+            p.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                     QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')});
+            p.waitForFinished();
+            return !p.readAllStandardOutput().trimmed().isEmpty();
+        },
+        ms);
 }
 
 } // namespace kvc::xtest

@@ -50,4 +50,9 @@ private:
     QByteArray oldDisplay_, oldRuntime_;
 };
 
+// Polls `condition` every 50 ms for up to `ms`; true as soon as it holds.
+bool WaitFor(const std::function<bool()>& condition, int ms = 10000);
+// Waits until a visible window titled exactly `title` is on the server's screen.
+bool WindowShown(const XServer& server, const QString& title, int ms = 10000);
+
 } // namespace kvc::xtest

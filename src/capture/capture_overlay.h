@@ -1,0 +1,47 @@
+#pragma once
+// The common frame of the capture overlays: a borderless window over the whole virtual
+// desktop, grabbing pointer and keyboard, painting the frozen picture 1:1 in physical pixels.
+
+#include "overlay_support.h"
+
+#include "platform/platform.h"
+
+#include <QWidget>
+
+namespace kvc {
+
+class CaptureOverlay : public QWidget {
+    Q_OBJECT
+public:
+    CaptureOverlay(platform::Platform& platform, QImage frozen, const QString& title,
+                   const QCursor& cursor);
+
+protected:
+    // Shows the overlay, grabs input, calls `arm` once it is up and runs until `finished()`.
+    void RunUntilDone(const std::function<void()>& arm);
+    void Done() { done_ = true; }
+
+    // The pointer in physical overlay coordinates, read from the system.
+    QPoint pointer() const;
+    QRect toLogical(const QRect& physical) const;
+    QPoint toLogical(const QPoint& physical) const;
+    // The two corner panels, placed at the corners of `panelMonitor` (screen coordinates).
+    void CreateCornerPanels(const QRect& panelMonitor, const QStringList& help);
+    // Shows the right corner panel for the pointer and feeds both their read-out and magnifier.
+    void UpdatePanels(const QPoint& physical, const QString& readout);
+    void HidePanels();
+    // Moves the pointer one pixel for an arrow key; false for any other key.
+    bool Nudge(int qtKey);
+
+    void paintEvent(QPaintEvent*) override;
+
+    platform::Platform& platform_;
+    QImage frozen_;
+    QRect desktop_; // screen coordinates of the virtual desktop
+    CornerPanel* panels_[2] = {nullptr, nullptr};
+
+private:
+    bool done_ = false;
+};
+
+} // namespace kvc
