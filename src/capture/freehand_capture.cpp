@@ -138,13 +138,7 @@ void TCaptureFreeHand::finish() {
     const QRegion region = FreehandRegion(adjusted);
     // Cut from the unmarked copy: no band or edge reaches the result.
     CutOut cut = CutOutRegion(cleanCopy_, region, region.boundingRect(), fill_);
-    if (hooks_.setKeyColor)
-        hooks_.setKeyColor(unsigned(qRed(cut.keyColour)) | (unsigned(qGreen(cut.keyColour)) << 8) |
-                           (unsigned(qBlue(cut.keyColour)) << 16));
-    if (hooks_.applyEffects)
-        hooks_.applyEffects(cut.picture);
-    if (hooks_.applyCaption)
-        hooks_.applyCaption(cut.picture);
+    RunPostProcessing(hooks_, cut.picture, cut.keyColour);
     result_ = Result{cut.picture, cut.region};
     state_.Path.clear();
     // Closing waits until the event that finished has returned; input meanwhile is ignored.

@@ -54,6 +54,16 @@ QRect XorLine(QImage& image, const QPoint& from, const QPoint& to) {
     return QRect(from, to).normalized();
 }
 
+void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb key) {
+    if (hooks.setKeyColor)
+        hooks.setKeyColor(unsigned(qRed(key)) | (unsigned(qGreen(key)) << 8) |
+                          (unsigned(qBlue(key)) << 16));
+    if (hooks.applyEffects)
+        hooks.applyEffects(picture);
+    if (hooks.applyCaption)
+        hooks.applyCaption(picture);
+}
+
 class CornerPanel::Magnifier : public QWidget {
 public:
     Magnifier(QWidget* parent, const QImage& frozen) : QWidget(parent), frozen_(frozen) {

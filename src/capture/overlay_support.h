@@ -39,6 +39,10 @@ struct OverlayHooks {
     std::function<void(unsigned int)> setKeyColor; // the colour outside the shape (BGR)
 };
 
+// The end of every overlay capture: record the key colour, then the edge effects, then the
+// caption band, each as far as the settings ask.
+void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb keyColour);
+
 // A corner panel: a 5x magnifier of the frozen picture above a help panel with a read-out bar.
 class CornerPanel : public QFrame {
 public:

@@ -198,12 +198,7 @@ void TRectangleCapture::complete() {
         XorCrosshair(frozen_, drawnCross_);
     drawnCross_ = kNoPoint;
     QImage picture = frozen_.copy(selection.intersected(frozen_.rect()));
-    if (hooks_.setKeyColor)
-        hooks_.setKeyColor(0x00B14D11u);
-    if (hooks_.applyEffects)
-        hooks_.applyEffects(picture);
-    if (hooks_.applyCaption)
-        hooks_.applyCaption(picture);
+    RunPostProcessing(hooks_, picture, qRgb(17, 77, 177)); // the key colour, whatever the settings
     result_ = picture;
 }
 

@@ -85,13 +85,7 @@ void TCaptureWindows::mouseReleaseEvent(QMouseEvent* e) {
     if (hooks_.useCaption && hooks_.askCaptionText)
         hooks_.askCaptionText();
     CutOut cut = CutOutRegion(frozen_, Current->Region, Current->Bounds, fill_);
-    if (hooks_.setKeyColor)
-        hooks_.setKeyColor(unsigned(qRed(cut.keyColour)) | (unsigned(qGreen(cut.keyColour)) << 8) |
-                           (unsigned(qBlue(cut.keyColour)) << 16));
-    if (hooks_.applyEffects)
-        hooks_.applyEffects(cut.picture);
-    if (hooks_.applyCaption)
-        hooks_.applyCaption(cut.picture);
+    RunPostProcessing(hooks_, cut.picture, cut.keyColour);
     result_ = Result{cut.picture, cut.region};
     Done();
 }

@@ -244,42 +244,28 @@ TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
         QRect block;
     };
     auto press = [&](bool down) { p->input->button(platform::MouseButton::Left, down); };
+    // Presses at `a`, moves to `b`, then ends with `last` (a release, or a key).
+    auto drag = [&](QPoint a, QPoint b, std::function<void()> last) {
+        return [=, &p] {
+            p->input->movePointer(a);
+            QThread::msleep(100);
+            press(true);
+            QThread::msleep(100);
+            p->input->movePointer(b);
+            QThread::msleep(100);
+            last();
+        };
+    };
+    const auto release = [&] { press(false); };
+    const auto escape = [&] {
+        p->input->key(0xff1b, true);
+        p->input->key(0xff1b, false);
+    };
     const std::vector<Case> cases = {
-        {"drag (10,10) to (12,13)",
-         [&] {
-             p->input->movePointer({10, 10});
-             QThread::msleep(100);
-             press(true);
-             QThread::msleep(100);
-             p->input->movePointer({12, 13});
-             QThread::msleep(100);
-             press(false);
-         },
-         0, QRect(10, 10, 3, 4)},
-        {"drag up and to the left",
-         [&] {
-             p->input->movePointer({300, 200});
-             QThread::msleep(100);
-             press(true);
-             QThread::msleep(100);
-             p->input->movePointer({100, 150});
-             QThread::msleep(100);
-             press(false);
-         },
-         0, QRect(100, 150, 201, 51)},
-        {"Esc cancels",
-         [&] {
-             p->input->movePointer({50, 50});
-             QThread::msleep(100);
-             press(true);
-             QThread::msleep(100);
-             p->input->movePointer({80, 90});
-             QThread::msleep(100);
-             p->input->key(0xff1b, true); // Escape
-             p->input->key(0xff1b, false);
-         },
-         1,
-         {}},
+        {"drag (10,10) to (12,13)", drag({10, 10}, {12, 13}, release), 0, QRect(10, 10, 3, 4)},
+        {"drag up and to the left", drag({300, 200}, {100, 150}, release), 0,
+         QRect(100, 150, 201, 51)},
+        {"Esc cancels", drag({50, 50}, {80, 90}, escape), 1, {}},
         {"right click cancels",
          [&] {
              p->input->movePointer({50, 50});
