@@ -434,6 +434,8 @@ void TMainPanel::ShowPanel() {
     setWindowOpacity(1.0);
     setFixedWidth(PanelWidth);
     showNormal();
+    if (CoolTrayIcon1)
+        platform_.windows->keepOffTaskbar(platform::WindowId(winId()));
     raise();
     activateWindow();
     ScheduleMemoryTrim();

@@ -80,6 +80,8 @@ public:
     virtual std::optional<WindowInfo> info(WindowId id) const = 0;
     // Asks for `id` to become the foreground window; true when it is afterwards.
     virtual bool activate(WindowId id) = 0;
+    // Keeps one of our windows out of the taskbar and the pager (the panel lives in the tray).
+    virtual void keepOffTaskbar(WindowId) {}
 };
 
 enum class MouseButton { Left, Middle, Right };

@@ -67,6 +67,13 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
         return false;
     })) << "no tray icon";
 
+    // With a tray to live in, the panel keeps out of the taskbar.
+    const QString panel =
+        RunTool(server, "xdotool", {"search", "--name", "^Korvelant Capture$"}).section('\n', 0, 0);
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_TRUE(RunTool(server, "xprop", {"-id", panel, "_NET_WM_STATE"})
+                    .contains("_NET_WM_STATE_SKIP_TASKBAR"));
+
     int code = -1;
     RunTool(server, kProgram, {"capture", "full", "--dest", "editor"}, &code);
     ASSERT_EQ(code, 0);

@@ -32,6 +32,7 @@
 #include <sys/shm.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kvc::platform::x11 {
@@ -351,6 +352,38 @@ public:
         xcb_set_input_focus(x_->c(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(id), XCB_CURRENT_TIME);
         xcb_aux_sync();
         return foregroundWindow() == id;
+    }
+
+    void keepOffTaskbar(WindowId id) override {
+        if (id == kNoWindow)
+            return;
+        const xcb_atom_t state = x_->atom("_NET_WM_STATE");
+        const xcb_atom_t skip[] = {x_->atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                   x_->atom("_NET_WM_STATE_SKIP_PAGER")};
+        // Before the window is mapped the window manager reads the property; afterwards it
+        // only listens to requests. Both are sent; the toolkit keeps atoms it does not manage.
+        QByteArray current = x_->property(xcb_window_t(id), state, XCB_ATOM_ATOM, 64);
+        std::vector<uint32_t> atoms(reinterpret_cast<const uint32_t*>(current.constData()),
+                                    reinterpret_cast<const uint32_t*>(current.constData()) +
+                                        current.size() / 4);
+        for (xcb_atom_t a : skip)
+            if (std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+                atoms.push_back(a);
+        xcb_change_property(x_->c(), XCB_PROP_MODE_REPLACE, xcb_window_t(id), state, XCB_ATOM_ATOM,
+                            32, uint32_t(atoms.size()), atoms.data());
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = xcb_window_t(id);
+        ev.type = state;
+        ev.data.data32[0] = 1; // add
+        ev.data.data32[1] = skip[0];
+        ev.data.data32[2] = skip[1];
+        ev.data.data32[3] = 1;
+        xcb_send_event(x_->c(), 0, x_->root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&ev));
+        xcb_flush(x_->c());
     }
 
 private:
