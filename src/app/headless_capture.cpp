@@ -46,19 +46,17 @@ void WaitDelay(double seconds) {
 
 // Hands the picture to a detached keeper process and waits until it owns the clipboard. On
 // failure the picture stays in a file whose name is reported, so it is never lost.
-int HandToClipboard(const QImage& image) {
+// The file through which a picture travels to the clipboard keeper: in the user's private
+// runtime folder. Empty when there is no such folder.
+QString ClipboardHandOverFile() {
     const QString folder = platform::InstanceChannelFolder();
-    if (folder.isEmpty()) {
-        Fail(QStringLiteral("no private folder to pass the picture to the clipboard"));
-        return 2;
-    }
-    const QString file =
-        folder + QStringLiteral("/kvc-clipboard-%1.png").arg(QCoreApplication::applicationPid());
-    const imaging::SaveResult saved = imaging::SaveImageFile(image, file, {90, 0, 1});
-    if (!saved.ok) {
-        Fail(saved.error);
-        return 2;
-    }
+    if (folder.isEmpty())
+        return QString();
+    return folder + QStringLiteral("/kvc-clipboard-%1.png").arg(QCoreApplication::applicationPid());
+}
+
+// Starts the keeper on `file` and waits until it owns the clipboard.
+int StartClipboardKeeper(const QString& file) {
     const QString ready = file + QStringLiteral(".ready");
     if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
                                  {kServeClipboardOption, file})) {
@@ -77,6 +75,20 @@ int HandToClipboard(const QImage& image) {
     }
     Fail(QStringLiteral("the clipboard did not take the picture; it is in %1").arg(file));
     return 2;
+}
+
+int HandToClipboard(const QImage& image) {
+    const QString file = ClipboardHandOverFile();
+    if (file.isEmpty()) {
+        Fail(QStringLiteral("no private folder to pass the picture to the clipboard"));
+        return 2;
+    }
+    const imaging::SaveResult saved = imaging::SaveImageFile(image, file, {90, 0, 1});
+    if (!saved.ok) {
+        Fail(saved.error);
+        return 2;
+    }
+    return StartClipboardKeeper(file);
 }
 
 } // namespace
@@ -166,6 +178,18 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
     CaptureRequest request;
     request.destination = cmd.destination;
     request.outputFile = cmd.outputFile;
+    // The clipboard of this process ends with it: the picture goes to the keeper instead.
+    const bool toClipboard =
+        cmd.outputFile.isEmpty() &&
+        DestinationOf(cmd.destination, panel.settings().CaptureDestination) == 1;
+    const QString handOver = toClipboard ? ClipboardHandOverFile() : QString();
+    if (toClipboard) {
+        request.outputFile = handOver;
+        if (handOver.isEmpty()) {
+            Fail(QStringLiteral("no private folder to pass the picture to the clipboard"));
+            return 2;
+        }
+    }
     request.delaySeconds = cmd.delaySeconds;
     request.respond = [&](const platform::InstanceReply& r) {
         code = r.code;
@@ -175,6 +199,8 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
                      std::move(request));
     if (code != 0 && !message.isEmpty())
         Fail(message);
+    if (code == 0 && toClipboard)
+        return StartClipboardKeeper(handOver);
     return code;
 }
 

@@ -458,6 +458,37 @@ int DragRectangle(const xtest::XServer& server, platform::Platform& p, const QSt
 
 } // namespace
 
+TEST(RectangleCapture, ToTheClipboardWithoutARunningInstance) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    xtest::PatternWindow pattern(QRect(0, 0, 640, 480));
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"capture", "rect", "--dest", "clipboard"});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(OverlayShown(server));
+    QThread::msleep(250);
+    p->input->movePointer({30, 40});
+    QThread::msleep(100);
+    p->input->button(platform::MouseButton::Left, true);
+    QThread::msleep(100);
+    p->input->movePointer({39, 44});
+    QThread::msleep(100);
+    p->input->button(platform::MouseButton::Left, false);
+    ASSERT_TRUE(run.waitForFinished(10000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    QProcess xclip;
+    xclip.setProcessEnvironment(server.environment());
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    ASSERT_TRUE(xclip.waitForFinished(10000));
+    const QImage img = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    ASSERT_EQ(img.size(), QSize(10, 5)) << "the selection outlives the capturing process";
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, xtest::PatternWindow::expected(30, 40) & 0xFFFFFF);
+}
+
 TEST(RectangleCapture, SpansTwoMonitorsWithWhiteWhereNoneIs) {
     auto server = xtest::XServer::Dummy(
         "1920x1080", {{"--output", "DUMMY1", "--mode", "1280x1024", "--right-of", "DUMMY0"}});
