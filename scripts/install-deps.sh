@@ -19,7 +19,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
-  xserver-xorg-core scrot hyperfine imagemagick
+  xserver-xorg-core scrot hyperfine imagemagick python3
   fonts-noto-cjk fonts-dejavu-core
 )
 
