@@ -454,9 +454,6 @@ void TMainPanel::BntMinimizeClick() {
 }
 
 void TMainPanel::RefreshMenuStates() {
-    const bool effects = settings_.UseEffects && (settings_.UseDropShadow ||
-                                                  settings_.UseTornEdge || settings_.UseWatermark);
-    Q_UNUSED(effects); // the effects items come with the edge-effects dialog
     IncludeMouseMenu->setChecked(settings_.DisplayMouseCursor);
     IncludeMousePopup->setChecked(settings_.DisplayMouseCursor);
     MinimizeMenu->setText(isVisible() ? QStringLiteral("最小化") : QStringLiteral("還原"));
@@ -582,10 +579,6 @@ void TMainPanel::ShowDroppedFile() {
 }
 
 // =================================================================== input
-
-void TMainPanel::keyPressEvent(QKeyEvent* event) {
-    QWidget::keyPressEvent(event);
-}
 
 bool TMainPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TitleImage) {
