@@ -2,6 +2,8 @@
 
 #include "system_helpers.h"
 
+#include <QFileInfo>
+
 namespace kvc {
 
 QString ExpandFilenameTemplate(const QString& templ, const QDateTime& when, qint64 serial,
@@ -60,6 +62,22 @@ QString SanitizeFileName(const QString& name) {
         if (c == QLatin1Char('/') || c == QChar(0))
             c = QLatin1Char('_');
     return out;
+}
+
+QString NextAutoSavePath(const QString& folder, const QString& templ, const QString& extension,
+                         const QDateTime& when, qint32& serial) {
+    QString path;
+    for (int attempt = 0; attempt < 100000; ++attempt) {
+        bool usesSerial = false;
+        const QString name =
+            SanitizeFileName(ExpandFilenameTemplate(templ, when, serial, &usesSerial));
+        if (usesSerial)
+            ++serial;
+        path = IncludeBackslash(folder) + name + extension;
+        if (!usesSerial || !QFileInfo::exists(path))
+            break;
+    }
+    return path;
 }
 
 } // namespace kvc

@@ -17,4 +17,10 @@ QString AutoFormatExtension(int format);
 // Characters that cannot stand in a file name are replaced by "_".
 QString SanitizeFileName(const QString& name);
 
+// The path of the next automatic save: `folder` + expanded template + `extension`. With a
+// serial field, names already taken are skipped and `serial` moves on past every name used;
+// without one the template's very name is returned (the file is replaced).
+QString NextAutoSavePath(const QString& folder, const QString& templ, const QString& extension,
+                         const QDateTime& when, qint32& serial);
+
 } // namespace kvc

@@ -264,20 +264,8 @@ bool TMainPanel::AutoSaveCapture(QString& error) {
     QString ext = AutoFormatExtension(settings_.AutoOutputFormat);
     if (!imaging::CanWriteExtension(ext))
         ext = QStringLiteral(".png");
-    const QDateTime now = QDateTime::currentDateTime();
-    QString path;
-    for (int attempt = 0; attempt < 100000; ++attempt) {
-        bool usesSerial = false;
-        const QString name =
-            SanitizeFileName(ExpandFilenameTemplate(templ, now, settings_.AutoSerial, &usesSerial));
-        if (usesSerial)
-            ++settings_.AutoSerial;
-        path = folder + name + ext;
-        // With a serial field, names already taken are skipped; without one the file is
-        // replaced, as the template asks for that very name.
-        if (!usesSerial || !QFileInfo::exists(path))
-            break;
-    }
+    const QString path =
+        NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), settings_.AutoSerial);
     imaging::SaveOptions options;
     options.jpegQuality = settings_.AutoJPEGQuality < 10 || settings_.AutoJPEGQuality > 100
                               ? 90

@@ -49,6 +49,16 @@ int Mismatches(const QImage& img, const QRect& window, const QPoint& origin = {}
     return wrong;
 }
 
+// The picture on the clipboard, as a second X client reads it.
+QImage ClipboardImage(const xtest::XServer& server) {
+    QProcess xclip;
+    xclip.setProcessEnvironment(server.environment());
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    if (!xclip.waitForFinished(10000))
+        return {};
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+}
+
 void WriteSettings(const xtest::XServer& server, const std::function<void(TProgramSettings&)>& f) {
     TProgramSettings s(96);
     f(s);
@@ -113,11 +123,7 @@ TEST(CaptureCommand, ClipboardIsServedToOtherPrograms) {
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
     // A second X client reads the picture back.
-    QProcess xclip;
-    xclip.setProcessEnvironment(server.environment());
-    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
-    ASSERT_TRUE(xclip.waitForFinished(10000));
-    const QImage img = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    const QImage img = ClipboardImage(server);
     ASSERT_EQ(img.size(), QSize(640, 480));
     EXPECT_EQ(Mismatches(img, whole), 0);
 
@@ -202,11 +208,7 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
 
     const Outcome clip = RunKvc(server, {"capture", "full", "--dest", "clipboard"});
     ASSERT_EQ(clip.exitCode, 0) << clip.err.toStdString();
-    QProcess xclip;
-    xclip.setProcessEnvironment(server.environment());
-    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
-    ASSERT_TRUE(xclip.waitForFinished(10000));
-    const QImage fromClipboard = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    const QImage fromClipboard = ClipboardImage(server);
     ASSERT_EQ(fromClipboard.size(), QSize(800, 600));
     EXPECT_EQ(Mismatches(fromClipboard, whole), 0);
 
@@ -480,11 +482,7 @@ TEST(RectangleCapture, ToTheClipboardWithoutARunningInstance) {
     p->input->button(platform::MouseButton::Left, false);
     ASSERT_TRUE(run.waitForFinished(10000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
-    QProcess xclip;
-    xclip.setProcessEnvironment(server.environment());
-    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
-    ASSERT_TRUE(xclip.waitForFinished(10000));
-    const QImage img = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    const QImage img = ClipboardImage(server);
     ASSERT_EQ(img.size(), QSize(10, 5)) << "the selection outlives the capturing process";
     EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, xtest::PatternWindow::expected(30, 40) & 0xFFFFFF);
 }
