@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "panel/panel_rules.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -20,11 +22,16 @@ ParseResult Fail(const QString& message) {
 
 } // namespace
 
+CaptureMode CaptureModeOf(const QString& name) {
+    const qsizetype i = kCaptureModes.indexOf(name);
+    return i < 0 ? CaptureMode::FullScreen : static_cast<CaptureMode>(i);
+}
+
 ParseResult ParseCommandLine(const QStringList& arguments) {
     CommandLine cmd;
     cmd.rawArguments = arguments;
     QStringList args = arguments;
-    if (!args.isEmpty() && args.first().toUpper() == QLatin1String("-SILENT")) {
+    if (IsSilentStartArgument(args)) {
         cmd.silent = true;
         args.removeFirst();
     }

@@ -1,6 +1,8 @@
 #pragma once
 // The command line of the program, parsed without touching the display.
 
+#include "capture/capture_pipeline.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,8 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const QStringList& arguments);
+// The capture mode a command line names (active|window|rect|freehand|full|scroll).
+CaptureMode CaptureModeOf(const QString& name);
 QString UsageText();
 
 // Requests a later start sends to the running instance. The activation text stays exactly

@@ -1,11 +1,12 @@
 #include "headless_capture.h"
 
-#include "core/capture_pipeline.h"
-#include "core/main_panel.h"
-#include "core/settings_store.h"
-#include "core/system_helpers.h"
+#include "base/settings_store.h"
+#include "base/system_helpers.h"
+#include "capture/capture_pipeline.h"
 #include "imaging/image_io.h"
 #include "imaging/png_writer.h"
+#include "output/dispatch.h"
+#include "panel/main_panel.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
 
@@ -172,7 +173,6 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
         }
         return 0;
     }
-    static const QStringList modes{"active", "window", "rect", "freehand", "full", "scroll"};
     int code = 2;
     QString message;
     CaptureRequest request;
@@ -195,8 +195,7 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
         code = r.code;
         message = r.message;
     };
-    panel.RunCapture(static_cast<CaptureMode>(modes.indexOf(cmd.captureMode)), false,
-                     std::move(request));
+    panel.RunCapture(CaptureModeOf(cmd.captureMode), false, std::move(request));
     if (code != 0 && !message.isEmpty())
         Fail(message);
     if (code == 0 && toClipboard)

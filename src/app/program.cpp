@@ -3,9 +3,10 @@
 #include "application.h"
 #include "command_line.h"
 #include "headless_capture.h"
+#include "request_router.h"
 
-#include "core/hint_window.h"
-#include "core/main_panel.h"
+#include "panel/hint_window.h"
+#include "panel/main_panel.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -52,53 +53,6 @@ int ForwardToRunningInstance(int argc, char** argv, platform::InstanceChannel& c
     return reply->code;
 }
 
-// Carries out a command sent by a later start; `respond` is called once with the outcome.
-void ServeCommand(TMainPanel& panel, const QStringList& arguments,
-                  const platform::InstanceChannel::Responder& respond) {
-    const ParseResult parsed = ParseCommandLine(arguments);
-    if (!parsed.command) {
-        respond({2, parsed.error});
-        return;
-    }
-    const CommandLine& cmd = *parsed.command;
-    switch (cmd.action) {
-    case CommandLine::Action::Quit:
-        respond({0, QString()});
-        panel.close(); // as the exit item does
-        return;
-    case CommandLine::Action::Capture: {
-        static const QStringList modes{"active", "window", "rect", "freehand", "full", "scroll"};
-        CaptureRequest request;
-        request.destination = cmd.destination;
-        request.outputFile = cmd.outputFile;
-        request.delaySeconds = cmd.delaySeconds;
-        request.respond = respond;
-        panel.RunCapture(static_cast<CaptureMode>(modes.indexOf(cmd.captureMode)), false,
-                         std::move(request));
-        return;
-    }
-    case CommandLine::Action::Open: {
-        if (panel.busy()) {
-            respond({2, kBusyMessage});
-            return;
-        }
-        if (!QFileInfo(cmd.file).isFile()) {
-            respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
-            return;
-        }
-        respond({0, QString()});
-        if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath()))
-            QMessageBox::information(&panel, kProgramTitle, QStringLiteral("無法識別的格式!"));
-        return;
-    }
-    default:
-        respond({2, kNotYet});
-        return;
-    }
-}
-
-} // namespace
-
 // Drops the warning the audio back end prints on machines without a sound server; the program
 // is simply silent there.
 QtMessageHandler g_previousHandler = nullptr;
@@ -111,6 +65,60 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     else
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
+
+// The first instance: the panel and its tray until the panel closes. Returns the exit code of
+// the event loop.
+int RunFirstInstance(int argc, char** argv, const CommandLine& cmd, const QStringList& arguments,
+                     std::unique_ptr<platform::InstanceChannel> channel) {
+    KvcApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("korvelant-capture"));
+    // No display name: Qt would append it to every window title.
+    app.setQuitOnLastWindowClosed(false);
+    InstallHintWindow();
+
+    std::unique_ptr<platform::Platform> native = platform::CreateNativePlatform();
+    if (!native) {
+        PrintTo(stderr, QStringLiteral("korvelant-capture: cannot open the display"));
+        return 2;
+    }
+    native->instance = std::move(channel);
+    platform::OnTerminationRequest([] {
+        // Closing the panel saves the settings on the way out.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<TMainPanel*>(w))
+                panel->close();
+    });
+    platform::SetCurrentPlatform(std::move(native));
+    platform::Platform& platform = platform::CurrentPlatform();
+
+    RequestRouter router;
+    platform.instance->listen(
+        [&router](const QString& request, platform::InstanceChannel::Responder respond) {
+            router.route(request, std::move(respond));
+        });
+
+    StartOptions options;
+    options.arguments = arguments;
+    options.configDirOverride = cmd.configDir;
+    options.programFolder = QCoreApplication::applicationDirPath();
+    options.userConfigHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+
+    int exitCode = 0;
+    {
+        TMainPanel panel(platform, options);
+        router.setPanel(&panel);
+        if (!panel.startedSilently())
+            panel.ShowPanel();
+        QObject::connect(&panel, &TMainPanel::closed, &app, &QCoreApplication::quit);
+        exitCode = app.exec();
+        router.setPanel(nullptr);
+    }
+    platform::SetCurrentPlatform(nullptr);
+    return exitCode;
+}
+
+} // namespace
 
 int RunProgram(int argc, char** argv) {
     g_previousHandler = qInstallMessageHandler(FilterMessages);
@@ -156,71 +164,7 @@ int RunProgram(int argc, char** argv) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));
         return 2;
     }
-
-    KvcApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("korvelant-capture"));
-    // No display name: Qt would append it to every window title.
-    app.setQuitOnLastWindowClosed(false);
-    InstallHintWindow();
-
-    std::unique_ptr<platform::Platform> native = platform::CreateNativePlatform();
-    if (!native) {
-        PrintTo(stderr, QStringLiteral("korvelant-capture: cannot open the display"));
-        return 2;
-    }
-    native->instance = std::move(channel);
-    platform::OnTerminationRequest([] {
-        // Closing the panel saves the settings on the way out.
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* panel = qobject_cast<TMainPanel*>(w))
-                panel->close();
-    });
-    platform::SetCurrentPlatform(std::move(native));
-    platform::Platform& platform = platform::CurrentPlatform();
-
-    // Requests that arrive before the panel exists are dropped, as the panel would.
-    TMainPanel* panelPtr = nullptr;
-    platform.instance->listen(
-        [&panelPtr](const QString& request, platform::InstanceChannel::Responder respond) {
-            if (!panelPtr) {
-                respond({0, QString()});
-                return;
-            }
-            if (const auto command = DecodeCommandRequest(request)) {
-                // Run outside the socket's own signal: a command may open modal windows.
-                QPointer<TMainPanel> panel(panelPtr);
-                QTimer::singleShot(0, panelPtr, [panel, args = *command, respond] {
-                    if (panel)
-                        ServeCommand(*panel, args, respond);
-                    else
-                        respond({2, QStringLiteral("the program is closing")});
-                });
-                return;
-            }
-            panelPtr->HandleActivation(request);
-            respond({0, QString()});
-        });
-
-    StartOptions options;
-    options.arguments = arguments;
-    options.configDirOverride = cmd.configDir;
-    options.programFolder = QCoreApplication::applicationDirPath();
-    options.userConfigHome =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-
-    int exitCode = 0;
-    {
-        TMainPanel panel(platform, options);
-        panelPtr = &panel;
-        if (!panel.startedSilently())
-            panel.ShowPanel();
-        QObject::connect(&panel, &TMainPanel::closed, &app, &QCoreApplication::quit);
-        exitCode = app.exec();
-        panelPtr = nullptr;
-    }
-    platform::SetCurrentPlatform(nullptr);
-    Q_UNUSED(exitCode);
-    return 0;
+    return RunFirstInstance(argc, argv, cmd, arguments, std::move(channel));
 }
 
 } // namespace kvc

@@ -1,5 +1,7 @@
 #include "rectangle_capture.h"
 
+#include "base/colour.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -198,7 +200,8 @@ void TRectangleCapture::complete() {
         XorCrosshair(frozen_, drawnCross_);
     drawnCross_ = kNoPoint;
     QImage picture = frozen_.copy(selection.intersected(frozen_.rect()));
-    RunPostProcessing(hooks_, picture, qRgb(17, 77, 177)); // the key colour, whatever the settings
+    // The key colour, whatever the settings.
+    RunPostProcessing(hooks_, picture, ColorToRgb(TransparencyKeyColor));
     result_ = picture;
 }
 

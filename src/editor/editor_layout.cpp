@@ -1,6 +1,6 @@
 #include "editor_layout.h"
 
-#include "core/system_helpers.h"
+#include "base/system_helpers.h"
 
 #include <cmath>
 

@@ -2,7 +2,9 @@
 
 #include "editor_layout.h"
 
-#include "core/system_helpers.h"
+#include "base/colour.h"
+#include "base/system_helpers.h"
+#include "base/texts.h"
 #include "imaging/image_io.h"
 
 #include <QAction>
@@ -49,10 +51,7 @@ TimgFrame::TimgFrame(EditorContext& context, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    view_->setBackground(
-        QColor::fromRgb(int(context.settings.EditorBackgroundColor & 0xFF),
-                        int((context.settings.EditorBackgroundColor >> 8) & 0xFF),
-                        int((context.settings.EditorBackgroundColor >> 16) & 0xFF)));
+    view_->setBackground(ColorToQColor(context.settings.EditorBackgroundColor));
     view_->wheelZooms = context.settings.MouseWheelZoom;
     buildCommands();
     auto* menuBar = new QMenuBar(this);
@@ -115,19 +114,25 @@ QAction* TimgFrame::addCommand(const QString& name, const QString& caption, cons
     return a;
 }
 
+bool TimgFrame::BntOpenClick() {
+    const QString start = QFileInfo(context_.settings.AutoOutputFolder).isDir()
+                              ? context_.settings.AutoOutputFolder
+                              : context_.settings.lastSaveAsPath;
+    const QString path = QFileDialog::getOpenFileName(
+        this, tr("開啟"), start,
+        tr("所有格式") + QStringLiteral(" (*.jpg *.jpe *.jpeg *.bmp *.gif *.tif *.tiff *.cur *.ico "
+                                        "*.png *.pcx *.jp2 *.j2k *.tga *.ppm)"));
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    if (LoadImageFile(path))
+        return true;
+    QMessageBox::information(this, texts::EditorTitle(), texts::UnrecognisedFormat());
+    return false;
+}
+
 void TimgFrame::buildCommands() {
     TImageView* v = view_;
-    addCommand("Open", "開啟", QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
-        const QString start = QFileInfo(context_.settings.AutoOutputFolder).isDir()
-                                  ? context_.settings.AutoOutputFolder
-                                  : context_.settings.lastSaveAsPath;
-        const QString path = QFileDialog::getOpenFileName(
-            this, QStringLiteral("開啟"), start,
-            QStringLiteral("所有格式 (*.jpg *.jpe *.jpeg *.bmp *.gif *.tif *.tiff *.cur *.ico "
-                           "*.png *.pcx *.jp2 *.j2k *.tga *.ppm)"));
-        if (!path.isEmpty() && QFileInfo(path).isFile() && !LoadImageFile(path))
-            QMessageBox::information(this, kEditorTitle, QStringLiteral("無法識別的格式!"));
-    });
+    addCommand("Open", "開啟", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
     addCommand("SaveAs", "另存為", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { BntSaveClick(); });
     addCommand("SaveSelectionAs", "選區另存為", QKeySequence(Qt::ALT | Qt::Key_S), nullptr);
     addCommand("Email", "Email", {}, nullptr);
@@ -365,7 +370,7 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
 bool TimgFrame::BntSaveClick(QWidget* caller) {
     QWidget* parent = caller ? caller : this;
     if (view_->isEmptyImage()) {
-        QMessageBox::information(parent, kEditorTitle, kEmptyImageMessage);
+        QMessageBox::information(parent, texts::EditorTitle(), kEmptyImageMessage);
         return false;
     }
     QString ext = context_.settings.NewImageSaveFormat;
@@ -399,7 +404,7 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
         options.dotsPerInch = view_->dpi();
         const imaging::SaveResult r = imaging::SaveImageFile(view_->image(), path, options);
         if (!r.ok) {
-            QMessageBox::critical(parent, kEditorTitle, r.error);
+            QMessageBox::critical(parent, texts::EditorTitle(), r.error);
             continue; // let the user choose another place; the picture stays
         }
         CurrentFileName = path;
@@ -440,13 +445,13 @@ void TimgFrame::CopyToClipboard() {
 TMainWin::TMainWin(EditorContext& context, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       context_(context), frame_(new TimgFrame(context, this)) {
-    setWindowTitle(kEditorTitle);
+    setWindowTitle(texts::EditorTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame_);
     connect(frame_, &TimgFrame::closeRequested, this, &QWidget::close);
     connect(frame_, &TimgFrame::titleChanged, this, [this](const QString& name) {
-        setWindowTitle(name + QStringLiteral(" - ") + kEditorTitle);
+        setWindowTitle(name + QStringLiteral(" - ") + texts::EditorTitle());
     });
     CurrentEditorHolder() = this;
     place();
@@ -500,7 +505,7 @@ void TMainWin::keyPressEvent(QKeyEvent* event) {
 void TMainWin::closeEvent(QCloseEvent* event) {
     if (frame_->ImageEn()->undo().Modified()) {
         const auto answer = QMessageBox::question(
-            this, kEditorTitle, kModifiedQuestion,
+            this, texts::EditorTitle(), kModifiedQuestion,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         // Closing after "Yes" only once the picture is written: a cancelled or failed Save As
         // must not lose it.

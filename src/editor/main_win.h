@@ -3,7 +3,7 @@
 
 #include "image_view.h"
 
-#include "core/program_settings.h"
+#include "base/program_settings.h"
 #include "platform/platform.h"
 
 #include <QDialog>
@@ -29,7 +29,6 @@ struct EditorContext {
     std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
 };
 
-inline const QString kEditorTitle = QStringLiteral("Korvelant 編輯器");
 inline const QString kModifiedQuestion =
     QStringLiteral("截圖已被修改，在編輯器關閉前你要儲存它嗎？");
 inline const QString kEmptyImageMessage = QStringLiteral("不能儲存一個空圖像。");
@@ -43,6 +42,9 @@ public:
     QString CurrentFileName;
     bool OpenedFromFile = false;
 
+    // Asks for a picture file and loads it; true when one was loaded. A file that cannot be
+    // read is reported to the user.
+    bool BntOpenClick();
     // Loads a picture file; false when it cannot be read (the view is left empty).
     bool LoadImageFile(const QString& path, const QByteArray& data = QByteArray());
     // Shows the Save As dialog and writes the picture; true only when a file was written.

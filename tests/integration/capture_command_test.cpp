@@ -1,6 +1,6 @@
 // The capture commands of the real program on a private X server, compared pixel for pixel.
-#include "core/program_settings.h"
-#include "core/settings_store.h"
+#include "base/program_settings.h"
+#include "base/settings_store.h"
 #include "pattern_window.h"
 #include "platform/platform.h"
 #include "x_server.h"

@@ -15,7 +15,7 @@
 
 // Resources of a static library are registered by hand.
 static void InitCoreResources() {
-    Q_INIT_RESOURCE(core);
+    Q_INIT_RESOURCE(panel);
 }
 
 namespace kvc {

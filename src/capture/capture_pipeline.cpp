@@ -1,6 +1,6 @@
 #include "capture_pipeline.h"
 
-#include "system_helpers.h"
+#include "base/system_helpers.h"
 
 #include "capture/window_shape.h"
 
@@ -8,15 +8,6 @@
 #include <QPainter>
 
 namespace kvc {
-
-QRgb ColorToRgb(TColor c) {
-    const quint32 v = quint32(c);
-    return qRgb(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
-TColor RgbToColor(QRgb rgb) {
-    return TColor(quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16));
-}
 
 bool TakesForeground(CaptureMode mode) {
     return mode == CaptureMode::ActiveWindow || mode == CaptureMode::FullScreen;
@@ -108,41 +99,6 @@ int GetOutputDPI(const TProgramSettings& s, int screenDpi) {
     if (s.UseScreenDPI)
         return screenDpi;
     return s.DPI < 10 || s.DPI > 5000 ? screenDpi : s.DPI;
-}
-
-bool AutoOutputFolderUsable(const QString& folder) {
-    return !folder.isEmpty() && QFileInfo(folder).isDir();
-}
-
-DispatchPlan PlanDispatch(int destination, const QString& autoOutputFolder) {
-    DispatchPlan plan;
-    if (destination == 3 && !AutoOutputFolderUsable(autoOutputFolder)) {
-        plan.switchedToEditor = true;
-        destination = 0;
-    }
-    switch (destination) {
-    case 1:
-        plan.action = DispatchAction::Clipboard;
-        break;
-    case 2:
-        plan.action = DispatchAction::SaveAs;
-        break;
-    case 3:
-        plan.action = DispatchAction::AutoSave;
-        break;
-    case 4:
-        plan.action = DispatchAction::Print;
-        break;
-    default:
-        plan.action = DispatchAction::ShowEditor;
-        break;
-    }
-    return plan;
-}
-
-BusyResponse BusyRule(bool hasCaptureEditor, bool busyMessageShown) {
-    return hasCaptureEditor && !busyMessageShown ? BusyResponse::ShowEditorWithMessage
-                                                 : BusyResponse::Ignore;
 }
 
 } // namespace kvc

@@ -1,4 +1,4 @@
-#include "core/ui_helpers.h"
+#include "base/ui_helpers.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>

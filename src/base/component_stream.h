@@ -3,6 +3,8 @@
 // property records. Both settings files use it; an object takes part by describing its
 // properties, in file order, to a PropertyVisitor.
 
+#include "colour.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -17,15 +19,6 @@ enum FontStyle : quint8 {
     fsStrikeOut = 8,
 };
 using FontStyles = quint8;
-
-// Colours are 0x00BBGGRR, or one of the special values below.
-using TColor = qint32;
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clDefault = 0x20000000;
-constexpr TColor clBlack = 0x000000;
-constexpr TColor clWhite = 0xFFFFFF;
-constexpr TColor clRed = 0x0000FF;
-constexpr TColor clBlue = 0xFF0000;
 
 class PropertyVisitor {
 public:

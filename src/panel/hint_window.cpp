@@ -1,6 +1,6 @@
 #include "hint_window.h"
 
-#include "system_helpers.h"
+#include "base/system_helpers.h"
 
 #include <QApplication>
 #include <QHelpEvent>

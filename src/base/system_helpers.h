@@ -66,7 +66,9 @@ bool IsFileLocked(const QString& path);
 // Waits up to about five seconds for the file to be released.
 void WaitFileUnlocked(const QString& path);
 QDateTime FileDateTime(const QString& path); // invalid when missing
-qint64 FileSizeOf(const QString& path);      // -1 when missing
+// True when the file was modified less than 60 seconds from now, either way.
+bool IsRecentFile(const QString& path);
+qint64 FileSizeOf(const QString& path); // -1 when missing
 
 // ---- monitors --------------------------------------------------------------------------
 // `monitors` in the platform's fixed order (primary first). Edges count as inside.

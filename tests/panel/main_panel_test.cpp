@@ -1,4 +1,6 @@
-#include "core/main_panel.h"
+#include "editor/main_win.h"
+#include "panel/main_panel.h"
+#include "panel/panel_rules.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QAction>
@@ -167,6 +169,9 @@ TEST(MainPanelLayout, WidthPlacementAndDestinations) {
     EXPECT_EQ(PanelWidthFor(true, false), 236);
     EXPECT_EQ(PanelWidthFor(true, true), 259);
     EXPECT_EQ(PanelWidthFor(false, true), 236);
+    EXPECT_EQ(BusyRule(true, false), BusyResponse::ShowEditorWithMessage);
+    EXPECT_EQ(BusyRule(true, true), BusyResponse::Ignore);
+    EXPECT_EQ(BusyRule(false, false), BusyResponse::Ignore);
 
     PanelFixture f;
     f.writeSettings([](auto& s) {

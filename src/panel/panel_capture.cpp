@@ -1,14 +1,16 @@
 // The capture panel's pipeline: from a capture command to the picture delivered.
-#include "file_name_template.h"
 #include "main_panel.h"
+#include "panel_rules.h"
 #include "sound.h"
-#include "system_helpers.h"
-#include "ui_helpers.h"
 
+#include "base/system_helpers.h"
+#include "base/texts.h"
+#include "base/ui_helpers.h"
 #include "capture/freehand_capture.h"
 #include "capture/rectangle_capture.h"
 #include "capture/window_capture.h"
-#include "imaging/image_io.h"
+#include "editor/main_win.h"
+#include "output/dispatch.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,25 +22,30 @@
 namespace kvc {
 namespace {
 
-void Respond(CaptureRequest& request, int code, const QString& message = QString()) {
+// Answers the command that asked for the capture, once; later calls do nothing.
+void Respond(CaptureRequest& request, const DeliveryOutcome& outcome) {
     if (request.respond) {
         auto respond = std::move(request.respond);
         request.respond = nullptr;
-        respond({code, message});
+        const QString message = outcome.result == DeliveryOutcome::Result::Cancelled
+                                    ? QStringLiteral("cancelled")
+                                    : outcome.error;
+        respond({outcome.exitCode(), message});
     }
 }
 
 } // namespace
 
-EditorContext& TMainPanel::editorContext() {
-    if (!editorContext_) {
-        const QPoint c = geometry().center();
-        editorContext_ = std::make_unique<EditorContext>(EditorContext{
-            settings_, platform_, MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()),
-            [this] { shape_.HasCaptureRegion = false; }});
-    }
+QRect TMainPanel::PanelMonitor() const {
     const QPoint c = geometry().center();
-    editorContext_->panelMonitor = MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y());
+    return MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y());
+}
+
+EditorContext& TMainPanel::editorContext() {
+    if (!editorContext_)
+        editorContext_ = std::make_unique<EditorContext>(EditorContext{
+            settings_, platform_, PanelMonitor(), [this] { shape_.HasCaptureRegion = false; }});
+    editorContext_->panelMonitor = PanelMonitor();
     return *editorContext_;
 }
 
@@ -54,16 +61,18 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
             BusyMessageShown = true;
             CaptureEditor->showNormal();
             ForceForegroundWindow(platform_, CaptureEditor.get());
-            QMessageBox::information(CaptureEditor.get(), kProgramTitle, kBusyMessage);
+            QMessageBox::information(CaptureEditor.get(), texts::ProgramTitle(),
+                                     texts::BusyMessage());
             BusyMessageShown = false;
         }
-        Respond(request, 2, kBusyMessage);
+        Respond(request, DeliveryOutcome::Failed(texts::BusyMessage()));
         return;
     }
     if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen &&
         mode != CaptureMode::Rectangle && mode != CaptureMode::WindowObject &&
         mode != CaptureMode::Freehand) {
-        Respond(request, 2, QStringLiteral("this capture mode is not available yet"));
+        Respond(request,
+                DeliveryOutcome::Failed(QStringLiteral("this capture mode is not available yet")));
         return;
     }
     if (StartUpTimer.isActive())
@@ -79,18 +88,21 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
                                                    : settings_.DelayBeforeCapture);
         std::optional<QImage> shot;
         bool postProcessed = false;
-        captureCancelled_ = false;
+        shotStatus_ = ShotStatus::Taken;
         if (mode == CaptureMode::Rectangle || mode == CaptureMode::WindowObject ||
             mode == CaptureMode::Freehand) {
             shot = RunOverlay(mode);
             postProcessed = true; // the overlay ran the caption and effects itself
-            captureCancelled_ = !shot.has_value();
         } else if (mode == CaptureMode::ActiveWindow) {
             shot = CaptureActiveWindowImage(platform_, settings_, shape_);
         }
         if (!shot && !postProcessed)
             shot = CaptureFullScreenImage(platform_, settings_, shape_);
-        if (shot && !shot->isNull()) {
+        if (shot && shot->isNull())
+            shot.reset();
+        if (!shot && shotStatus_ == ShotStatus::Taken)
+            shotStatus_ = ShotStatus::ScreenUnreadable;
+        if (shot) {
             CaptureEditor = NewEditor();
             if (!postProcessed) {
                 if (settings_.UseCaption)
@@ -118,6 +130,12 @@ std::optional<QImage> TMainPanel::AdoptShape(const std::optional<ShapedCapture>&
     return capture->picture;
 }
 
+std::optional<QImage> TMainPanel::Overlaid(std::optional<QImage> result) {
+    if (!result)
+        shotStatus_ = ShotStatus::Cancelled; // the user left the overlay without a capture
+    return result;
+}
+
 std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     // The window map comes from the live desktop, before the grab freezes it.
     CandidateMap candidates;
@@ -125,8 +143,10 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
         candidates.BuildCandidates(platform_.windows->snapshot(),
                                    platform_.desktop->virtualDesktop(), IsWindowsVistaFamily());
     const QImage frozen = GrabDesktop(platform_, settings_.DisplayMouseCursor);
-    if (frozen.isNull())
+    if (frozen.isNull()) {
+        shotStatus_ = ShotStatus::ScreenUnreadable;
         return std::nullopt;
+    }
     OverlayHooks hooks;
     hooks.useCaption = settings_.UseCaption;
     hooks.askCaptionText = [this] { AskCaptionText(false, false); };
@@ -141,22 +161,18 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
             ApplyEffects(img, false);
             settings_.UseTornEdge = torn;
         };
-        const QPoint c = geometry().center();
-        TCaptureFreeHand overlay(platform_, frozen,
-                                 MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()),
-                                 OutsideFillColor(settings_), hooks);
-        return AdoptShape(overlay.Run());
+        TCaptureFreeHand overlay(platform_, frozen, PanelMonitor(), OutsideFillColor(settings_),
+                                 hooks);
+        return Overlaid(AdoptShape(overlay.Run()));
     }
     FlushMouseMessages();
     if (mode == CaptureMode::WindowObject) {
         TCaptureWindows overlay(platform_, frozen, std::move(candidates),
                                 OutsideFillColor(settings_), hooks);
-        return AdoptShape(overlay.Run());
+        return Overlaid(AdoptShape(overlay.Run()));
     }
-    const QPoint c = geometry().center();
-    TRectangleCapture overlay(platform_, frozen,
-                              MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y()), hooks);
-    return overlay.Run();
+    TRectangleCapture overlay(platform_, frozen, PanelMonitor(), hooks);
+    return Overlaid(overlay.Run());
 }
 
 void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force) {
@@ -241,48 +257,57 @@ void TMainPanel::FinishCapture(CaptureRequest& request) {
     }
     if (PanelWasVisible)
         ShowPanel();
+    if (shotStatus_ == ShotStatus::Cancelled) {
+        Respond(request, DeliveryOutcome::Cancelled());
+    } else {
+        // Nothing was captured though the user asked for it: say so, never pass it off as a
+        // cancel.
+        Respond(request, DeliveryOutcome::Failed(texts::ScreenUnreadable()));
+        QMessageBox::critical(nullptr, texts::ProgramTitle(), texts::ScreenUnreadable());
+    }
     Busy = false;
     ScheduleMemoryTrim();
-    if (captureCancelled_)
-        Respond(request, 1, QStringLiteral("cancelled"));
-    else
-        Respond(request, 2, QStringLiteral("the screen could not be read"));
 }
 
 void TMainPanel::DeliverFailed(const QString& error) {
     // A failed delivery must not lose the picture: say why, then open it in the editor.
-    QMessageBox::critical(CaptureEditor.get(), kProgramTitle, error);
+    QMessageBox::critical(CaptureEditor.get(), texts::ProgramTitle(), error);
     ShowEditorModal();
 }
 
-bool TMainPanel::AutoSaveCapture(QString& error) {
-    const QString folder = IncludeBackslash(settings_.AutoOutputFolder);
-    const QString templ = settings_.FilenameTemplate.trimmed().isEmpty()
-                              ? kDefaultFilenameTemplate
-                              : settings_.FilenameTemplate;
-    // Formats whose writers are not built yet are saved as PNG.
-    QString ext = AutoFormatExtension(settings_.AutoOutputFormat);
-    if (!imaging::CanWriteExtension(ext))
-        ext = QStringLiteral(".png");
-    const QString path =
-        NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), settings_.AutoSerial);
-    imaging::SaveOptions options;
-    options.jpegQuality = settings_.AutoJPEGQuality < 10 || settings_.AutoJPEGQuality > 100
-                              ? 90
-                              : settings_.AutoJPEGQuality;
-    options.dotsPerInch = CaptureEditor->ImageFrame()->ImageEn()->dpi();
-    const imaging::SaveResult r =
-        imaging::SaveImageFile(CaptureEditor->ImageFrame()->ImageEn()->image(), path, options);
-    if (!r.ok) {
-        error = r.error;
-        return false;
+DeliveryOutcome TMainPanel::Deliver(CaptureRequest& request) {
+    TimgFrame& frame = *CaptureEditor->ImageFrame();
+    const QImage picture = frame.ImageEn()->image();
+    const int dpi = frame.ImageEn()->dpi();
+    if (!request.outputFile.isEmpty())
+        return SavePictureFile(picture, request.outputFile, dpi, settings_.AutoJPEGQuality);
+    const int destination = DestinationOf(request.destination, settings_.CaptureDestination);
+    const DispatchPlan plan = PlanDispatch(destination, settings_.AutoOutputFolder);
+    if (plan.switchedToEditor && request.destination.isEmpty())
+        SetDestination(0);
+    switch (plan.action) {
+    case DispatchAction::ShowEditor:
+        Respond(request, DeliveryOutcome::Done()); // the caller does not wait for the editor
+        ShowEditorModal();
+        return DeliveryOutcome::Done();
+    case DispatchAction::Clipboard: {
+        frame.CopyToClipboard();
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        return DeliveryOutcome::Of(data && data->hasImage(), texts::ClipboardRefused());
     }
-    settings_.lastSaveAsPath = folder;
-    if (settings_.AutoOutputOpen) {
-        platform_.shell->openFolder(folder);
-        OutputFolderOpened = true;
+    case DispatchAction::SaveAs:
+        return frame.BntSaveClick(this) ? DeliveryOutcome::Done() : DeliveryOutcome::Cancelled();
+    case DispatchAction::AutoSave: {
+        const AutoSaveResult saved = AutoSavePicture(picture, dpi, settings_, *platform_.shell);
+        OutputFolderOpened = saved.folderOpened;
+        if (Initialized)
+            SaveSettings(); // the serial number moved on
+        return saved.outcome;
     }
-    return true;
+    case DispatchAction::Print:
+        return frame.BntPrintClick(this) ? DeliveryOutcome::Done() : DeliveryOutcome::Cancelled();
+    }
+    return DeliveryOutcome::Done();
 }
 
 void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
@@ -291,64 +316,13 @@ void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
     OutputFolderOpened = false;
     if (!dispatching_) {
         dispatching_ = true;
-        const QImage picture = CaptureEditor->ImageFrame()->ImageEn()->image();
-        if (!request.outputFile.isEmpty()) {
-            imaging::SaveOptions options;
-            options.dotsPerInch = CaptureEditor->ImageFrame()->ImageEn()->dpi();
-            options.jpegQuality = settings_.AutoJPEGQuality;
-            const imaging::SaveResult r =
-                imaging::SaveImageFile(picture, request.outputFile, options);
-            Respond(request, r.ok ? 0 : 2, r.error);
-            if (!r.ok)
-                DeliverFailed(r.error);
-        } else {
-            const int destination =
-                DestinationOf(request.destination, settings_.CaptureDestination);
-            const DispatchPlan plan = PlanDispatch(destination, settings_.AutoOutputFolder);
-            if (plan.switchedToEditor && request.destination.isEmpty())
-                SetDestination(0);
-            switch (plan.action) {
-            case DispatchAction::ShowEditor:
-                Respond(request, 0);
-                ShowEditorModal();
-                break;
-            case DispatchAction::Clipboard: {
-                CaptureEditor->ImageFrame()->CopyToClipboard();
-                const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-                const bool ok = data && data->hasImage();
-                Respond(request, ok ? 0 : 2,
-                        ok ? QString() : QStringLiteral("the clipboard did not take the picture"));
-                if (!ok)
-                    DeliverFailed(QStringLiteral("無法將圖像複製到剪貼簿。"));
-                break;
-            }
-            case DispatchAction::SaveAs: {
-                const bool written = CaptureEditor->ImageFrame()->BntSaveClick(this);
-                Respond(request, written ? 0 : 1,
-                        written ? QString() : QStringLiteral("cancelled"));
-                break;
-            }
-            case DispatchAction::AutoSave: {
-                QString error;
-                const bool ok = AutoSaveCapture(error);
-                if (Initialized)
-                    SaveSettings(); // the serial number moved on
-                Respond(request, ok ? 0 : 2, error);
-                if (!ok)
-                    DeliverFailed(error);
-                break;
-            }
-            case DispatchAction::Print: {
-                const bool printed = CaptureEditor->ImageFrame()->BntPrintClick(this);
-                Respond(request, printed ? 0 : 1,
-                        printed ? QString() : QStringLiteral("cancelled"));
-                break;
-            }
-            }
-        }
+        const DeliveryOutcome outcome = Deliver(request);
+        Respond(request, outcome);
+        if (outcome.failed())
+            DeliverFailed(outcome.error);
         dispatching_ = false;
     }
-    Respond(request, 0);
+    Respond(request, DeliveryOutcome::Done());
     CaptureEditor.reset();
     if (PanelWasVisible)
         ShowPanel();

@@ -1,10 +1,14 @@
 #include "main_panel.h"
 
-#include "file_name_template.h"
 #include "panel_art.h"
+#include "panel_rules.h"
 #include "sound.h"
-#include "system_helpers.h"
-#include "ui_helpers.h"
+
+#include "base/system_helpers.h"
+#include "base/texts.h"
+#include "base/ui_helpers.h"
+#include "editor/main_win.h"
+#include "output/dispatch.h"
 
 #include "imaging/image_io.h"
 #include "platform/process.h"
@@ -61,27 +65,13 @@ const char* const kSkinNames[4] = {"雅典", "藍色", "銀色", "黃色"};
 
 } // namespace
 
-bool IsSilentStartArgument(const QStringList& arguments) {
-    return !arguments.isEmpty() && arguments.first().toUpper() == QLatin1String("-SILENT");
-}
-
-int DestinationOf(const QString& name, int fallback) {
-    static const QStringList names{"editor", "clipboard", "saveas", "auto", "printer"};
-    const qsizetype i = names.indexOf(name);
-    return i < 0 ? fallback : int(i);
-}
-
-int PanelWidthFor(bool includeMagnifier, bool includePicker) {
-    return (includeMagnifier ? 236 : 213) + (includePicker ? 23 : 0);
-}
-
 // =================================================================== construction
 
 TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()) {
     setObjectName(QStringLiteral("KorvelantScreenCapturePanel"));
-    setWindowTitle(kProgramTitle);
+    setWindowTitle(texts::ProgramTitle());
     setWindowIcon(MakePanelIcon(PanelIcon::Program));
     setAcceptDrops(true);
     QFont font(QStringLiteral("細明體"));
@@ -97,7 +87,7 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
         if (!Busy)
             platform::TrimWorkingSet();
     });
-    connect(&FullPreviewTimer, &QTimer::timeout, this, &TMainPanel::ShowDroppedFile);
+    connect(&FullPreviewTimer, &QTimer::timeout, this, &TMainPanel::FullPreviewTimerTimer);
     BuildUi();
     BuildMenus();
     BuildTray();
@@ -120,7 +110,7 @@ void TMainPanel::BuildUi() {
     auto* title = new QHBoxLayout(Panel1);
     title->setContentsMargins(0, 2, 2, 2);
     title->setSpacing(0);
-    TitleImage = new QLabel(kProgramTitle, Panel1);
+    TitleImage = new QLabel(texts::ProgramTitle(), Panel1);
     TitleImage->setObjectName(QStringLiteral("TitleImage"));
     TitleImage->installEventFilter(this);
     title->addWidget(TitleImage, 1);
@@ -232,7 +222,8 @@ void TMainPanel::BuildMenus() {
         const bool wasBusy = Busy;
         Busy = true;
         QMessageBox::about(this, QStringLiteral("關於"),
-                           kProgramTitle + QStringLiteral(" ") + QStringLiteral(KVC_VERSION));
+                           texts::ProgramTitle() + QStringLiteral(" ") +
+                               QStringLiteral(KVC_VERSION));
         Busy = wasBusy;
     });
     settingsMenu->addSeparator();
@@ -277,7 +268,8 @@ void TMainPanel::BuildTray() {
     TrayMenu->addAction(QStringLiteral("設定"))->setEnabled(false);
     connect(TrayMenu->addAction(QStringLiteral("關於")), &QAction::triggered, this, [this] {
         QMessageBox::about(this, QStringLiteral("關於"),
-                           kProgramTitle + QStringLiteral(" ") + QStringLiteral(KVC_VERSION));
+                           texts::ProgramTitle() + QStringLiteral(" ") +
+                               QStringLiteral(KVC_VERSION));
     });
     TrayMenu->addSeparator();
     connect(TrayMenu->addAction(QStringLiteral("離開")), &QAction::triggered, this, [this] {
@@ -289,7 +281,7 @@ void TMainPanel::BuildTray() {
 
     if (!options_.headless && QSystemTrayIcon::isSystemTrayAvailable()) {
         CoolTrayIcon1 = std::make_unique<QSystemTrayIcon>(MakePanelIcon(PanelIcon::Program));
-        CoolTrayIcon1->setToolTip(kProgramTitle);
+        CoolTrayIcon1->setToolTip(texts::ProgramTitle());
         CoolTrayIcon1->setContextMenu(TrayMenu);
         connect(CoolTrayIcon1.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason r) {
@@ -522,60 +514,128 @@ void TMainPanel::ToAutoSaveMenuClick() {
 void TMainPanel::OpenFileMenuClick() {
     if (Busy)
         return;
-    const QString start = AutoOutputFolderUsable(settings_.AutoOutputFolder)
-                              ? settings_.AutoOutputFolder
-                              : settings_.lastSaveAsPath;
-    const QString path = QFileDialog::getOpenFileName(
-        this, QStringLiteral("在編輯器中開啟檔案"), start,
-        QStringLiteral("所有格式 (*.jpg *.jpe *.jpeg *.bmp *.gif *.tif *.tiff *.cur *.ico *.png "
-                       "*.pcx *.jp2 *.j2k *.tga *.ppm)"));
-    if (!path.isEmpty() && !OpenFileInEditor(path))
-        QMessageBox::information(this, kProgramTitle, QStringLiteral("無法識別的格式!"));
+    Busy = true; // before the file dialog: no capture may start meanwhile
+    try {
+        CaptureEditor = NewEditor();
+        if (CaptureEditor->ImageFrame()->BntOpenClick())
+            ShowEditorModal();
+    } catch (...) {
+    }
+    CaptureEditor.reset();
+    if (PanelWasVisible)
+        ShowPanel();
+    Busy = false;
+    ScheduleMemoryTrim();
 }
 
 bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data) {
     if (Busy)
         return false;
-    std::unique_ptr<TMainWin> editor = NewEditor();
-    if (!editor->ImageFrame()->LoadImageFile(path, data))
-        return false;
     Busy = true;
-    editor->ShowAndWait();
+    bool loaded = false;
+    try {
+        CaptureEditor = NewEditor();
+        loaded = CaptureEditor->ImageFrame()->LoadImageFile(path, data);
+        if (loaded)
+            ShowEditorModal();
+    } catch (...) {
+    }
+    CaptureEditor.reset();
     Busy = false;
     ScheduleMemoryTrim();
-    return true;
+    return loaded;
 }
 
+namespace {
+
+// The largest dropped file kept in memory.
+constexpr qint64 kMaxDroppedFileBytes = 256 * 1024 * 1024;
+
+// The first file of a drag, when it is an existing file (a folder is not one).
+QString FirstDraggedFile(const QMimeData* data) {
+    if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile())
+        return QString();
+    const QString path = data->urls().first().toLocalFile();
+    return QFileInfo(path).isFile() ? path : QString();
+}
+
+} // namespace
+
 void TMainPanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
-        event->mimeData()->urls().first().isLocalFile())
+    if (!FirstDraggedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TMainPanel::dragMoveEvent(QDragMoveEvent* event) {
+    if (!FirstDraggedFile(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void TMainPanel::dropEvent(QDropEvent* event) {
-    const QString path = event->mimeData()->urls().first().toLocalFile();
-    event->acceptProposedAction();
-    if (Busy || path.isEmpty())
+    const QString path = FirstDraggedFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
         return;
-    // Keep the file's bytes now: a browser may remove its temporary file once the drop ends.
-    DroppedFile = path;
-    DroppedFileData.clear();
-    QFile file(path);
-    if (file.size() <= 256 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
-        DroppedFileData = file.readAll();
-    FullPreviewTimer.start();
+    }
+    event->acceptProposedAction();
+    DropFile(path);
 }
 
-void TMainPanel::ShowDroppedFile() {
-    const QString path = DroppedFile;
-    const QByteArray data = DroppedFileData;
+void TMainPanel::DropFile(const QString& path) {
+    if (Busy || !QFileInfo(path).isFile())
+        return;
+    DroppedFile = path;
     DroppedFileData.clear();
-    if (!OpenFileInEditor(path, data) && !Busy) {
-        activateWindow();
-        QMessageBox::information(this, kProgramTitle,
-                                 QStringLiteral("無法識別的格式!\n如果此圖像是從  Web "
-                                                "瀏覽器中拖入的，請確定下載進程是已完成的。"));
+    // A file written moments ago may be a browser's download, removed once the drag ends:
+    // keep its bytes now.
+    if (IsRecentFile(path)) {
+        WaitFileUnlocked(path);
+        QFile file(path);
+        if (file.size() <= kMaxDroppedFileBytes && file.open(QIODevice::ReadOnly))
+            DroppedFileData = file.readAll();
+        if (DroppedFileData.size() != file.size())
+            DroppedFileData.clear();
     }
+    FullPreviewTimer.start(); // the drag finishes first
+}
+
+void TMainPanel::FullPreviewTimerTimer() {
+    FullPreviewTimer.stop();
+    if (Busy)
+        return;
+    Busy = true;
+    const bool wasVisible = isVisible();
+    if (wasVisible)
+        hide();
+    QThread::msleep(100);
+    try {
+        if (QFileInfo(DroppedFile).isFile() || !DroppedFileData.isEmpty())
+            OpenDroppedInEditor();
+    } catch (...) {
+    }
+    DroppedFile.clear();
+    DroppedFileData.clear();
+    if (wasVisible)
+        ShowPanel();
+    Busy = false;
+    ScheduleMemoryTrim();
+}
+
+void TMainPanel::OpenDroppedInEditor() {
+    CaptureEditor = NewEditor();
+    if (CaptureEditor->ImageFrame()->LoadImageFile(DroppedFile, DroppedFileData)) {
+        ShowEditorModal();
+    } else {
+        activateWindow();
+        QMessageBox::information(nullptr, texts::ProgramTitle(), texts::UnrecognisedFormat());
+    }
+    CaptureEditor.reset();
 }
 
 // =================================================================== input

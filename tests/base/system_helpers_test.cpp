@@ -1,4 +1,4 @@
-#include "core/system_helpers.h"
+#include "base/system_helpers.h"
 
 #include <QFile>
 #include <QTemporaryDir>

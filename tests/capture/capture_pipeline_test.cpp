@@ -1,5 +1,5 @@
+#include "capture/capture_pipeline.h"
 #include "capture/window_shape.h"
-#include "core/capture_pipeline.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QPainter>
@@ -137,7 +137,7 @@ TEST(WindowShape, ClampsAndRoundsOnlyCaptionedNormalWindows) {
     EXPECT_EQ(MakeWindowShape(w, desk, false).outline, QRegion(QRect(100, 0, 60, 40)));
 }
 
-TEST(CapturePipeline, OutputResolutionDispatchAndBusyRule) {
+TEST(CapturePipeline, OutputResolution) {
     TProgramSettings s;
     s.UseScreenDPI = true;
     s.DPI = 300;
@@ -146,28 +146,4 @@ TEST(CapturePipeline, OutputResolutionDispatchAndBusyRule) {
     EXPECT_EQ(GetOutputDPI(s, 96), 300);
     s.DPI = 5001;
     EXPECT_EQ(GetOutputDPI(s, 120), 120);
-
-    QTemporaryDir dir;
-    struct Case {
-        int destination;
-        QString folder;
-        DispatchAction action;
-        bool switched;
-    };
-    for (const Case& c : std::vector<Case>{
-             {0, "", DispatchAction::ShowEditor, false},
-             {1, "", DispatchAction::Clipboard, false},
-             {2, "", DispatchAction::SaveAs, false},
-             {3, dir.path(), DispatchAction::AutoSave, false},
-             {3, "", DispatchAction::ShowEditor, true},
-             {3, dir.path() + "/deleted", DispatchAction::ShowEditor, true},
-             {4, "", DispatchAction::Print, false},
-         }) {
-        const DispatchPlan plan = PlanDispatch(c.destination, c.folder);
-        EXPECT_EQ(plan.action, c.action) << c.destination;
-        EXPECT_EQ(plan.switchedToEditor, c.switched) << c.destination;
-    }
-    EXPECT_EQ(BusyRule(true, false), BusyResponse::ShowEditorWithMessage);
-    EXPECT_EQ(BusyRule(true, true), BusyResponse::Ignore);
-    EXPECT_EQ(BusyRule(false, false), BusyResponse::Ignore);
 }

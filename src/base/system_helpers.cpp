@@ -1,5 +1,7 @@
 #include "system_helpers.h"
 
+#include "colour.h"
+
 #include "platform/file_locks.h"
 
 #include <QDir>
@@ -157,13 +159,8 @@ QString FloatToShortText(int precision, int digits, double value) {
 }
 
 QString ColorToHexText(quint32 colour) {
-    const int r = colour & 0xFF;
-    const int g = (colour >> 8) & 0xFF;
-    const int b = (colour >> 16) & 0xFF;
-    return QStringLiteral("%1%2%3")
-        .arg(r, 2, 16, QLatin1Char('0'))
-        .arg(g, 2, 16, QLatin1Char('0'))
-        .arg(b, 2, 16, QLatin1Char('0'))
+    return QStringLiteral("%1")
+        .arg(ColorToRgb(TColor(colour)) & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
         .toUpper();
 }
 
@@ -241,6 +238,11 @@ void WaitFileUnlocked(const QString& path) {
 QDateTime FileDateTime(const QString& path) {
     const QFileInfo info(path);
     return info.exists() ? info.lastModified() : QDateTime();
+}
+
+bool IsRecentFile(const QString& path) {
+    const QDateTime when = FileDateTime(path);
+    return when.isValid() && std::abs(when.msecsTo(QDateTime::currentDateTime())) < 60 * 1000;
 }
 
 qint64 FileSizeOf(const QString& path) {

@@ -1,5 +1,5 @@
-#include "core/component_stream.h"
-#include "core/program_settings.h"
+#include "base/component_stream.h"
+#include "base/program_settings.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

@@ -3,12 +3,11 @@
 // commands, and the tray icon with the same commands. It owns the settings of the run, runs the
 // start-up sequence when it is created, and drives the capture pipeline.
 
-#include "capture_pipeline.h"
-#include "program_settings.h"
-#include "settings_store.h"
-
+#include "base/capture_shape.h"
+#include "base/program_settings.h"
+#include "base/settings_store.h"
+#include "capture/capture_pipeline.h"
 #include "capture/overlay_support.h"
-#include "editor/main_win.h"
 #include "platform/platform.h"
 
 #include <QDateTime>
@@ -30,6 +29,10 @@ class QToolButton;
 
 namespace kvc {
 
+struct DeliveryOutcome;
+struct EditorContext;
+class TMainWin;
+
 struct StartOptions {
     QStringList arguments; // the command line after the program name
     QString configDirOverride;
@@ -39,15 +42,7 @@ struct StartOptions {
 };
 
 inline const QString kActivationText = QStringLiteral("Show Me");
-inline const QString kProgramTitle = QStringLiteral("Korvelant Capture");
 constexpr int kPanelHeight = 52;
-
-// True when the command line asks for a silent start: its first argument, in any letter case.
-bool IsSilentStartArgument(const QStringList& arguments);
-// Index 0..4 of a destination name of the command line; `fallback` for an empty or unknown one.
-int DestinationOf(const QString& name, int fallback);
-// Width of the panel for the two optional tool buttons.
-int PanelWidthFor(bool includeMagnifier, bool includePicker);
 
 // A capture asked for from outside the panel (the command line of a later start).
 struct CaptureRequest {
@@ -88,6 +83,9 @@ public:
     void RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request = {});
     // Opens a picture file in an editor shown modally. False when it cannot be read.
     bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray());
+    // A file dropped on the panel: its bytes are kept when it was written moments ago, and it
+    // opens in the editor once the drag has finished.
+    void DropFile(const QString& path);
 
     // ---- post-processing shared with the overlays and the editor. Each does its work only when
     // its setting is on or `force` is set; the caption dialog and the renderers join them with
@@ -106,6 +104,7 @@ Q_SIGNALS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -128,19 +127,24 @@ private:
     void TrayCommand(const std::function<void()>& run);
     void OpenFileMenuClick();
     void ToAutoSaveMenuClick();
-    void ShowDroppedFile();
+    void FullPreviewTimerTimer();
+    void OpenDroppedInEditor();
 
     // Pipeline steps.
     void HidePanelForCapture();
     void WaitCaptureDelay(double seconds);
     void FinishCapture(CaptureRequest& request);
     void EditorTimerTimer(CaptureRequest& request);
-    bool AutoSaveCapture(QString& error);
+    DeliveryOutcome Deliver(CaptureRequest& request);
     void DeliverFailed(const QString& error);
     void ShowEditorModal();
     void RestorePreviousForeground();
     void TakeForeground();
     std::optional<QImage> RunOverlay(CaptureMode mode);
+    // Records a closed overlay without a result as the user's cancel.
+    std::optional<QImage> Overlaid(std::optional<QImage> result);
+    // The monitor that shows the panel.
+    QRect PanelMonitor() const;
     // Records a shaped capture's outline for the editor and returns its picture.
     std::optional<QImage> AdoptShape(const std::optional<ShapedCapture>& capture);
     void PlayCaptureSound();
@@ -161,7 +165,9 @@ private:
     bool OutputFolderOpened = false;
     bool BusyMessageShown = false;
     bool dispatching_ = false;
-    bool captureCancelled_ = false;
+    // What became of the last grab: a picture, the user's cancel, or an unreadable screen.
+    enum class ShotStatus { Taken, Cancelled, ScreenUnreadable };
+    ShotStatus shotStatus_ = ShotStatus::Taken;
     platform::WindowId PreviousForeground = platform::kNoWindow;
     std::unique_ptr<TMainWin> CaptureEditor;
     CaptureShapeState shape_;

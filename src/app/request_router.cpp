@@ -1,0 +1,76 @@
+#include "request_router.h"
+
+#include "command_line.h"
+
+#include "base/texts.h"
+#include "panel/main_panel.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace kvc {
+
+void RequestRouter::route(const QString& request, platform::InstanceChannel::Responder respond) {
+    if (!panel_) {
+        respond({0, QString()});
+        return;
+    }
+    const auto command = DecodeCommandRequest(request);
+    if (!command) {
+        panel_->HandleActivation(request);
+        respond({0, QString()});
+        return;
+    }
+    // Run outside the socket's own signal: a command may open modal windows.
+    QTimer::singleShot(0, panel_, [panel = panel_, args = *command, respond] {
+        if (panel)
+            ServeCommand(*panel, args, respond);
+        else
+            respond({2, QStringLiteral("the program is closing")});
+    });
+}
+
+void ServeCommand(TMainPanel& panel, const QStringList& arguments,
+                  const platform::InstanceChannel::Responder& respond) {
+    const ParseResult parsed = ParseCommandLine(arguments);
+    if (!parsed.command) {
+        respond({2, parsed.error});
+        return;
+    }
+    const CommandLine& cmd = *parsed.command;
+    switch (cmd.action) {
+    case CommandLine::Action::Quit:
+        respond({0, QString()});
+        panel.close(); // as the exit item does
+        return;
+    case CommandLine::Action::Capture: {
+        CaptureRequest request;
+        request.destination = cmd.destination;
+        request.outputFile = cmd.outputFile;
+        request.delaySeconds = cmd.delaySeconds;
+        request.respond = respond;
+        panel.RunCapture(CaptureModeOf(cmd.captureMode), false, std::move(request));
+        return;
+    }
+    case CommandLine::Action::Open: {
+        if (panel.busy()) {
+            respond({2, texts::BusyMessage()});
+            return;
+        }
+        if (!QFileInfo(cmd.file).isFile()) {
+            respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
+            return;
+        }
+        respond({0, QString()});
+        if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath()))
+            QMessageBox::information(&panel, texts::ProgramTitle(), texts::UnrecognisedFormat());
+        return;
+    }
+    default:
+        respond({2, QStringLiteral("this command is not available yet")});
+        return;
+    }
+}
+
+} // namespace kvc

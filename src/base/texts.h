@@ -1,0 +1,39 @@
+#pragma once
+// Texts the user sees that more than one form shows. Each goes through the translation
+// function with the program's own Chinese text as the source, so a translation can be added
+// without touching the code; texts of one form live with that form.
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace kvc::texts {
+
+inline QString Translate(const char* source) {
+    return QCoreApplication::translate("kvc::texts", source);
+}
+
+// The program's name: window titles, the tray hint, message boxes.
+inline QString ProgramTitle() {
+    return QStringLiteral("Korvelant Capture");
+}
+inline QString EditorTitle() {
+    return Translate("Korvelant 編輯器");
+}
+inline QString UnrecognisedFormat() {
+    return Translate("無法識別的格式!");
+}
+inline QString UnrecognisedDroppedFormat() {
+    return Translate(
+        "無法識別的格式!\n如果此圖像是從  Web 瀏覽器中拖入的，請確定下載進程是已完成的。");
+}
+inline QString BusyMessage() {
+    return Translate("在 Korvelant 編輯器關閉前無法進行螢幕擷取!");
+}
+inline QString ClipboardRefused() {
+    return Translate("無法將圖像複製到剪貼簿。");
+}
+inline QString ScreenUnreadable() {
+    return Translate("無法讀取螢幕畫面。");
+}
+
+} // namespace kvc::texts

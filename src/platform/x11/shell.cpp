@@ -1,0 +1,100 @@
+// Folders and documents, launchers, mail hand-off, computer and user name.
+
+#include "x11_services.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace kvc::platform::x11 {
+namespace {
+
+QString DesktopEntryQuote(const QString& arg) {
+    // Quoting rules of desktop entries: reserved characters force double quotes, inside
+    // which ", `, $ and \ are escaped.
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    bool needs = arg.isEmpty();
+    for (const QChar c : arg)
+        needs = needs || reserved.contains(c);
+    QString escaped = arg;
+    escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+    if (!needs)
+        return escaped;
+    QString out = QStringLiteral("\"");
+    for (const QChar c : escaped) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+QString DesktopEntryValue(QString v) {
+    v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    v.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return v;
+}
+
+class XShell final : public Shell {
+public:
+    bool openFolder(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    bool openDocument(const QString& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    bool createShortcut(const QString& target, const QString& linkFile,
+                        const QStringList& arguments, const QString& description) override {
+        QStringList exec{DesktopEntryQuote(target)};
+        for (const QString& a : arguments)
+            exec << DesktopEntryQuote(a);
+        const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\n"
+                                            "Exec=%2\nPath=%3\nTerminal=false\n")
+                                 .arg(DesktopEntryValue(description), exec.join(QLatin1Char(' ')),
+                                      DesktopEntryValue(QFileInfo(target).absolutePath()));
+        QDir().mkpath(QFileInfo(linkFile).absolutePath());
+        QFile f(linkFile);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        f.write(text.toUtf8());
+        f.close();
+        return QFileInfo::exists(linkFile);
+    }
+    bool sendMail(const MailMessage& m) override {
+        QStringList args;
+        if (!m.subject.isEmpty())
+            args << QStringLiteral("--subject") << m.subject;
+        if (!m.body.isEmpty())
+            args << QStringLiteral("--body") << m.body;
+        for (const QString& a : m.attachments)
+            args << QStringLiteral("--attach") << a;
+        for (const QString& to : m.to) {
+            if (to.startsWith(QLatin1Char('-')))
+                return false; // never let a recipient be read as an option
+            args << to;
+        }
+        return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+    }
+    QString computerName() const override { return QSysInfo::machineHostName(); }
+    QString userName() const override {
+        if (const passwd* pw = getpwuid(getuid()))
+            return QString::fromLocal8Bit(pw->pw_name);
+        return QString::fromLocal8Bit(qgetenv("USER"));
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Shell> CreateXShell() {
+    return std::make_unique<XShell>();
+}
+
+} // namespace kvc::platform::x11
