@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -38,6 +39,7 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
     activateWindow();
     grabMouse();
     grabKeyboard();
+    pointer_ = platform_.cursor->position() - desktop_.topLeft();
     QCoreApplication::processEvents();
     arm();
     QEventLoop loop;
@@ -48,8 +50,25 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
     hide();
 }
 
-QPoint CaptureOverlay::pointer() const {
-    return platform_.cursor->position() - desktop_.topLeft();
+QPoint CaptureOverlay::physicalPosition(const QPointF& logical) const {
+    // The overlay's top-left is the desktop's, so a position in the window scaled by the
+    // device-pixel ratio is the physical overlay coordinate.
+    const double dpr = devicePixelRatioF();
+    return {int(std::lround(logical.x() * dpr)), int(std::lround(logical.y() * dpr))};
+}
+
+bool CaptureOverlay::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        pointer_ = physicalPosition(static_cast<QMouseEvent*>(e)->position());
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(e);
 }
 
 QRect CaptureOverlay::toLogical(const QRect& r) const {
@@ -111,7 +130,9 @@ bool CaptureOverlay::Nudge(int key) {
     default:
         return false;
     }
-    platform_.cursor->setPosition(NudgePointer(platform_.cursor->position(), a, desktop_));
+    const QPoint moved = NudgePointer(pointer_ + desktop_.topLeft(), a, desktop_);
+    pointer_ = moved - desktop_.topLeft();
+    platform_.cursor->setPosition(moved);
     return true;
 }
 

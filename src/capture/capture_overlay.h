@@ -21,8 +21,10 @@ protected:
     void RunUntilDone(const std::function<void()>& arm);
     void Done() { done_ = true; }
 
-    // The pointer in physical overlay coordinates, read from the system.
-    QPoint pointer() const;
+    // The pointer in physical overlay coordinates, as the latest mouse event placed it. Events
+    // carry their own position, so input that arrives fast or queued gives the same result as
+    // slow input; the live pointer is read only once, when the overlay comes up.
+    QPoint pointer() const { return pointer_; }
     QRect toLogical(const QRect& physical) const;
     QPoint toLogical(const QPoint& physical) const;
     // The two corner panels, placed at the corners of `panelMonitor` (screen coordinates).
@@ -34,6 +36,7 @@ protected:
     bool Nudge(int qtKey);
 
     void paintEvent(QPaintEvent*) override;
+    bool event(QEvent* e) override;
 
     platform::Platform& platform_;
     QImage frozen_;
@@ -41,7 +44,10 @@ protected:
     CornerPanel* panels_[2] = {nullptr, nullptr};
 
 private:
+    QPoint physicalPosition(const QPointF& logical) const;
+
     bool done_ = false;
+    QPoint pointer_;
 };
 
 } // namespace kvc

@@ -3,6 +3,7 @@
 #include "base/settings_store.h"
 #include "pattern_window.h"
 #include "platform/platform.h"
+#include "program_driver.h"
 #include "x_server.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@ using namespace kvc;
 
 namespace {
 
-const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
+using xtest::kProgram;
 
 struct Outcome {
     int exitCode = -1;
@@ -59,13 +60,7 @@ QImage ClipboardImage(const xtest::XServer& server) {
     return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
-void WriteSettings(const xtest::XServer& server, const std::function<void(TProgramSettings&)>& f) {
-    TProgramSettings s(96);
-    f(s);
-    const QString folder = server.configHome() + "/Korvelant/KVC/";
-    QDir().mkpath(folder);
-    ASSERT_TRUE(SaveSettings(s, SettingsFolders{folder, folder}));
-}
+using xtest::WriteSettings;
 
 } // namespace
 

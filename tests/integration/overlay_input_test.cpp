@@ -1,0 +1,92 @@
+// The capture overlays of the real program driven the way scripts and loaded machines drive
+// them: input without pauses, and input that queues up while the program cannot read it.
+#include "pattern_window.h"
+#include "program_driver.h"
+#include "x_server.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace kvc;
+using namespace kvc::xtest;
+
+namespace {
+
+// Counts the pixels of `img` that differ from the pattern at `origin` on the screen.
+int PatternMismatches(const QImage& img, const QPoint& origin) {
+    int wrong = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            wrong += (img.pixel(x, y) & 0xFFFFFF) !=
+                     (PatternWindow::expected(origin.x() + x, origin.y() + y) & 0xFFFFFF);
+    return wrong;
+}
+
+} // namespace
+
+TEST(OverlayInput, FastAndQueuedInputGiveTheSameCapture) {
+    XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    PatternWindow pattern(QRect(0, 0, 640, 480));
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* overlayTitle;
+        QStringList script; // one xdotool chain
+        QRect expected;     // the capture's place on the screen
+    };
+    const std::vector<Case> cases = {
+        {"rectangle drag",
+         "rect",
+         "Capture Rectangle",
+         {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove",
+          "300", "250", "mouseup", "1"},
+         QRect(QPoint(100, 100), QPoint(300, 250))},
+        {"freehand triangle, clicked vertex by vertex and closed with Enter",
+         "freehand",
+         "擷取手繪",
+         {"mousemove", "100", "100", "click", "1", "mousemove", "300", "100", "click", "1",
+          "mousemove", "200", "250", "click", "1", "key", "Return"},
+         QRect(QPoint(100, 100), QPoint(300, 250))},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        for (const bool queued : {false, true}) {
+            const QString what =
+                QString::fromUtf8(c.what) + (queued ? " (queued)" : " (without pauses)");
+            const QString out = dir.filePath(QStringLiteral("o%1.png").arg(n++));
+            QProcess run;
+            run.setProcessEnvironment(server.environment());
+            run.start(kProgram, {"capture", c.mode, "--output", out});
+            ASSERT_TRUE(run.waitForStarted());
+            ASSERT_TRUE(WindowShown(server, QString::fromUtf8(c.overlayTitle)))
+                << what.toStdString();
+            QThread::msleep(200);
+            // Stopped, the program reads nothing: the whole script waits in its queue.
+            if (queued)
+                ::kill(pid_t(run.processId()), SIGSTOP);
+            const bool sent = XDoTool(server, c.script);
+            if (queued)
+                ::kill(pid_t(run.processId()), SIGCONT);
+            ASSERT_TRUE(sent) << what.toStdString();
+            ASSERT_TRUE(run.waitForFinished(10000)) << what.toStdString();
+            ASSERT_EQ(run.exitCode(), 0)
+                << what.toStdString() << run.readAllStandardError().toStdString();
+            const QImage img(out);
+            ASSERT_EQ(img.size(), c.expected.size()) << what.toStdString();
+            if (QString::fromUtf8(c.mode) == QLatin1String("rect")) {
+                EXPECT_EQ(PatternMismatches(img, c.expected.topLeft()), 0) << what.toStdString();
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Helpers for tests that run the real program on a private X server.
+
+#include "base/program_settings.h"
+#include "base/settings_store.h"
+#include "x_server.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace kvc::xtest {
+
+inline const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
+
+// Writes the settings file the program on `server` reads at its start.
+inline void WriteSettings(const XServer& server, const std::function<void(TProgramSettings&)>& f) {
+    TProgramSettings s(96);
+    f(s);
+    const QString folder = server.configHome() + "/Korvelant/KVC/";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(SaveSettings(s, SettingsFolders{folder, folder}));
+}
+
+// Runs xdotool with `args` as one command chain (no pauses between its steps); true when it
+// succeeded.
+inline bool XDoTool(const XServer& server, const QStringList& args) {
+    QProcess tool;
+    tool.setProcessEnvironment(server.environment());
+    tool.start(QStringLiteral("xdotool"), args);
+    return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+} // namespace kvc::xtest
