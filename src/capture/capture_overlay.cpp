@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleHints>
 
 #include <cmath>
 
@@ -37,24 +40,108 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
     show();
     raise();
     activateWindow();
-    grabMouse();
-    grabKeyboard();
+    QCoreApplication::processEvents();
+    inputFromPlatform_ =
+        platform_.overlayInput &&
+        platform_.overlayInput->grab(platform::WindowId(winId()),
+                                     [this](const platform::OverlayInputEvent& e) { deliver(e); });
+    if (!inputFromPlatform_) {
+        grabMouse();
+        grabKeyboard();
+    }
+    inputReleased_ = false;
+    // The one live reading of the pointer: where it is when the overlay comes up.
     pointer_ = platform_.cursor->position() - desktop_.topLeft();
     QCoreApplication::processEvents();
     arm();
     QEventLoop loop;
     while (!done_ && isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
-    releaseKeyboard();
-    releaseMouse();
+    ReleaseInput();
     hide();
+}
+
+void CaptureOverlay::ReleaseInput() {
+    if (inputReleased_)
+        return;
+    inputReleased_ = true;
+    if (inputFromPlatform_) {
+        platform_.overlayInput->release();
+    } else {
+        releaseKeyboard();
+        releaseMouse();
+    }
+}
+
+void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
+    using Kind = platform::OverlayInputEvent::Kind;
+    if (inputReleased_ || done_)
+        return;
+    if (e.kind == Kind::Key) {
+        onKey(e.keysym);
+        return;
+    }
+    pointer_ = e.position - desktop_.topLeft();
+    switch (e.kind) {
+    case Kind::Move:
+        onMove(pointer_);
+        break;
+    case Kind::Press: {
+        const auto* hints = QGuiApplication::styleHints();
+        const bool doubleClick =
+            lastPress_.valid && lastPress_.button == e.button &&
+            e.time - lastPress_.time <= quint32(hints->mouseDoubleClickInterval()) &&
+            (e.position - lastPress_.at).manhattanLength() <= hints->mouseDoubleClickDistance();
+        // A third press starts afresh rather than making a second double click.
+        lastPress_ = {e.button, e.position, e.time, !doubleClick};
+        onPress(e.button, pointer_);
+        if (doubleClick)
+            onDoubleClick(e.button);
+        break;
+    }
+    case Kind::Release:
+        onRelease(e.button, pointer_);
+        break;
+    case Kind::Key:
+        break;
+    }
 }
 
 QPoint CaptureOverlay::physicalPosition(const QPointF& logical) const {
     // The overlay's top-left is the desktop's, so a position in the window scaled by the
-    // device-pixel ratio is the physical overlay coordinate.
+    // device-pixel ratio is the physical overlay coordinate (to the toolkit's rounding).
     const double dpr = devicePixelRatioF();
     return {int(std::lround(logical.x() * dpr)), int(std::lround(logical.y() * dpr))};
+}
+
+void CaptureOverlay::deliverToolkitInput(QEvent* e) {
+    using Kind = platform::OverlayInputEvent::Kind;
+    platform::OverlayInputEvent out;
+    if (e->type() == QEvent::KeyPress) {
+        static const std::pair<int, quint32> keys[] = {
+            {Qt::Key_Return, keysym::Return}, {Qt::Key_Enter, keysym::KeypadEnter},
+            {Qt::Key_Space, keysym::Space},   {Qt::Key_Escape, keysym::Escape},
+            {Qt::Key_Left, keysym::Left},     {Qt::Key_Up, keysym::Up},
+            {Qt::Key_Right, keysym::Right},   {Qt::Key_Down, keysym::Down}};
+        const auto* k = static_cast<QKeyEvent*>(e);
+        out.kind = Kind::Key;
+        for (const auto& [qt, sym] : keys)
+            if (k->key() == qt)
+                out.keysym = sym;
+        out.time = quint32(k->timestamp());
+        deliver(out);
+        return;
+    }
+    const auto* m = static_cast<QMouseEvent*>(e);
+    out.kind = e->type() == QEvent::MouseMove            ? Kind::Move
+               : e->type() == QEvent::MouseButtonRelease ? Kind::Release
+                                                         : Kind::Press;
+    out.button = m->button() == Qt::RightButton    ? platform::MouseButton::Right
+                 : m->button() == Qt::MiddleButton ? platform::MouseButton::Middle
+                                                   : platform::MouseButton::Left;
+    out.position = physicalPosition(m->position()) + desktop_.topLeft();
+    out.time = quint32(m->timestamp());
+    deliver(out);
 }
 
 bool CaptureOverlay::event(QEvent* e) {
@@ -62,13 +149,23 @@ bool CaptureOverlay::event(QEvent* e) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+        if (!inputFromPlatform_)
+            deliverToolkitInput(e);
+        return true;
     case QEvent::MouseButtonDblClick:
-        pointer_ = physicalPosition(static_cast<QMouseEvent*>(e)->position());
-        break;
+        // The toolkit's second press: deliver() tells double clicks itself.
+        if (!inputFromPlatform_) {
+            auto* m = static_cast<QMouseEvent*>(e);
+            QMouseEvent press(QEvent::MouseButtonPress, m->position(), m->globalPosition(),
+                              m->button(), m->buttons(), m->modifiers());
+            press.setTimestamp(m->timestamp());
+            deliverToolkitInput(&press);
+        }
+        return true;
     default:
-        break;
+        return QWidget::event(e);
     }
-    return QWidget::event(e);
 }
 
 QRect CaptureOverlay::toLogical(const QRect& r) const {
@@ -112,19 +209,19 @@ void CaptureOverlay::HidePanels() {
             panel->hide();
 }
 
-bool CaptureOverlay::Nudge(int key) {
+bool CaptureOverlay::Nudge(quint32 key) {
     Arrow a;
     switch (key) {
-    case Qt::Key_Up:
+    case keysym::Up:
         a = Arrow::Up;
         break;
-    case Qt::Key_Down:
+    case keysym::Down:
         a = Arrow::Down;
         break;
-    case Qt::Key_Left:
+    case keysym::Left:
         a = Arrow::Left;
         break;
-    case Qt::Key_Right:
+    case keysym::Right:
         a = Arrow::Right;
         break;
     default:

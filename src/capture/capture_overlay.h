@@ -10,6 +10,12 @@
 
 namespace kvc {
 
+// Keys an overlay acts on, as X keysym values (the platform reports keys so).
+namespace keysym {
+constexpr quint32 Return = 0xff0d, KeypadEnter = 0xff8d, Space = 0x20, Escape = 0xff1b,
+                  Left = 0xff51, Up = 0xff52, Right = 0xff53, Down = 0xff54;
+} // namespace keysym
+
 class CaptureOverlay : public QWidget {
     Q_OBJECT
 public:
@@ -17,9 +23,21 @@ public:
                    const QCursor& cursor);
 
 protected:
-    // Shows the overlay, grabs input, calls `arm` once it is up and runs until `finished()`.
+    // Shows the overlay, takes pointer and keyboard, calls `arm` once it is up and runs until
+    // Done().
     void RunUntilDone(const std::function<void()>& arm);
     void Done() { done_ = true; }
+    // Gives pointer and keyboard back, for a dialog over the overlay or the end; the overlay
+    // reads no more input afterwards.
+    void ReleaseInput();
+
+    // Input in the order it happened; positions in physical overlay coordinates.
+    virtual void onMove(const QPoint&) {}
+    virtual void onPress(platform::MouseButton, const QPoint&) {}
+    virtual void onRelease(platform::MouseButton, const QPoint&) {}
+    // A second press of the button close to the first in time and place, after its onPress.
+    virtual void onDoubleClick(platform::MouseButton) {}
+    virtual void onKey(quint32 /*keysym*/) {}
 
     // The pointer in physical overlay coordinates, as the latest mouse event placed it. Events
     // carry their own position, so input that arrives fast or queued gives the same result as
@@ -33,7 +51,7 @@ protected:
     void UpdatePanels(const QPoint& physical, const QString& readout);
     void HidePanels();
     // Moves the pointer one pixel for an arrow key; false for any other key.
-    bool Nudge(int qtKey);
+    bool Nudge(quint32 keysym);
 
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* e) override;
@@ -44,10 +62,21 @@ protected:
     CornerPanel* panels_[2] = {nullptr, nullptr};
 
 private:
+    // Input arriving as the toolkit's events, when the platform cannot hand it over itself.
+    void deliverToolkitInput(QEvent* e);
+    void deliver(const platform::OverlayInputEvent& e);
     QPoint physicalPosition(const QPointF& logical) const;
 
     bool done_ = false;
+    bool inputFromPlatform_ = false;
+    bool inputReleased_ = false;
     QPoint pointer_;
+    struct LastPress {
+        platform::MouseButton button = platform::MouseButton::Left;
+        QPoint at;
+        quint32 time = 0;
+        bool valid = false;
+    } lastPress_;
 };
 
 } // namespace kvc

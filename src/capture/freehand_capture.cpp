@@ -23,10 +23,10 @@ const QStringList kHelp = {
     QStringLiteral("- 按 Esc 鍵取消"),
 };
 
-FreehandCaptureState::Button ButtonOf(Qt::MouseButton b) {
-    return b == Qt::LeftButton    ? FreehandCaptureState::Button::Left
-           : b == Qt::RightButton ? FreehandCaptureState::Button::Right
-                                  : FreehandCaptureState::Button::Middle;
+FreehandCaptureState::Button ButtonOf(platform::MouseButton b) {
+    return b == platform::MouseButton::Left    ? FreehandCaptureState::Button::Left
+           : b == platform::MouseButton::Right ? FreehandCaptureState::Button::Right
+                                               : FreehandCaptureState::Button::Middle;
 }
 
 } // namespace
@@ -74,35 +74,35 @@ void TCaptureFreeHand::moved() {
     setCursor(state_.NearStart(p) ? Qt::PointingHandCursor : Qt::CrossCursor);
 }
 
-void TCaptureFreeHand::mouseMoveEvent(QMouseEvent*) {
+void TCaptureFreeHand::onMove(const QPoint&) {
     moved();
 }
 
-void TCaptureFreeHand::mousePressEvent(QMouseEvent* e) {
+void TCaptureFreeHand::onPress(platform::MouseButton b, const QPoint& p) {
     if (!state_.Active())
         return;
     const int before = int(state_.Path.size());
-    state_.Press(ButtonOf(e->button()), pointer());
+    state_.Press(ButtonOf(b), p);
     if (int(state_.Path.size()) > before)
         drawnSegment_.reset(); // a new vertex: the band on screen becomes an edge
 }
 
-void TCaptureFreeHand::mouseReleaseEvent(QMouseEvent* e) {
-    handle(state_.Release(ButtonOf(e->button()), pointer()));
+void TCaptureFreeHand::onRelease(platform::MouseButton b, const QPoint& p) {
+    handle(state_.Release(ButtonOf(b), p));
 }
 
-void TCaptureFreeHand::mouseDoubleClickEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton)
+void TCaptureFreeHand::onDoubleClick(platform::MouseButton b) {
+    if (b == platform::MouseButton::Left)
         handle(state_.DoubleClick());
 }
 
-void TCaptureFreeHand::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+void TCaptureFreeHand::onKey(quint32 key) {
+    switch (key) {
+    case keysym::Return:
+    case keysym::KeypadEnter:
         handle(state_.KeyEnter());
         return;
-    case Qt::Key_Space: {
+    case keysym::Space: {
         if (!state_.Active())
             return;
         const int before = int(state_.Path.size());
@@ -112,11 +112,11 @@ void TCaptureFreeHand::keyPressEvent(QKeyEvent* e) {
         handle(r);
         return;
     }
-    case Qt::Key_Escape:
+    case keysym::Escape:
         handle(state_.KeyEscape());
         return;
     default:
-        if (!state_.Finishing && Nudge(e->key()))
+        if (!state_.Finishing && Nudge(key))
             moved();
         return;
     }

@@ -19,11 +19,11 @@ public:
     std::optional<Result> Run();
 
 protected:
-    void mouseMoveEvent(QMouseEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void mouseDoubleClickEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
+    void onMove(const QPoint& p) override;
+    void onPress(platform::MouseButton b, const QPoint& p) override;
+    void onRelease(platform::MouseButton b, const QPoint& p) override;
+    void onDoubleClick(platform::MouseButton b) override;
+    void onKey(quint32 key) override;
 
 private:
     void moved();

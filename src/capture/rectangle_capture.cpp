@@ -22,10 +22,10 @@ const QStringList kHelp = {
     QStringLiteral("- 按 Esc 鍵取消"),
 };
 
-RectangleCaptureState::Button ButtonOf(Qt::MouseButton b) {
-    return b == Qt::LeftButton    ? RectangleCaptureState::Button::Left
-           : b == Qt::RightButton ? RectangleCaptureState::Button::Right
-                                  : RectangleCaptureState::Button::Middle;
+RectangleCaptureState::Button ButtonOf(platform::MouseButton b) {
+    return b == platform::MouseButton::Left    ? RectangleCaptureState::Button::Left
+           : b == platform::MouseButton::Right ? RectangleCaptureState::Button::Right
+                                               : RectangleCaptureState::Button::Middle;
 }
 
 } // namespace
@@ -131,33 +131,33 @@ void TRectangleCapture::moved() {
     UpdatePanels(p, ReadoutText(p, state_.Anchor, state_.SecondPoint));
 }
 
-void TRectangleCapture::mouseMoveEvent(QMouseEvent*) {
+void TRectangleCapture::onMove(const QPoint&) {
     moved();
 }
 
-void TRectangleCapture::mousePressEvent(QMouseEvent* e) {
+void TRectangleCapture::onPress(platform::MouseButton b, const QPoint& p) {
     if (!state_.Armed)
         return;
-    state_.Press(ButtonOf(e->button()), pointer());
+    state_.Press(ButtonOf(b), p);
     setCross(state_.CrossPos);
     setOutline(state_.Outline());
     updateLabel();
 }
 
-void TRectangleCapture::mouseReleaseEvent(QMouseEvent* e) {
-    finish(state_.Release(ButtonOf(e->button()), pointer()));
+void TRectangleCapture::onRelease(platform::MouseButton b, const QPoint& p) {
+    finish(state_.Release(ButtonOf(b), p));
     if (state_.Armed) {
         setOutline(state_.Outline());
         updateLabel();
     }
 }
 
-void TRectangleCapture::keyPressEvent(QKeyEvent* e) {
+void TRectangleCapture::onKey(quint32 key) {
     using K = RectangleCaptureState::Key;
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space: {
+    switch (key) {
+    case keysym::Return:
+    case keysym::KeypadEnter:
+    case keysym::Space: {
         const auto r = state_.KeyPress(K::Enter, pointer());
         finish(r);
         if (state_.Armed) {
@@ -167,11 +167,11 @@ void TRectangleCapture::keyPressEvent(QKeyEvent* e) {
         }
         return;
     }
-    case Qt::Key_Escape:
+    case keysym::Escape:
         finish(state_.KeyPress(K::Escape, pointer()));
         return;
     default:
-        if (Nudge(e->key()))
+        if (Nudge(key))
             moved();
         return;
     }

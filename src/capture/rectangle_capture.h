@@ -25,10 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    void mouseMoveEvent(QMouseEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
+    void onMove(const QPoint& p) override;
+    void onPress(platform::MouseButton b, const QPoint& p) override;
+    void onRelease(platform::MouseButton b, const QPoint& p) override;
+    void onKey(quint32 key) override;
 
 private:
     void moved();

@@ -68,14 +68,14 @@ void TCaptureWindows::point() {
                .subtracted(QRegion(toLogical(Current->Bounds.adjusted(30, 30, -30, -30)))));
 }
 
-void TCaptureWindows::mouseMoveEvent(QMouseEvent*) {
+void TCaptureWindows::onMove(const QPoint&) {
     point();
 }
 
-void TCaptureWindows::mouseReleaseEvent(QMouseEvent* e) {
+void TCaptureWindows::onRelease(platform::MouseButton b, const QPoint&) {
     if (!Armed)
         return;
-    if (e->button() != Qt::LeftButton) {
+    if (b != platform::MouseButton::Left) {
         Done();
         return;
     }
@@ -90,8 +90,8 @@ void TCaptureWindows::mouseReleaseEvent(QMouseEvent* e) {
     Done();
 }
 
-void TCaptureWindows::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape)
+void TCaptureWindows::onKey(quint32 key) {
+    if (key == keysym::Escape)
         Done();
 }
 

@@ -95,6 +95,29 @@ public:
     virtual void key(quint32 keysym, bool press) = 0;
 };
 
+// One input event of a capture overlay, in the order the desktop delivered it.
+struct OverlayInputEvent {
+    enum class Kind { Move, Press, Release, Key };
+    Kind kind = Kind::Move;
+    QPoint position;                        // the pointer, screen coordinates (physical)
+    MouseButton button = MouseButton::Left; // Press, Release
+    quint32 keysym = 0;                     // Key: the key pressed (X keysym values)
+    quint32 time = 0;                       // milliseconds, the desktop's clock
+};
+
+// Pointer and keyboard of a full-desktop overlay. Every event arrives with the pointer
+// position it happened at, so input that comes fast or queued gives the same result as slow
+// input, on scaled displays too.
+class OverlayInput {
+public:
+    virtual ~OverlayInput() = default;
+    // Takes pointer and keyboard for `window`, one of ours, and hands every event to `handler`
+    // on the user-interface thread until release(). False when they cannot be taken.
+    virtual bool grab(WindowId window, std::function<void(const OverlayInputEvent&)> handler) = 0;
+    // Gives pointer and keyboard back (a dialog over the overlay, or the overlay closing).
+    virtual void release() = 0;
+};
+
 // Modifier mask of a hotkey, as the settings store it.
 enum HotkeyModifier : quint32 { ModAlt = 1, ModControl = 2, ModShift = 4, ModWin = 8 };
 
@@ -174,6 +197,7 @@ struct Platform {
     std::unique_ptr<Input> input;
     std::unique_ptr<Hotkeys> hotkeys;
     std::unique_ptr<KeyboardGrab> keyboardGrab;
+    std::unique_ptr<OverlayInput> overlayInput;
     std::unique_ptr<InstanceChannel> instance;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<Documents> documents;

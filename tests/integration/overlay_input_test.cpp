@@ -44,6 +44,7 @@ TEST(OverlayInput, FastAndQueuedInputGiveTheSameCapture) {
         const char* overlayTitle;
         QStringList script; // one xdotool chain
         QRect expected;     // the capture's place on the screen
+        QString scale = QStringLiteral("1");
     };
     const std::vector<Case> cases = {
         {"rectangle drag",
@@ -52,6 +53,13 @@ TEST(OverlayInput, FastAndQueuedInputGiveTheSameCapture) {
          {"mousemove", "100", "100", "mousedown", "1", "mousemove", "200", "180", "mousemove",
           "300", "250", "mouseup", "1"},
          QRect(QPoint(100, 100), QPoint(300, 250))},
+        {"rectangle drag on a display scaled 2x, odd corners",
+         "rect",
+         "Capture Rectangle",
+         {"mousemove", "101", "103", "mousedown", "1", "mousemove", "200", "180", "mousemove",
+          "301", "251", "mouseup", "1"},
+         QRect(QPoint(101, 103), QPoint(301, 251)),
+         QStringLiteral("2")},
         {"freehand triangle, clicked vertex by vertex and closed with Enter",
          "freehand",
          "擷取手繪",
@@ -66,7 +74,9 @@ TEST(OverlayInput, FastAndQueuedInputGiveTheSameCapture) {
                 QString::fromUtf8(c.what) + (queued ? " (queued)" : " (without pauses)");
             const QString out = dir.filePath(QStringLiteral("o%1.png").arg(n++));
             QProcess run;
-            run.setProcessEnvironment(server.environment());
+            QProcessEnvironment env = server.environment();
+            env.insert("QT_SCALE_FACTOR", c.scale);
+            run.setProcessEnvironment(env);
             run.start(kProgram, {"capture", c.mode, "--output", out});
             ASSERT_TRUE(run.waitForStarted());
             ASSERT_TRUE(WindowShown(server, QString::fromUtf8(c.overlayTitle)))

@@ -71,8 +71,10 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     const QString panel =
         RunTool(server, "xdotool", {"search", "--name", "^Korvelant Capture$"}).section('\n', 0, 0);
     ASSERT_FALSE(panel.isEmpty());
-    EXPECT_TRUE(RunTool(server, "xprop", {"-id", panel, "_NET_WM_STATE"})
-                    .contains("_NET_WM_STATE_SKIP_TASKBAR"));
+    EXPECT_TRUE(xtest::WaitFor([&] {
+        return RunTool(server, "xprop", {"-id", panel, "_NET_WM_STATE"})
+            .contains("_NET_WM_STATE_SKIP_TASKBAR");
+    }));
 
     int code = -1;
     RunTool(server, kProgram, {"capture", "full", "--dest", "editor"}, &code);

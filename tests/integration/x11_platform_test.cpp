@@ -1,6 +1,8 @@
 // The X11 backend against a real X server.
 #include "pattern_window.h"
 #include "platform/platform.h"
+#include "platform/x11/window_tree.h"
+#include "platform/x11/x11_services.h"
 #include "x_server.h"
 
 #include <QCoreApplication>
@@ -135,4 +137,44 @@ TEST(X11Platform, StartupLauncherQuotesItsCommand) {
     EXPECT_TRUE(text.contains("Name=Korvelant Capture\n"));
     EXPECT_TRUE(text.contains("Path=/opt/My $Apps\n"));
     EXPECT_FALSE(p->shell->userName().isEmpty());
+}
+
+TEST(X11Platform, WindowTreeSkipsVanishedWindowsAndLeavesNoErrorsQueued) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto x = x11::XConnection::Open();
+    ASSERT_NE(x, nullptr);
+    xtest::PatternWindow first(QRect(10, 10, 100, 80));
+    xtest::PatternWindow second(QRect(200, 150, 120, 90));
+    // A window that is gone by the time the snapshot asks about it.
+    const xcb_window_t vanished = xcb_generate_id(x->c());
+    xcb_create_window(x->c(), XCB_COPY_FROM_PARENT, vanished, x->root(), 0, 0, 10, 10, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_destroy_window(x->c(), vanished);
+    x->sync();
+
+    const QVector<WindowInfo> tree =
+        x11::SnapshotWindowTree(*x, {first.id(), vanished, second.id()});
+    ASSERT_EQ(tree.size(), 2);
+    EXPECT_EQ(tree[0].id, first.id());
+    EXPECT_EQ(tree[0].rect, QRect(10, 10, 100, 80));
+    EXPECT_TRUE(tree[0].topLevel);
+    EXPECT_EQ(tree[1].id, second.id());
+    EXPECT_FALSE(x11::DescribeWindow(*x, vanished).has_value());
+    EXPECT_GT(x->errorsSeen(), 0) << "the vanished window's errors were read";
+
+    // Requests that get no answer (activation, pointer warps) may fail too: their errors are
+    // read and dropped, never left to pile up on the connection.
+    auto windows = x11::CreateXWindows(x);
+    auto cursor = x11::CreateXCursor(x);
+    EXPECT_FALSE(windows->activate(vanished));
+    windows->keepOffTaskbar(vanished);
+    EXPECT_FALSE(windows->info(vanished).has_value());
+    cursor->setPosition(QPoint(5, 5));
+    // A plain round trip: every error of the requests above has arrived by its end.
+    free(xcb_get_input_focus_reply(x->c(), xcb_get_input_focus(x->c()), nullptr));
+    xcb_generic_event_t* left = xcb_poll_for_queued_event(x->c());
+    EXPECT_EQ(left, nullptr) << "an error of type " << (left ? int(left->response_type) : -1);
+    free(left);
 }

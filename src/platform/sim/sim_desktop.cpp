@@ -126,6 +126,23 @@ private:
     SimDesktop& d_;
 };
 
+class SimOverlayInput final : public OverlayInput {
+public:
+    explicit SimOverlayInput(SimDesktop& d) : d_(d) {}
+    bool grab(WindowId window, std::function<void(const OverlayInputEvent&)> handler) override {
+        d_.overlayWindow = window;
+        d_.overlayHandler = std::move(handler);
+        return true;
+    }
+    void release() override {
+        d_.overlayWindow = kNoWindow;
+        d_.overlayHandler = nullptr;
+    }
+
+private:
+    SimDesktop& d_;
+};
+
 // In-process channels, one per name: the first to acquire a name serves it.
 struct ChannelRegistry {
     std::map<QString, std::function<void(const QString&, InstanceChannel::Responder)>> servers;
@@ -236,10 +253,21 @@ std::unique_ptr<Platform> SimDesktop::createPlatform(const QString& instanceName
     p->input = std::make_unique<SimInput>(*this);
     p->hotkeys = std::make_unique<SimHotkeys>(*this);
     p->keyboardGrab = std::make_unique<SimKeyboardGrab>(*this);
+    p->overlayInput = std::make_unique<SimOverlayInput>(*this);
     p->instance = std::make_unique<SimInstanceChannel>(instanceName);
     p->shell = std::make_unique<SimShell>(*this);
     p->documents = std::make_unique<Documents>();
     return p;
+}
+
+bool SimDesktop::sendOverlayInput(const OverlayInputEvent& event) {
+    if (!overlayHandler)
+        return false;
+    if (event.kind != OverlayInputEvent::Kind::Key)
+        cursorPos = event.position;
+    auto handler = overlayHandler; // the handler may release the grab
+    handler(event);
+    return true;
 }
 
 } // namespace kvc::platform::sim

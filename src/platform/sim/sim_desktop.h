@@ -37,6 +37,13 @@ public:
     bool pressHotkey(quint32 modifiers, quint32 virtualKey);
 
     bool keyboardGrabbed = false;
+
+    // The overlay holding pointer and keyboard, and where its input goes.
+    WindowId overlayWindow = kNoWindow;
+    std::function<void(const OverlayInputEvent&)> overlayHandler;
+    // Delivers one event to the overlay as the user would cause it; false when no overlay
+    // holds the input.
+    bool sendOverlayInput(const OverlayInputEvent& event);
     QStringList openedPaths;
     QVector<MailMessage> sentMail;
 

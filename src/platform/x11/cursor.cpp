@@ -13,21 +13,21 @@ public:
     explicit XCursor(Conn x) : x_(std::move(x)) {}
 
     QPoint position() const override {
-        Reply<xcb_query_pointer_reply_t> r(
-            xcb_query_pointer_reply(x_->c(), xcb_query_pointer(x_->c(), x_->root()), nullptr));
+        const auto r = x_->reply(xcb_query_pointer_reply, xcb_query_pointer(x_->c(), x_->root()));
         return r ? QPoint(r->root_x, r->root_y) : QPoint();
     }
 
     void setPosition(const QPoint& p) override {
         xcb_warp_pointer(x_->c(), XCB_NONE, x_->root(), 0, 0, 0, 0, int16_t(p.x()), int16_t(p.y()));
         xcb_flush(x_->c());
+        x_->dropQueued();
     }
 
     std::optional<CursorImage> image() const override {
         if (!x_->hasXFixes())
             return std::nullopt;
-        Reply<xcb_xfixes_get_cursor_image_reply_t> r(xcb_xfixes_get_cursor_image_reply(
-            x_->c(), xcb_xfixes_get_cursor_image(x_->c()), nullptr));
+        const auto r =
+            x_->reply(xcb_xfixes_get_cursor_image_reply, xcb_xfixes_get_cursor_image(x_->c()));
         if (!r || r->width == 0 || r->height == 0)
             return std::nullopt;
         const uint32_t* px = xcb_xfixes_get_cursor_image_cursor_image(r.get());

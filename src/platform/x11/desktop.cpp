@@ -22,8 +22,8 @@ public:
     QVector<QRect> monitors() const override {
         QVector<QRect> out;
         if (x_->hasRandr()) {
-            Reply<xcb_randr_get_monitors_reply_t> r(xcb_randr_get_monitors_reply(
-                x_->c(), xcb_randr_get_monitors(x_->c(), x_->root(), 1), nullptr));
+            const auto r = x_->reply(xcb_randr_get_monitors_reply,
+                                     xcb_randr_get_monitors(x_->c(), x_->root(), 1));
             if (r) {
                 for (auto it = xcb_randr_get_monitors_monitors_iterator(r.get()); it.rem;
                      xcb_randr_monitor_info_next(&it)) {

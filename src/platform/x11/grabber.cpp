@@ -24,6 +24,7 @@ void ReleaseShm(void* info) {
     if (shm->seg)
         xcb_shm_detach(shm->x->c(), shm->seg);
     xcb_flush(shm->x->c());
+    shm->x->dropQueued();
     if (shm->address)
         shmdt(shm->address);
     delete shm;
@@ -113,12 +114,11 @@ private:
             ReleaseShm(shm);
             return {};
         }
-        Reply<xcb_shm_get_image_reply_t> reply(xcb_shm_get_image_reply(
-            x_->c(),
-            xcb_shm_get_image(x_->c(), x_->root(), int16_t(r.x()), int16_t(r.y()),
-                              uint16_t(r.width()), uint16_t(r.height()), ~0u,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, shm->seg, 0),
-            nullptr));
+        const auto reply =
+            x_->reply(xcb_shm_get_image_reply,
+                      xcb_shm_get_image(x_->c(), x_->root(), int16_t(r.x()), int16_t(r.y()),
+                                        uint16_t(r.width()), uint16_t(r.height()), ~0u,
+                                        XCB_IMAGE_FORMAT_Z_PIXMAP, shm->seg, 0));
         if (!reply) {
             ReleaseShm(shm);
             return {};
@@ -130,11 +130,10 @@ private:
     }
 
     QImage grabPlain(const QRect& r) {
-        Reply<xcb_get_image_reply_t> reply(xcb_get_image_reply(
-            x_->c(),
-            xcb_get_image(x_->c(), XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(), int16_t(r.x()),
-                          int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()), ~0u),
-            nullptr));
+        const auto reply = x_->reply(xcb_get_image_reply,
+                                     xcb_get_image(x_->c(), XCB_IMAGE_FORMAT_Z_PIXMAP, x_->root(),
+                                                   int16_t(r.x()), int16_t(r.y()),
+                                                   uint16_t(r.width()), uint16_t(r.height()), ~0u));
         if (!reply)
             return {};
         const int len = xcb_get_image_data_length(reply.get());

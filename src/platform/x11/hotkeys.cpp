@@ -107,7 +107,7 @@ private:
         for (uint16_t extra : lockVariants())
             xcb_ungrab_key(x_->c(), g.keycode, x_->root(), uint16_t(g.modifiers | extra));
         // Wait until the server has done it, so the key is free for others at once.
-        free(xcb_get_input_focus_reply(x_->c(), xcb_get_input_focus(x_->c()), nullptr));
+        x_->reply(xcb_get_input_focus_reply, xcb_get_input_focus(x_->c()));
         if (notifier_)
             QTimer::singleShot(0, notifier_.get(), [this] { drainEvents(); });
     }

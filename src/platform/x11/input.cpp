@@ -47,6 +47,7 @@ private:
         xcb_test_fake_input(x_->c(), type, detail, XCB_CURRENT_TIME, x_->root(), int16_t(x),
                             int16_t(y), 0);
         xcb_flush(x_->c());
+        x_->dropQueued();
     }
 
     Conn x_;

@@ -35,18 +35,15 @@ std::shared_ptr<XConnection> XConnection::Open() {
     x->hasShape_ = present(&xcb_shape_id);
     x->hasXTest_ = present(&xcb_test_id);
     if (present(&xcb_xfixes_id)) {
-        Reply<xcb_xfixes_query_version_reply_t> v(
-            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+        const auto v = x->reply(xcb_xfixes_query_version_reply, xcb_xfixes_query_version(c, 4, 0));
         x->hasXFixes_ = v && v->major_version >= 1;
     }
     if (present(&xcb_randr_id)) {
-        Reply<xcb_randr_query_version_reply_t> v(
-            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        const auto v = x->reply(xcb_randr_query_version_reply, xcb_randr_query_version(c, 1, 5));
         x->hasRandr_ = v && (v->major_version > 1 || v->minor_version >= 5);
     }
     if (x->hasShm_) {
-        Reply<xcb_shm_query_version_reply_t> v(
-            xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr));
+        const auto v = x->reply(xcb_shm_query_version_reply, xcb_shm_query_version(c));
         x->hasShm_ = v != nullptr;
     }
     return x;
@@ -61,8 +58,7 @@ xcb_atom_t XConnection::atom(const char* name) {
     const QByteArray key(name);
     if (auto it = atoms_.find(key); it != atoms_.end())
         return it->second;
-    Reply<xcb_intern_atom_reply_t> r(
-        xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(key.size()), name), nullptr));
+    const auto r = reply(xcb_intern_atom_reply, xcb_intern_atom(c_, 0, uint16_t(key.size()), name));
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     atoms_[key] = a;
     return a;
@@ -70,12 +66,29 @@ xcb_atom_t XConnection::atom(const char* name) {
 
 QByteArray XConnection::property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type,
                                  uint32_t maxLongs) {
-    Reply<xcb_get_property_reply_t> r(
-        xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, prop, type, 0, maxLongs), nullptr));
+    const auto r =
+        reply(xcb_get_property_reply, xcb_get_property(c_, 0, w, prop, type, 0, maxLongs));
+    return PropertyValue(r.get());
+}
+
+QByteArray XConnection::PropertyValue(const xcb_get_property_reply_t* r) {
     if (!r || r->type == XCB_ATOM_NONE)
         return {};
-    const int len = xcb_get_property_value_length(r.get());
-    return QByteArray(static_cast<const char*>(xcb_get_property_value(r.get())), len);
+    const int len = xcb_get_property_value_length(r);
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(r)), len);
+}
+
+void XConnection::sync() {
+    reply(xcb_get_input_focus_reply, xcb_get_input_focus(c_));
+    dropQueued();
+}
+
+void XConnection::dropQueued() {
+    while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(c_)) {
+        if (ev->response_type == 0)
+            ++errors_;
+        free(ev);
+    }
 }
 
 } // namespace kvc::platform::x11

@@ -8,8 +8,14 @@
 
 #include <map>
 #include <memory>
+#include <type_traits>
 
 namespace kvc::platform::x11 {
+
+template <typename T> struct FreeDeleter {
+    void operator()(T* p) const { free(p); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 
 class XConnection {
 public:
@@ -29,6 +35,29 @@ public:
 
     // The value of a window property as bytes (empty when absent).
     QByteArray property(xcb_window_t w, xcb_atom_t prop, xcb_atom_t type, uint32_t maxLongs = 1024);
+    // The bytes of a property reply; empty without one.
+    static QByteArray PropertyValue(const xcb_get_property_reply_t* r);
+
+    // Waits for the reply to `cookie`. An error (a window that vanished meanwhile, say) is
+    // read and dropped here, so it never waits in the connection's queue; no reply then.
+    template <typename ReplyFn, typename Cookie> auto reply(ReplyFn fn, Cookie cookie) {
+        using T = std::remove_pointer_t<decltype(fn(c_, cookie, nullptr))>;
+        xcb_generic_error_t* error = nullptr;
+        Reply<T> r(fn(c_, cookie, &error));
+        if (error) {
+            ++errors_;
+            free(error);
+        }
+        return r;
+    }
+    // Waits until the server has handled every request sent so far, then reads and drops what
+    // those requests left queued (errors of requests sent without waiting for an answer).
+    void sync();
+    // Reads and drops what is queued now, without waiting. The shared connection selects no
+    // events, so all it can hold are errors of requests that were sent without an answer.
+    void dropQueued();
+    // Errors the server answered so far (read and dropped).
+    int errorsSeen() const { return errors_; }
 
 private:
     XConnection() = default;
@@ -40,11 +69,7 @@ private:
     bool hasRandr_ = false;
     bool hasShape_ = false;
     bool hasXTest_ = false;
+    int errors_ = 0;
 };
-
-template <typename T> struct FreeDeleter {
-    void operator()(T* p) const { free(p); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 
 } // namespace kvc::platform::x11

@@ -22,6 +22,9 @@ std::unique_ptr<Platform> CreateNativePlatform() {
     auto keys = XConnection::Open();
     p->hotkeys = CreateXHotkeys(keys ? keys : x);
     p->keyboardGrab = CreateXKeyboardGrab();
+    // Overlay input, too, arrives on a connection of its own, in the server's order.
+    auto overlay = XConnection::Open();
+    p->overlayInput = CreateXOverlayInput(overlay ? overlay : x);
     p->instance = CreateLocalInstanceChannel(
         InstanceChannelFolder(), InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     p->shell = CreateXShell();

@@ -1,0 +1,178 @@
+// Pointer and keyboard of a capture overlay, taken with active grabs on a connection of our
+// own: the events come to this connection in the server's order with their own root
+// positions in physical pixels, whatever scale the toolkit paints with.
+
+#include "x11_services.h"
+
+#include <QAbstractEventDispatcher>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <xcb/xcb_keysyms.h>
+
+namespace kvc::platform::x11 {
+namespace {
+
+class XOverlayInput final : public OverlayInput {
+public:
+    explicit XOverlayInput(Conn x) : x_(std::move(x)), symbols_(xcb_key_symbols_alloc(x_->c())) {}
+    ~XOverlayInput() override {
+        release();
+        if (symbols_)
+            xcb_key_symbols_free(symbols_);
+    }
+
+    bool grab(WindowId window, std::function<void(const OverlayInputEvent&)> handler) override {
+        release();
+        const auto w = xcb_window_t(window);
+        // A window mapped a moment ago may not be viewable yet: try for up to a second.
+        QElapsedTimer clock;
+        clock.start();
+        bool pointer = false, keyboard = false;
+        while (clock.elapsed() < 1000 && !(pointer && keyboard)) {
+            if (!pointer)
+                pointer = grabPointer(w);
+            if (!keyboard)
+                keyboard = grabKeyboard(w);
+            if (!(pointer && keyboard))
+                QThread::msleep(20);
+        }
+        if (!(pointer && keyboard)) {
+            ungrab();
+            return false;
+        }
+        handler_ = std::move(handler);
+        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->c()),
+                                                      QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                         [this] { drain(); });
+        // Replies read on this connection can pull events into xcb's queue without the
+        // socket becoming readable again; look there too before the event loop sleeps.
+        if (auto* dispatcher = QAbstractEventDispatcher::instance())
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_.get(),
+                             [this] { drain(); });
+        return true;
+    }
+
+    void release() override {
+        if (!notifier_)
+            return;
+        notifier_.reset();
+        handler_ = nullptr;
+        ungrab();
+    }
+
+private:
+    bool grabPointer(xcb_window_t w) {
+        const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                              XCB_EVENT_MASK_POINTER_MOTION;
+        Reply<xcb_grab_pointer_reply_t> r(
+            x_->reply(xcb_grab_pointer_reply,
+                      xcb_grab_pointer(x_->c(), 0, w, mask, XCB_GRAB_MODE_ASYNC,
+                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)));
+        return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
+    bool grabKeyboard(xcb_window_t w) {
+        Reply<xcb_grab_keyboard_reply_t> r(x_->reply(
+            xcb_grab_keyboard_reply, xcb_grab_keyboard(x_->c(), 0, w, XCB_CURRENT_TIME,
+                                                       XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
+        return r && r->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+
+    void ungrab() {
+        xcb_ungrab_pointer(x_->c(), XCB_CURRENT_TIME);
+        xcb_ungrab_keyboard(x_->c(), XCB_CURRENT_TIME);
+        x_->sync(); // the grabs are gone before anything else asks for input
+        discardQueuedEvents();
+    }
+
+    void discardQueuedEvents() {
+        while (xcb_generic_event_t* ev = xcb_poll_for_event(x_->c()))
+            free(ev);
+    }
+
+    static std::optional<MouseButton> ButtonOf(uint8_t detail) {
+        switch (detail) {
+        case 1:
+            return MouseButton::Left;
+        case 2:
+            return MouseButton::Middle;
+        case 3:
+            return MouseButton::Right;
+        default:
+            return std::nullopt; // wheel and extra buttons mean nothing to an overlay
+        }
+    }
+
+    std::optional<OverlayInputEvent> translate(const xcb_generic_event_t* ev) const {
+        OverlayInputEvent out;
+        switch (ev->response_type & 0x7F) {
+        case XCB_MOTION_NOTIFY: {
+            const auto* m = reinterpret_cast<const xcb_motion_notify_event_t*>(ev);
+            out.kind = OverlayInputEvent::Kind::Move;
+            out.position = QPoint(m->root_x, m->root_y);
+            out.time = m->time;
+            return out;
+        }
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE: {
+            const auto* b = reinterpret_cast<const xcb_button_press_event_t*>(ev);
+            const auto button = ButtonOf(b->detail);
+            if (!button)
+                return std::nullopt;
+            out.kind = (ev->response_type & 0x7F) == XCB_BUTTON_PRESS
+                           ? OverlayInputEvent::Kind::Press
+                           : OverlayInputEvent::Kind::Release;
+            out.button = *button;
+            out.position = QPoint(b->root_x, b->root_y);
+            out.time = b->time;
+            return out;
+        }
+        case XCB_KEY_PRESS: {
+            const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(ev);
+            if (!symbols_)
+                return std::nullopt;
+            out.kind = OverlayInputEvent::Kind::Key;
+            out.keysym = xcb_key_symbols_get_keysym(symbols_, k->detail, 0);
+            out.position = QPoint(k->root_x, k->root_y);
+            out.time = k->time;
+            return out;
+        }
+        case XCB_MAPPING_NOTIFY:
+            xcb_refresh_keyboard_mapping(symbols_, reinterpret_cast<xcb_mapping_notify_event_t*>(
+                                                       const_cast<xcb_generic_event_t*>(ev)));
+            return std::nullopt;
+        default:
+            return std::nullopt; // errors and anything else: read and dropped
+        }
+    }
+
+    void drain() {
+        while (handler_) {
+            xcb_generic_event_t* ev = xcb_poll_for_event(x_->c());
+            if (!ev)
+                return;
+            const auto event = translate(ev);
+            free(ev);
+            if (event) {
+                auto handler = handler_; // the handler may release the grab
+                handler(*event);
+            }
+        }
+    }
+
+    Conn x_;
+    xcb_key_symbols_t* symbols_;
+    std::function<void(const OverlayInputEvent&)> handler_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace
+
+std::unique_ptr<OverlayInput> CreateXOverlayInput(Conn x) {
+    return std::make_unique<XOverlayInput>(std::move(x));
+}
+
+} // namespace kvc::platform::x11
