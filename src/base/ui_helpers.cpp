@@ -1,6 +1,7 @@
 #include "ui_helpers.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QWidget>
@@ -131,6 +132,33 @@ QRect GetNormalWindowRect(const QWidget* window) {
         return {};
     const QRect normal = window->normalGeometry();
     return normal.isValid() ? normal : window->geometry();
+}
+
+int ExecModalDialog(QDialog& dialog, QWidget* overlay) {
+    if (!overlay || !overlay->isVisible())
+        return dialog.exec();
+    // The window manager stacks only the windows it manages, all below the overlay: the dialog
+    // is left to us too, mapped after the overlay and so above it, and takes the keyboard.
+    dialog.setWindowFlags(dialog.windowFlags() | Qt::X11BypassWindowManagerHint |
+                          Qt::WindowStaysOnTopHint);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    // The window manager gives no focus to such a window: it is taken once the window is up.
+    QElapsedTimer clock;
+    clock.start();
+    while (!dialog.isActiveWindow() && clock.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        dialog.activateWindow();
+        QThread::msleep(5);
+    }
+    // The window takes the keyboard; the dialog's focus widget still gets the keys.
+    if (QWindow* window = dialog.windowHandle())
+        window->setKeyboardGrabEnabled(true);
+    const int result = dialog.exec();
+    if (QWindow* window = dialog.windowHandle())
+        window->setKeyboardGrabEnabled(false);
+    return result;
 }
 
 } // namespace kvc

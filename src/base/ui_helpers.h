@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace kvc {
@@ -34,6 +35,10 @@ void RestoreThreadPriority();
 // Writes a launcher for `target`; true when the link file exists afterwards.
 bool CreateShellLink(platform::Platform& platform, const QString& target, const QString& linkFile,
                      const QStringList& arguments, const QString& description);
+// Shows the dialog modally and returns its result. Over a full-desktop capture overlay, which
+// holds the screen above every managed window, the dialog is stacked above the overlay and
+// takes the keyboard; the overlay must have given up its own grabs first.
+int ExecModalDialog(QDialog& dialog, QWidget* overlay = nullptr);
 // The window's restored (normal) rectangle; empty without a window.
 QRect GetNormalWindowRect(const QWidget* window);
 

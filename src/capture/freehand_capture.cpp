@@ -133,7 +133,8 @@ void TCaptureFreeHand::finish() {
     const QPolygon adjusted = state_.AdjustedPath();
     if (hooks_.useCaption && hooks_.askCaptionText) {
         HidePanels();
-        hooks_.askCaptionText();
+        ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
+        hooks_.askCaptionText(this);
     }
     const QRegion region = FreehandRegion(adjusted);
     // Cut from the unmarked copy: no band or edge reaches the result.

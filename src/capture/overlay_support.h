@@ -33,7 +33,8 @@ struct ShapedCapture {
 // Post-processing the overlay runs on its result, provided by the capture pipeline.
 struct OverlayHooks {
     bool useCaption = false;
-    std::function<void()> askCaptionText;          // modal caption dialog
+    // Modal caption dialog, shown above `overlay`, which has given up pointer and keyboard.
+    std::function<void(QWidget* overlay)> askCaptionText;
     std::function<void(QImage&)> applyEffects;     // edge effects, as the settings ask
     std::function<void(QImage&)> applyCaption;     // caption band, as the settings ask
     std::function<void(unsigned int)> setKeyColor; // the colour outside the shape (BGR)

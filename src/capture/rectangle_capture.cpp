@@ -190,7 +190,8 @@ void TRectangleCapture::complete() {
     const QRect selection = state_.Selection();
     if (hooks_.useCaption && hooks_.askCaptionText) {
         HidePanels();
-        hooks_.askCaptionText();
+        ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
+        hooks_.askCaptionText(this);
     }
     // The marks leave the frozen picture before it is cut; the surface keeps them till closing.
     if (drawnOutline_)

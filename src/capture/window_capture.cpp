@@ -82,8 +82,10 @@ void TCaptureWindows::onRelease(platform::MouseButton b, const QPoint&) {
     if (!Current)
         return;
     Armed = false;
-    if (hooks_.useCaption && hooks_.askCaptionText)
-        hooks_.askCaptionText();
+    if (hooks_.useCaption && hooks_.askCaptionText) {
+        ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
+        hooks_.askCaptionText(this);
+    }
     CutOut cut = CutOutRegion(frozen_, Current->Region, Current->Bounds, fill_);
     RunPostProcessing(hooks_, cut.picture, cut.keyColour);
     result_ = Result{cut.picture, cut.region};

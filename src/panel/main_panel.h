@@ -90,7 +90,8 @@ public:
     // ---- post-processing shared with the overlays and the editor. Each does its work only when
     // its setting is on or `force` is set; the caption dialog and the renderers join them with
     // the caption and edge-effect parts of the program.
-    void AskCaptionText(bool ownTaskbarButton, bool force);
+    // `overlay`: the capture overlay the question is asked over, if any.
+    void AskCaptionText(bool ownTaskbarButton, bool force, QWidget* overlay = nullptr);
     void ApplyEffects(QImage& bitmap, bool force);
     void ApplyCaption(QImage& bitmap, bool force);
 

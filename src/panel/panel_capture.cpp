@@ -9,8 +9,12 @@
 #include "capture/freehand_capture.h"
 #include "capture/rectangle_capture.h"
 #include "capture/window_capture.h"
+#include "editor/editor_layout.h"
+#include "effects/forms/multiline_input.h"
+
 #include "editor/main_win.h"
 #include "output/dispatch.h"
+#include <QPushButton>
 
 #include <QApplication>
 #include <QClipboard>
@@ -149,7 +153,7 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     }
     OverlayHooks hooks;
     hooks.useCaption = settings_.UseCaption;
-    hooks.askCaptionText = [this] { AskCaptionText(false, false); };
+    hooks.askCaptionText = [this](QWidget* overlay) { AskCaptionText(false, false, overlay); };
     hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false); };
     hooks.applyCaption = [this](QImage& img) { ApplyCaption(img, false); };
     hooks.setKeyColor = [this](unsigned int colour) { shape_.CaptureKeyColor = TColor(colour); };
@@ -175,12 +179,27 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     return Overlaid(overlay.Run());
 }
 
-void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force) {
-    Q_UNUSED(ownTaskbarButton);
+void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* overlay) {
     shape_.CaptionText.clear();
     if (!settings_.UseCaption && !force)
         return;
-    // The caption input dialog is not built yet: no text, so no caption is stamped.
+    // With its own taskbar button the box is a window of its own; otherwise it belongs to the
+    // panel.
+    TMyMultilineInput box(ownTaskbarButton ? nullptr : this);
+    if (ownTaskbarButton)
+        box.setWindowFlag(Qt::Window);
+    SetClientSize(&box, kMultilineInputWidth, kMultilineInputHeight);
+    if (TMainWin::Current())
+        CenterOnEditorMonitor(&box, platform_);
+    else
+        box.move(CentreOn(PanelMonitor(), box.frameGeometry().size()));
+    // The caption settings dialog opens from here once it exists.
+    box.BntOptions->setEnabled(false);
+    if (ExecModalDialog(box, overlay) != QDialog::Accepted)
+        return;
+    shape_.CaptionText = box.text();
+    if (shape_.CaptionText.isEmpty())
+        shape_.CaptionText = QStringLiteral("~");
 }
 
 void TMainPanel::ApplyEffects(QImage& bitmap, bool force) {

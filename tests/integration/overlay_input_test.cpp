@@ -1,6 +1,7 @@
 // The capture overlays of the real program driven the way scripts and loaded machines drive
 // them: input without pauses, and input that queues up while the program cannot read it.
 #include "pattern_window.h"
+#include "platform/platform.h"
 #include "program_driver.h"
 #include "x_server.h"
 
@@ -98,5 +99,71 @@ TEST(OverlayInput, FastAndQueuedInputGiveTheSameCapture) {
                 EXPECT_EQ(PatternMismatches(img, c.expected.topLeft()), 0) << what.toStdString();
             }
         }
+    }
+}
+
+TEST(OverlayInput, TheCaptionQuestionOverAnOverlayIsAboveItAndGetsTheInput) {
+    XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    PatternWindow pattern(QRect(0, 0, 640, 480));
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    WriteSettings(server, [](auto& s) {
+        s.AudioNotification = false;
+        s.UseCaption = true;
+    });
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        std::function<QList<QStringList>(const QRect& box)> answer; // xdotool chains
+    };
+    const std::vector<Case> cases = {
+        {"Esc closes the question; the capture goes on",
+         [](const QRect&) {
+             return QList<QStringList>{{"key", "Escape"}};
+         }},
+        {"typed text, then the add-caption button",
+         [](const QRect& box) {
+             const QPoint ok = box.topLeft() + QPoint(328 + 50, 210 + 14);
+             // "type" takes every word after it as text: the click is a chain of its own.
+             return QList<QStringList>{
+                 {"type", "abc"},
+                 {"mousemove", QString::number(ok.x()), QString::number(ok.y()), "click", "1"}};
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString out = dir.filePath(QStringLiteral("c%1.png").arg(n++));
+        QProcess run;
+        run.setProcessEnvironment(server.environment());
+        run.start(kProgram, {"capture", "rect", "--output", out});
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(WindowShown(server, "Capture Rectangle")) << c.what;
+        QThread::msleep(200);
+        ASSERT_TRUE(XDoTool(server, {"mousemove", "100", "100", "mousedown", "1", "mousemove",
+                                     "300", "250", "mouseup", "1"}));
+        ASSERT_TRUE(WindowShown(server, "題注")) << c.what;
+        QRect box;
+        ASSERT_TRUE(WaitFor([&] { return !(box = WindowGeometry(server, "題注")).isEmpty(); }));
+        // Above the overlay, the box is what the screen shows: not the frozen pattern.
+        int patternPixels = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            const QImage shot = p->grabber->grab(box);
+            patternPixels = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    patternPixels += (shot.pixel(x, y) & 0xFFFFFF) ==
+                                     (PatternWindow::expected(box.x() + x, box.y() + y) & 0xFFFFFF);
+            return patternPixels < box.width() * box.height() / 10;
+        })) << c.what
+            << ": the box is hidden behind the overlay (" << patternPixels << " pattern pixels)";
+        for (const QStringList& chain : c.answer(box))
+            ASSERT_TRUE(XDoTool(server, chain)) << c.what;
+        ASSERT_TRUE(run.waitForFinished(10000)) << c.what << ": the box got no input";
+        ASSERT_EQ(run.exitCode(), 0) << c.what << run.readAllStandardError().toStdString();
+        const QImage img(out);
+        ASSERT_EQ(img.size(), QSize(201, 151)) << c.what;
+        EXPECT_EQ(PatternMismatches(img, QPoint(100, 100)), 0) << c.what;
     }
 }

@@ -6,7 +6,9 @@
 #include "x_server.h"
 
 #include <QDir>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
 #include <QStringList>
 
 #include <functional>
@@ -34,6 +36,27 @@ inline bool XDoTool(const XServer& server, const QStringList& args) {
     tool.start(QStringLiteral("xdotool"), args);
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
            tool.exitCode() == 0;
+}
+
+// The screen rectangle of the visible window titled exactly `title`; empty when none.
+inline QRect WindowGeometry(const XServer& server, const QString& title) {
+    QProcess find;
+    find.setProcessEnvironment(server.environment());
+    find.start(QStringLiteral("xdotool"),
+               {"search", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
+    find.waitForFinished(10000);
+    const QString id =
+        QString::fromUtf8(find.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+    if (id.isEmpty())
+        return {};
+    QProcess geometry;
+    geometry.setProcessEnvironment(server.environment());
+    geometry.start(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", id});
+    geometry.waitForFinished(10000);
+    QMap<QString, int> v;
+    for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split('\n'))
+        v[line.section('=', 0, 0)] = line.section('=', 1).toInt();
+    return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
 }
 
 } // namespace kvc::xtest

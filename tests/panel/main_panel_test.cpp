@@ -70,9 +70,8 @@ TEST(MainPanelStart, SilentStartRules) {
         TMainPanel panel(*f.platform, f.options(c.args));
         EXPECT_EQ(panel.startedSilently(), c.silent) << c.what;
         EXPECT_TRUE(panel.initialized()) << c.what;
-        SettleTimers();
         if (c.silent) {
-            EXPECT_FALSE(panel.isVisible()) << c.what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }, 5000)) << c.what;
         }
     }
 }
