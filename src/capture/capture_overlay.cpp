@@ -180,9 +180,10 @@ QPoint CaptureOverlay::toLogical(const QPoint& p) const {
     return {int(p.x() / dpr), int(p.y() / dpr)};
 }
 
-void CaptureOverlay::CreateCornerPanels(const QRect& panelMonitor, const QStringList& help) {
+void CaptureOverlay::CreateCornerPanels(const QRect& panelMonitor, const QStringList& help,
+                                        const QString& widestReadout) {
     for (CornerPanel*& panel : panels_)
-        panel = new CornerPanel(this, frozen_, help);
+        panel = new CornerPanel(this, frozen_, help, widestReadout);
     const QRect m = toLogical(panelMonitor.translated(-desktop_.topLeft()));
     panels_[0]->move(m.topLeft());
     panels_[1]->move(m.left() + m.width() - panels_[1]->width(),

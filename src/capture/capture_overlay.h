@@ -46,7 +46,9 @@ protected:
     QRect toLogical(const QRect& physical) const;
     QPoint toLogical(const QPoint& physical) const;
     // The two corner panels, placed at the corners of `panelMonitor` (screen coordinates).
-    void CreateCornerPanels(const QRect& panelMonitor, const QStringList& help);
+    // `widestReadout` is the longest read-out text the panels will show.
+    void CreateCornerPanels(const QRect& panelMonitor, const QStringList& help,
+                            const QString& widestReadout);
     // Shows the right corner panel for the pointer and feeds both their read-out and magnifier.
     void UpdatePanels(const QPoint& physical, const QString& readout);
     void HidePanels();

@@ -29,13 +29,18 @@ FreehandCaptureState::Button ButtonOf(platform::MouseButton b) {
                                                : FreehandCaptureState::Button::Middle;
 }
 
+QString FreehandReadout(const QPoint& p) {
+    return QStringLiteral("X , Y = %1 , %2").arg(p.x()).arg(p.y());
+}
+
 } // namespace
 
 TCaptureFreeHand::TCaptureFreeHand(platform::Platform& platform, QImage frozen,
                                    const QRect& panelMonitor, QRgb fill, OverlayHooks hooks)
     : CaptureOverlay(platform, std::move(frozen), QStringLiteral("擷取手繪"), Qt::CrossCursor),
       cleanCopy_(frozen_), fill_(fill), hooks_(std::move(hooks)) {
-    CreateCornerPanels(panelMonitor, kHelp);
+    CreateCornerPanels(panelMonitor, kHelp,
+                       FreehandReadout(QPoint(frozen_.width() - 1, frozen_.height() - 1)));
 }
 
 std::optional<TCaptureFreeHand::Result> TCaptureFreeHand::Run() {
@@ -70,7 +75,7 @@ void TCaptureFreeHand::moved() {
         drawnSegment_.reset(); // the band just drawn stays as an edge of the path
     for (CornerPanel* panel : panels_)
         panel->setStartCross(state_.Path.isEmpty() ? std::optional<QPoint>(p) : std::nullopt);
-    UpdatePanels(p, QStringLiteral("X , Y = %1 , %2").arg(p.x()).arg(p.y()));
+    UpdatePanels(p, FreehandReadout(p));
     setCursor(state_.NearStart(p) ? Qt::PointingHandCursor : Qt::CrossCursor);
 }
 

@@ -1,5 +1,7 @@
 #include "overlay_support.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <QVBoxLayout>
@@ -100,7 +102,16 @@ private:
     const QImage& frozen_;
 };
 
-CornerPanel::CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help)
+QFont FittingFont(QFont font, const std::function<bool(const QFontMetrics&)>& fits) {
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize());
+    while (font.pixelSize() > 7 && !fits(QFontMetrics(font)))
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
+}
+
+CornerPanel::CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help,
+                         const QString& widestReadout)
     : QFrame(parent) {
     setFixedSize(204, 354);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -130,11 +141,28 @@ CornerPanel::CornerPanel(QWidget* parent, const QImage& frozen, const QStringLis
     readout_->setPalette(bar);
     QFont bold = readout_->font();
     bold.setBold(true);
-    readout_->setFont(bold);
+    // The bar is 196 pixels wide whatever the fonts are: its font is made to fit it.
+    readout_->setFont(FittingFont(bold, [&](const QFontMetrics& m) {
+        return m.horizontalAdvance(widestReadout) + 2 * readout_->margin() + 4 <=
+                   readout_->width() &&
+               m.height() <= readout_->height();
+    }));
     helpLayout->addWidget(readout_);
+    // The help lines wrap within the panel's width and must all fit below the bar.
+    const int helpWidth = helpPanel->width() - 4 - 2 * helpPanel->frameWidth();
+    const int helpHeight = helpPanel->height() - 4 - 2 * helpPanel->frameWidth() -
+                           readout_->height() - int(help.size());
+    const QFont helpFont = FittingFont(helpPanel->font(), [&](const QFontMetrics& m) {
+        int height = 0;
+        for (const QString& line : help)
+            height +=
+                m.boundingRect(QRect(0, 0, helpWidth, 10000), Qt::TextWordWrap, line).height();
+        return height <= helpHeight;
+    });
     for (const QString& line : help) {
         auto* label = new QLabel(line, helpPanel);
         label->setWordWrap(true);
+        label->setFont(helpFont);
         helpLayout->addWidget(label);
     }
     helpLayout->addStretch();

@@ -8,6 +8,9 @@
 #include <QRegion>
 #include <QStringList>
 
+#include <QFont>
+#include <QFontMetrics>
+
 #include <functional>
 #include <optional>
 
@@ -44,10 +47,16 @@ struct OverlayHooks {
 // caption band, each as far as the settings ask.
 void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb keyColour);
 
+// The largest font, `font` or smaller, with which `fits` holds; never below 7 pixels.
+QFont FittingFont(QFont font, const std::function<bool(const QFontMetrics&)>& fits);
+
 // A corner panel: a 5x magnifier of the frozen picture above a help panel with a read-out bar.
 class CornerPanel : public QFrame {
 public:
-    CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help);
+    // `widestReadout`: the longest read-out the panel will show; the bar's font is sized so that
+    // it fits, and the help texts' so that they fit their panel, with the fonts installed.
+    CornerPanel(QWidget* parent, const QImage& frozen, const QStringList& help,
+                const QString& widestReadout);
     void setMagnifierCentre(const QPoint& physical);
     // A small start cross shown in the magnifier only (never on the overlay's surface).
     void setStartCross(const std::optional<QPoint>& physical);

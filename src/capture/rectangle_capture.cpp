@@ -35,7 +35,8 @@ TRectangleCapture::TRectangleCapture(platform::Platform& platform, QImage frozen
     : CaptureOverlay(platform, std::move(frozen), QStringLiteral("Capture Rectangle"),
                      Qt::CrossCursor),
       hooks_(std::move(hooks)) {
-    CreateCornerPanels(panelMonitor, kHelp);
+    const QPoint last(frozen_.width() - 1, frozen_.height() - 1);
+    CreateCornerPanels(panelMonitor, kHelp, ReadoutText(last, QPoint(0, 0), last));
 }
 
 std::optional<QImage> TRectangleCapture::Run() {

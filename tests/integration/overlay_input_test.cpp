@@ -5,6 +5,7 @@
 #include "program_driver.h"
 #include "x_server.h"
 
+#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -166,4 +167,61 @@ TEST(OverlayInput, TheCaptionQuestionOverAnOverlayIsAboveItAndGetsTheInput) {
         ASSERT_EQ(img.size(), QSize(201, 151)) << c.what;
         EXPECT_EQ(PatternMismatches(img, QPoint(100, 100)), 0) << c.what;
     }
+}
+
+TEST(OverlayLayout, TheReadOutBarHoldsItsWholeTextWithTheInstalledFonts) {
+    XServer server("1920x1080x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"capture", "rect", "--output", "/dev/null/never.png"});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(WindowShown(server, "Capture Rectangle"));
+    QThread::msleep(200);
+    const QRgb barColour = qRgb(200, 200, 200);
+    QRect bar;
+    QImage shot;
+    ASSERT_TRUE(WaitFor([&] {
+        shot = p->grabber->grab(QRect(0, 0, 1920, 1080));
+        // The bar: a run of 196 pixels of its colour.
+        for (int y = 0; y < shot.height() && bar.isEmpty(); ++y) {
+            int run = 0;
+            for (int x = 0; x < shot.width(); ++x) {
+                run = (shot.pixel(x, y) & 0xFFFFFF) == (barColour & 0xFFFFFF) ? run + 1 : 0;
+                if (run == 196) {
+                    bar = QRect(x - 195, y, 196, 18);
+                    break;
+                }
+            }
+        }
+        return !bar.isEmpty();
+    })) << "no read-out bar on the screen";
+    const QImage before = shot.copy(bar);
+    // The longest read-out of a drag: four-digit numbers everywhere.
+    ASSERT_TRUE(XDoTool(
+        server, {"mousemove", "1900", "1060", "mousedown", "1", "mousemove", "1000", "1000"}));
+    QImage last;
+    ASSERT_TRUE(WaitFor([&] {
+        shot = p->grabber->grab(QRect(0, 0, 1920, 1080));
+        const QImage now = shot.copy(bar);
+        const bool settled = now != before && now == last;
+        last = now;
+        return settled;
+    })) << "the read-out did not follow the drag";
+    shot.copy(bar.adjusted(-6, -210, 6, 140)).save(QDir::tempPath() + "/kvc-corner-panel.png");
+    int textPixels = 0, rightmostText = -1;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            if ((shot.pixel(x, y) & 0xFFFFFF) != (barColour & 0xFFFFFF)) {
+                ++textPixels;
+                rightmostText = std::max(rightmostText, x);
+            }
+    EXPECT_GT(textPixels, 100) << "the read-out shows its text";
+    EXPECT_LT(rightmostText, bar.right() - 2) << "the text ends inside the bar, nothing cut off";
+    XDoTool(server, {"key", "Escape"});
+    EXPECT_TRUE(run.waitForFinished(10000));
 }
