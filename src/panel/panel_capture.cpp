@@ -280,9 +280,10 @@ void TMainPanel::FinishCapture(CaptureRequest& request) {
         Respond(request, DeliveryOutcome::Cancelled());
     } else {
         // Nothing was captured though the user asked for it: say so, never pass it off as a
-        // cancel.
+        // cancel. A command without a panel of its own reports it on its error output.
         Respond(request, DeliveryOutcome::Failed(texts::ScreenUnreadable()));
-        QMessageBox::critical(nullptr, texts::ProgramTitle(), texts::ScreenUnreadable());
+        if (!options_.headless)
+            QMessageBox::critical(nullptr, texts::ProgramTitle(), texts::ScreenUnreadable());
     }
     Busy = false;
     ScheduleMemoryTrim();

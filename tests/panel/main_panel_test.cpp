@@ -286,6 +286,34 @@ TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     EXPECT_EQ(reply->code, 2) << "modes not built yet say so";
 }
 
+TEST(MainPanelCapture, AnUnreadableScreenIsAFailureNotACancel) {
+    CaptureFixture f;
+    f.writeSettings([](auto& s) { s.AudioNotification = false; });
+    f.desktop.screenUnreadable = true;
+    TMainPanel panel(*f.platform, f.options());
+    for (const CaptureMode mode :
+         {CaptureMode::FullScreen, CaptureMode::ActiveWindow, CaptureMode::Rectangle}) {
+        QString shown;
+        testing_support::AnswerModals({[&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                shown = box->text();
+                box->accept();
+            } else {
+                w->close();
+            }
+        }});
+        std::optional<platform::InstanceReply> reply;
+        CaptureRequest request;
+        request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+        panel.RunCapture(mode, false, request);
+        ASSERT_TRUE(reply.has_value()) << int(mode);
+        EXPECT_EQ(reply->code, 2) << int(mode);
+        EXPECT_FALSE(reply->message.isEmpty()) << int(mode);
+        EXPECT_EQ(shown, reply->message) << "the user is told too";
+        EXPECT_FALSE(panel.busy());
+    }
+}
+
 TEST(MainPanelCapture, TrayCommandsAreDisabledWhileTheEditorIsOpen) {
     CaptureFixture f;
     f.writeSettings([](auto& s) {

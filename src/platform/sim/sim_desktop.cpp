@@ -20,7 +20,7 @@ class SimGrabber final : public ScreenGrabber {
 public:
     explicit SimGrabber(SimDesktop& d) : d_(d) {}
     QImage grab(const QRect& rect) override {
-        if (rect.isEmpty())
+        if (rect.isEmpty() || d_.screenUnreadable)
             return {};
         QImage out(rect.size(), QImage::Format_RGB32);
         out.fill(Qt::white);

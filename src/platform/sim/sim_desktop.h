@@ -20,6 +20,7 @@ public:
     QVector<QRect> monitors{QRect(0, 0, 1920, 1080)};
     int dpi = 96;
     QImage screen;
+    bool screenUnreadable = false; // every grab fails, as on a display that refuses reading
 
     QVector<WindowInfo> windows; // parents before children, topmost top-level first
     WindowId foreground = kNoWindow;
