@@ -13,7 +13,9 @@
 
 namespace kvc::testing_support {
 
-inline void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
+// Returns the answering timer; it deletes itself after the last step, and a test may delete it
+// earlier to drop the steps left.
+inline QTimer* AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
     auto remaining = std::make_shared<std::vector<std::function<void(QWidget*)>>>(std::move(steps));
     auto* timer = new QTimer(qApp);
     QObject::connect(timer, &QTimer::timeout, timer, [remaining, timer] {
@@ -31,6 +33,7 @@ inline void AnswerModals(std::vector<std::function<void(QWidget*)>> steps) {
             timer->deleteLater();
     });
     timer->start(50);
+    return timer;
 }
 
 } // namespace kvc::testing_support

@@ -86,6 +86,8 @@ public:
     // A file dropped on the panel: its bytes are kept when it was written moments ago, and it
     // opens in the editor once the drag has finished.
     void DropFile(const QString& path);
+    // A dropped file waits to be opened.
+    bool dropPending() const { return FullPreviewTimer.isActive() || !DroppedFile.isEmpty(); }
 
     // ---- post-processing shared with the overlays and the editor. Each does its work only when
     // its setting is on or `force` is set; the caption dialog and the renderers join them with

@@ -10,6 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QFileDialog>
+#include <QPointer>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -337,3 +343,127 @@ TEST(MainPanelCapture, TrayCommandsAreDisabledWhileTheEditorIsOpen) {
     Q_EMIT panel.trayMenu()->aboutToShow();
     EXPECT_TRUE(panel.trayMenu()->actions().first()->isVisible());
 }
+
+TEST(MainPanelDrop, FilesDroppedOnThePanel) {
+    CaptureFixture f;
+    QTemporaryDir files;
+    const QString picture = files.filePath("shot.png");
+    const QString garbage = files.filePath("notes.png");
+    const QString oldPicture = files.filePath("old.png");
+    const QString recentGone = files.filePath("download.png");
+    QImage(40, 30, QImage::Format_RGB32).save(picture);
+    QImage(40, 30, QImage::Format_RGB32).save(oldPicture);
+    QImage(20, 10, QImage::Format_RGB32).save(recentGone);
+    QFile g(garbage);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("this is no picture");
+    g.close();
+    // Written long ago: its bytes are not kept at the drop, so once gone it is gone.
+    QFile old(oldPicture);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+    old.close();
+
+    enum class Expect { Nothing, Editor, Message };
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void()> afterDrop; // runs before the panel opens the file
+        Expect expect;
+        QSize pictureSize;
+    };
+    const std::vector<Case> cases = {
+        {"a folder does nothing", files.path(), {}, Expect::Nothing, {}},
+        {"a picture opens in the editor", picture, {}, Expect::Editor, QSize(40, 30)},
+        {"a file that is no picture says so", garbage, {}, Expect::Message, {}},
+        {"an old file gone before it opens does nothing", oldPicture,
+         [&] { QFile::remove(oldPicture); }, Expect::Nothing, {}},
+        {"a file written moments ago opens from the bytes kept at the drop", recentGone,
+         [&] { QFile::remove(recentGone); }, Expect::Editor, QSize(20, 10)},
+    };
+    TMainPanel panel(*f.platform, f.options());
+    panel.ShowPanel();
+    for (const Case& c : cases) {
+        bool sawEditor = false, sawMessage = false, sawOther = false;
+        bool busyMeanwhile = false, hiddenMeanwhile = false;
+        QString message;
+        QPointer<QTimer> answering = testing_support::AnswerModals({[&](QWidget* w) {
+            busyMeanwhile = panel.busy();
+            hiddenMeanwhile = !panel.isVisible();
+            if (auto* editor = qobject_cast<TMainWin*>(w)) {
+                sawEditor = editor->ImageFrame()->ImageEn()->image().size() == c.pictureSize;
+                sawEditor = sawEditor && editor == panel.captureEditor();
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                sawMessage = true;
+                message = box->text();
+            } else {
+                sawOther = true;
+            }
+            w->close();
+        }});
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(c.path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&panel, &enter);
+        EXPECT_EQ(enter.isAccepted(), QFileInfo(c.path).isFile()) << c.what;
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&panel, &drop);
+        if (c.afterDrop)
+            c.afterDrop();
+        if (c.expect == Expect::Nothing) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.dropPending(); }, 5000)) << c.what;
+            QCoreApplication::processEvents();
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sawEditor || sawMessage || sawOther; }, 5000))
+                << c.what;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.busy(); }, 5000)) << c.what;
+            EXPECT_TRUE(busyMeanwhile) << c.what;
+            EXPECT_TRUE(hiddenMeanwhile) << c.what << ": the panel hides while the file is open";
+        }
+        EXPECT_EQ(sawEditor, c.expect == Expect::Editor) << c.what;
+        EXPECT_EQ(sawMessage, c.expect == Expect::Message) << c.what;
+        if (sawMessage) {
+            EXPECT_EQ(message, QString::fromUtf8("無法識別的格式!")) << c.what;
+        }
+        EXPECT_FALSE(sawOther) << c.what;
+        EXPECT_TRUE(panel.isVisible()) << c.what << ": shown again afterwards";
+        EXPECT_FALSE(panel.busy()) << c.what;
+        delete answering.data(); // an unused step must not answer the next case
+    }
+}
+
+TEST(MainPanelOpenFile, BusyFromTheFileDialogOnAndTheEditorIsTheCaptureEditor) {
+    CaptureFixture f;
+    QTemporaryDir files;
+    const QString picture = files.filePath("open.png");
+    QImage(33, 22, QImage::Format_RGB32).save(picture);
+    TMainPanel panel(*f.platform, f.options());
+    bool busyInDialog = false, editorIsCaptureEditor = false, sawPicture = false;
+    testing_support::AnswerModals({
+        [&](QWidget* w) {
+            busyInDialog = panel.busy();
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->selectFile(picture);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        [&](QWidget* w) {
+            auto* editor = qobject_cast<TMainWin*>(w);
+            editorIsCaptureEditor = editor && editor == panel.captureEditor();
+            sawPicture = editor && editor->ImageFrame()->ImageEn()->image().size() == QSize(33, 22);
+            w->close();
+        },
+    });
+    QAction* open = nullptr;
+    for (QAction* a : panel.trayMenu()->actions())
+        if (a->text() == QString::fromUtf8("在編輯器中開啟檔案"))
+            open = a;
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_TRUE(busyInDialog) << "no capture may start while the file dialog is open";
+    EXPECT_TRUE(sawPicture);
+    EXPECT_TRUE(editorIsCaptureEditor) << "the tray can bring this editor to the front";
+    EXPECT_FALSE(panel.busy());
+    EXPECT_EQ(panel.captureEditor(), nullptr);
+}
+
