@@ -37,8 +37,14 @@ EditorPlacement ComputeEditorPlacement(const TProgramSettings& s, const QRect& d
     }
     if (!p.fromSaved)
         p.client = QRect(CentreOn(panelMonitor, def), def);
-    p.maximized = desk.width() < 1024 || s.Maximized;
+    // A small screen is a small monitor: several monitors side by side make a wide desktop
+    // without giving the window any more room.
+    p.maximized = panelMonitor.width() < 1024 || s.Maximized;
     return p;
+}
+
+EditorButtons EditorButtonsFor(int monitorWidth) {
+    return {monitorWidth >= 1280, monitorWidth >= 1024};
 }
 
 bool ShouldStoreEditorGeometry(const QRect& normal, const QRect& desk) {

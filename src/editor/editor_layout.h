@@ -20,6 +20,13 @@ EditorPlacement ComputeEditorPlacement(const TProgramSettings& s, const QRect& d
                                        const QVector<QRect>& monitors, const QRect& panelMonitor);
 QSize DefaultEditorClientSize(const QSize& monitor);
 
+// The button-bar buttons that a monitor of this width has room for.
+struct EditorButtons {
+    bool resize = true;
+    bool caption = true;
+};
+EditorButtons EditorButtonsFor(int monitorWidth);
+
 // Whether the closing window's normal rectangle may be stored.
 bool ShouldStoreEditorGeometry(const QRect& normal, const QRect& desktop);
 

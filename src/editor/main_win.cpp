@@ -87,14 +87,10 @@ TimgFrame::TimgFrame(EditorContext& context, QWidget* parent)
     connect(&CheckerTimer, &QTimer::timeout, this, &TimgFrame::refreshStates);
     CheckerTimer.start();
 
-    // On small screens the least used buttons make room.
-    const int screenWidth = context.platform.desktop->virtualDesktop().width();
-    if (screenWidth < 1024) {
-        action(QStringLiteral("BntResize"))->setVisible(false);
-        action(QStringLiteral("BntText"))->setVisible(false);
-    } else if (screenWidth < 1280) {
-        action(QStringLiteral("BntResize"))->setVisible(false);
-    }
+    // On small monitors the least used buttons make room.
+    const EditorButtons room = EditorButtonsFor(context.panelMonitor.width());
+    action(QStringLiteral("BntResize"))->setVisible(room.resize);
+    action(QStringLiteral("BntText"))->setVisible(room.caption);
     refreshStates();
 }
 

@@ -87,6 +87,29 @@ TEST(EditorLayout, PlacementRules) {
                                        QRect(0, 0, 800, 600))
                     .maximized);
     EXPECT_EQ(DefaultEditorClientSize(QSize(1920, 1200)), QSize(1200, 800));
+
+    // The screen-size rules look at the monitor, not at the desktop all monitors make.
+    struct MonitorCase {
+        const char* what;
+        QVector<QRect> monitors;
+        bool maximized, resizeButton, captionButton;
+    };
+    for (const MonitorCase& c : std::vector<MonitorCase>{
+             {"two 1024-wide monitors", {QRect(0, 0, 1024, 768), QRect(1024, 0, 1024, 768)},
+              false, false, true},
+             {"800-wide monitor beside a large one",
+              {QRect(0, 0, 800, 600), QRect(800, 0, 1920, 1080)}, true, false, false},
+             {"one 1280-wide monitor", {QRect(0, 0, 1280, 1024)}, false, true, true},
+         }) {
+        QRect all;
+        for (const QRect& m : c.monitors)
+            all = all.united(m);
+        const QRect panelMonitor = c.monitors.first();
+        EXPECT_EQ(ComputeEditorPlacement(s, all, c.monitors, panelMonitor).maximized, c.maximized)
+            << c.what;
+        EXPECT_EQ(EditorButtonsFor(panelMonitor.width()).resize, c.resizeButton) << c.what;
+        EXPECT_EQ(EditorButtonsFor(panelMonitor.width()).caption, c.captionButton) << c.what;
+    }
     EXPECT_EQ(DefaultEditorClientSize(QSize(1280, 1024)), QSize(1000, 500));
     EXPECT_EQ(DefaultEditorClientSize(QSize(1000, 700)), QSize(750, 480));
 
