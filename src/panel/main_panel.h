@@ -7,7 +7,6 @@
 #include "base/program_settings.h"
 #include "base/settings_store.h"
 #include "capture/capture_pipeline.h"
-#include "capture/overlay_support.h"
 #include "platform/platform.h"
 
 #include <QDateTime>
@@ -30,6 +29,7 @@ class QToolButton;
 namespace kvc {
 
 struct DeliveryOutcome;
+struct ShapedCapture;
 struct EditorContext;
 class TMainWin;
 

@@ -2,6 +2,7 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -55,10 +56,6 @@ TEST(UiHelpers, NeutralResultsWithoutAWindow) {
     EXPECT_FALSE(ForceForegroundWindow(*p, static_cast<QWidget*>(nullptr)));
     EXPECT_FALSE(ForceForegroundWindow(*p, platform::WindowId(12345))) << "no such window";
     EXPECT_TRUE(GetNormalWindowRect(nullptr).isEmpty());
-    FocusIfActive(nullptr);
-    SetRedraw(nullptr, true);
-    ClickToForeground(*p, nullptr, true);
-    EXPECT_FALSE(CreateShellLink(*p, "/bin/true", "/tmp/x.desktop", {}, "x"));
 
     platform::WindowInfo w;
     w.id = 7;
@@ -68,4 +65,35 @@ TEST(UiHelpers, NeutralResultsWithoutAWindow) {
 
     SyntheticClick(*p);
     EXPECT_EQ(d.inputLog, (QStringList{"press left", "release left"}));
+}
+
+TEST(UiHelpers, WindowsFocusRedrawAndLaunchers) {
+    platform::sim::SimDesktop d;
+    auto p = d.createPlatform("ui-helpers-windows");
+    QWidget form;
+    QWidget* first = new QWidget(&form);
+    QWidget* second = new QWidget(&form);
+    for (QWidget* w : {first, second})
+        w->setFocusPolicy(Qt::StrongFocus);
+    form.show();
+
+    ClickToForeground(*p, &form, true);
+    EXPECT_EQ(QApplication::activeWindow(), &form) << "the form is in front";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the pointer shows again";
+    first->setFocus();
+    FocusIfActive(second);
+    EXPECT_TRUE(second->hasFocus()) << "the application is active: the control gets the focus";
+
+    SetRedraw(&form, true);
+    EXPECT_FALSE(form.updatesEnabled());
+    SetRedraw(&form, false);
+    EXPECT_TRUE(form.updatesEnabled());
+
+    EXPECT_TRUE(CreateShellLink(*p, "/opt/kvc/korvelant-capture", "/home/u/kvc.desktop",
+                                {"-Silent"}, "Korvelant Capture"));
+    EXPECT_EQ(d.shortcuts["/home/u/kvc.desktop"],
+              (QStringList{"/opt/kvc/korvelant-capture", "-Silent", "Korvelant Capture"}));
+    d.shortcutsRefused = true;
+    EXPECT_FALSE(CreateShellLink(*p, "/opt/kvc/korvelant-capture", "/ro/kvc.desktop", {}, "x"))
+        << "a launcher that could not be written is reported";
 }

@@ -122,22 +122,22 @@ TEST(CaptureCommand, ClipboardIsServedToOtherPrograms) {
     ASSERT_EQ(img.size(), QSize(640, 480));
     EXPECT_EQ(Mismatches(img, whole), 0);
 
+    // The keeper of this server's clipboard: its hand-over file lies in the server's private
+    // runtime folder.
+    const auto keeperRunning = [&] {
+        QProcess ps;
+        ps.start("pgrep", {"-f", "serve-clipboard " + server.runtimeDir()});
+        ps.waitForFinished();
+        return !ps.readAllStandardOutput().trimmed().isEmpty();
+    };
+    ASSERT_TRUE(keeperRunning()) << "a process of its own keeps the picture on the clipboard";
+
     // Another program takes the clipboard over: the keeper process ends.
     QProcess take;
     take.setProcessEnvironment(server.environment());
     take.start("sh", {"-c", "printf other | xclip -selection clipboard -i -loops 1 &"});
     take.waitForFinished(5000);
-    QElapsedTimer clock;
-    clock.start();
-    bool gone = false;
-    while (!gone && clock.elapsed() < 5000) {
-        QProcess ps;
-        ps.start("pgrep", {"-f", "korvelant-capture --serve-clipboard"});
-        ps.waitForFinished();
-        gone = ps.readAllStandardOutput().trimmed().isEmpty();
-        QThread::msleep(100);
-    }
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(xtest::WaitFor([&] { return !keeperRunning(); }));
 }
 
 TEST(CaptureCommand, TwoMonitorsFullScreenTakesTheMonitorUnderThePointerWithItsCursor) {

@@ -8,18 +8,19 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QMenu>
-#include <QFileDialog>
-#include <QPointer>
-#include <QMimeData>
-#include <QUrl>
 #include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
@@ -49,10 +50,6 @@ struct PanelFixture {
         ASSERT_TRUE(SaveSettings(s, f));
     }
 };
-
-void SettleTimers() {
-    QTest::qWait(80); // the silent start hides the panel 30 ms after creation
-}
 
 } // namespace
 
@@ -112,11 +109,14 @@ TEST(MainPanelActivation, OnlyShowMeShowsAHiddenPanel) {
     for (const Case& c : cases) {
         PanelFixture f;
         TMainPanel panel(*f.platform, f.options({"-Silent"}));
-        SettleTimers();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }, 5000))
+            << "the silent start has hidden the panel";
         if (c.startVisible)
             panel.ShowPanel();
         panel.HandleActivation(c.text);
         EXPECT_EQ(panel.isVisible(), c.visibleAfter) << c.what;
+        // Without a tray the panel would minimise rather than hide: that must not happen either.
+        EXPECT_FALSE(panel.isMinimized()) << c.what;
         if (panel.isVisible()) {
             EXPECT_EQ(panel.width(), PanelWidthFor(false, false))
                 << c.what << ": shown at full width";
@@ -376,8 +376,11 @@ TEST(MainPanelDrop, FilesDroppedOnThePanel) {
         {"a folder does nothing", files.path(), {}, Expect::Nothing, {}},
         {"a picture opens in the editor", picture, {}, Expect::Editor, QSize(40, 30)},
         {"a file that is no picture says so", garbage, {}, Expect::Message, {}},
-        {"an old file gone before it opens does nothing", oldPicture,
-         [&] { QFile::remove(oldPicture); }, Expect::Nothing, {}},
+        {"an old file gone before it opens does nothing",
+         oldPicture,
+         [&] { QFile::remove(oldPicture); },
+         Expect::Nothing,
+         {}},
         {"a file written moments ago opens from the bytes kept at the drop", recentGone,
          [&] { QFile::remove(recentGone); }, Expect::Editor, QSize(20, 10)},
     };
@@ -444,7 +447,11 @@ TEST(MainPanelOpenFile, BusyFromTheFileDialogOnAndTheEditorIsTheCaptureEditor) {
             busyInDialog = panel.busy();
             auto* dialog = qobject_cast<QFileDialog*>(w);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(picture);
+            // Typed into the name field, as a user would: the dialog's file list fills
+            // itself later.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(picture);
             QMetaObject::invokeMethod(dialog, "accept");
         },
         [&](QWidget* w) {
@@ -466,4 +473,3 @@ TEST(MainPanelOpenFile, BusyFromTheFileDialogOnAndTheEditorIsTheCaptureEditor) {
     EXPECT_FALSE(panel.busy());
     EXPECT_EQ(panel.captureEditor(), nullptr);
 }
-

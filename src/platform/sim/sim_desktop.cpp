@@ -199,9 +199,12 @@ public:
         d_.openedPaths << path;
         return true;
     }
-    bool createShortcut(const QString&, const QString&, const QStringList&,
-                        const QString&) override {
-        return false;
+    bool createShortcut(const QString& target, const QString& linkFile,
+                        const QStringList& arguments, const QString& description) override {
+        if (d_.shortcutsRefused)
+            return false;
+        d_.shortcuts[linkFile] = QStringList{target} + arguments + QStringList{description};
+        return true;
     }
     bool sendMail(const MailMessage& m) override {
         d_.sentMail << m;

@@ -46,6 +46,9 @@ public:
     // holds the input.
     bool sendOverlayInput(const OverlayInputEvent& event);
     QStringList openedPaths;
+    // Launchers written: link file -> target, arguments..., description.
+    std::map<QString, QStringList> shortcuts;
+    bool shortcutsRefused = false; // as a folder that cannot be written
     QVector<MailMessage> sentMail;
 
     // Paints the screen content from the monitors' union; white outside every monitor.
