@@ -41,6 +41,11 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
     raise();
     activateWindow();
     QCoreApplication::processEvents();
+    // Armed before input is taken, so that no event that arrives from then on is lost.
+    inputReleased_ = false;
+    // The one live reading of the pointer: where it is when the overlay comes up.
+    pointer_ = platform_.cursor->position() - desktop_.topLeft();
+    arm();
     inputFromPlatform_ =
         platform_.overlayInput &&
         platform_.overlayInput->grab(platform::WindowId(winId()),
@@ -49,11 +54,6 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
         grabMouse();
         grabKeyboard();
     }
-    inputReleased_ = false;
-    // The one live reading of the pointer: where it is when the overlay comes up.
-    pointer_ = platform_.cursor->position() - desktop_.topLeft();
-    QCoreApplication::processEvents();
-    arm();
     QEventLoop loop;
     while (!done_ && isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);

@@ -4,6 +4,7 @@
 #include "rectangle_state.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -15,13 +16,17 @@
 namespace kvc {
 namespace {
 
-const QStringList kHelp = {
-    QStringLiteral("- 點擊並/或拖曳滑鼠左鍵來定義任意區域"),
-    QStringLiteral("- 空白鍵確認路徑中的點"),
-    QStringLiteral("- 按 Enter 鍵或滑鼠雙擊來關閉路徑"),
-    QStringLiteral("- 方向鍵移動"),
-    QStringLiteral("- 按 Esc 鍵取消"),
-};
+// Read when the overlay is made, so that a translation installed by then applies.
+QStringList HelpTexts() {
+    return {
+        QCoreApplication::translate("kvc::TCaptureFreeHand",
+                                    "- 點擊並/或拖曳滑鼠左鍵來定義任意區域"),
+        QCoreApplication::translate("kvc::TCaptureFreeHand", "- 空白鍵確認路徑中的點"),
+        QCoreApplication::translate("kvc::TCaptureFreeHand", "- 按 Enter 鍵或滑鼠雙擊來關閉路徑"),
+        QCoreApplication::translate("kvc::TCaptureFreeHand", "- 方向鍵移動"),
+        QCoreApplication::translate("kvc::TCaptureFreeHand", "- 按 Esc 鍵取消"),
+    };
+}
 
 FreehandCaptureState::Button ButtonOf(platform::MouseButton b) {
     return b == platform::MouseButton::Left    ? FreehandCaptureState::Button::Left
@@ -37,9 +42,11 @@ QString FreehandReadout(const QPoint& p) {
 
 TCaptureFreeHand::TCaptureFreeHand(platform::Platform& platform, QImage frozen,
                                    const QRect& panelMonitor, QRgb fill, OverlayHooks hooks)
-    : CaptureOverlay(platform, std::move(frozen), QStringLiteral("擷取手繪"), Qt::CrossCursor),
+    : CaptureOverlay(platform, std::move(frozen),
+                     QCoreApplication::translate("kvc::TCaptureFreeHand", "擷取手繪"),
+                     Qt::CrossCursor),
       cleanCopy_(frozen_), fill_(fill), hooks_(std::move(hooks)) {
-    CreateCornerPanels(panelMonitor, kHelp,
+    CreateCornerPanels(panelMonitor, HelpTexts(),
                        FreehandReadout(QPoint(frozen_.width() - 1, frozen_.height() - 1)));
 }
 

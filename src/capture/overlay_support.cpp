@@ -58,8 +58,7 @@ QRect XorLine(QImage& image, const QPoint& from, const QPoint& to) {
 
 void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb key) {
     if (hooks.setKeyColor)
-        hooks.setKeyColor(unsigned(qRed(key)) | (unsigned(qGreen(key)) << 8) |
-                          (unsigned(qBlue(key)) << 16));
+        hooks.setKeyColor(RgbToColor(key));
     if (hooks.applyEffects)
         hooks.applyEffects(picture);
     if (hooks.applyCaption)

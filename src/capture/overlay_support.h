@@ -2,6 +2,8 @@
 // What the capture overlays share: exclusive-or marks drawn into the frozen picture, the corner
 // panel with its magnifier and help text, and the hooks into the pipeline's post-processing.
 
+#include "base/colour.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -38,9 +40,9 @@ struct OverlayHooks {
     bool useCaption = false;
     // Modal caption dialog, shown above `overlay`, which has given up pointer and keyboard.
     std::function<void(QWidget* overlay)> askCaptionText;
-    std::function<void(QImage&)> applyEffects;     // edge effects, as the settings ask
-    std::function<void(QImage&)> applyCaption;     // caption band, as the settings ask
-    std::function<void(unsigned int)> setKeyColor; // the colour outside the shape (BGR)
+    std::function<void(QImage&)> applyEffects; // edge effects, as the settings ask
+    std::function<void(QImage&)> applyCaption; // caption band, as the settings ask
+    std::function<void(TColor)> setKeyColor;   // the colour outside the shape
 };
 
 // The end of every overlay capture: record the key colour, then the edge effects, then the

@@ -3,6 +3,7 @@
 #include "base/colour.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -13,14 +14,18 @@
 namespace kvc {
 namespace {
 
-const QStringList kHelp = {
-    QStringLiteral("- 點擊並拖放滑鼠左鍵選取一個範圍"),
-    QStringLiteral(
-        "- 或: 點擊一個點，然後移動滑鼠到另一個點並點擊，也可以定義一個範圍。 (2 點選取)"),
-    QStringLiteral("- Enter 或 Space 鍵確認"),
-    QStringLiteral("- 方向鍵移動"),
-    QStringLiteral("- 按 Esc 鍵取消"),
-};
+// Read when the overlay is made, so that a translation installed by then applies.
+QStringList HelpTexts() {
+    return {
+        QCoreApplication::translate("kvc::TRectangleCapture", "- 點擊並拖放滑鼠左鍵選取一個範圍"),
+        QCoreApplication::translate(
+            "kvc::TRectangleCapture",
+            "- 或: 點擊一個點，然後移動滑鼠到另一個點並點擊，也可以定義一個範圍。 (2 點選取)"),
+        QCoreApplication::translate("kvc::TRectangleCapture", "- Enter 或 Space 鍵確認"),
+        QCoreApplication::translate("kvc::TRectangleCapture", "- 方向鍵移動"),
+        QCoreApplication::translate("kvc::TRectangleCapture", "- 按 Esc 鍵取消"),
+    };
+}
 
 RectangleCaptureState::Button ButtonOf(platform::MouseButton b) {
     return b == platform::MouseButton::Left    ? RectangleCaptureState::Button::Left
@@ -36,7 +41,7 @@ TRectangleCapture::TRectangleCapture(platform::Platform& platform, QImage frozen
                      Qt::CrossCursor),
       hooks_(std::move(hooks)) {
     const QPoint last(frozen_.width() - 1, frozen_.height() - 1);
-    CreateCornerPanels(panelMonitor, kHelp, ReadoutText(last, QPoint(0, 0), last));
+    CreateCornerPanels(panelMonitor, HelpTexts(), ReadoutText(last, QPoint(0, 0), last));
 }
 
 std::optional<QImage> TRectangleCapture::Run() {

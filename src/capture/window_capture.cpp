@@ -3,6 +3,7 @@
 #include "cut_out.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -29,7 +30,8 @@ QRegion OutlineFrame(const QRegion& region) {
 
 TCaptureWindows::TCaptureWindows(platform::Platform& platform, QImage frozen,
                                  CandidateMap candidates, QRgb fill, OverlayHooks hooks)
-    : CaptureOverlay(platform, std::move(frozen), QStringLiteral("擷取視窗"),
+    : CaptureOverlay(platform, std::move(frozen),
+                     QCoreApplication::translate("kvc::TCaptureWindows", "擷取視窗"),
                      Qt::PointingHandCursor),
       candidates_(std::move(candidates)), fill_(fill), hooks_(std::move(hooks)) {}
 

@@ -2,6 +2,8 @@
 
 #include "base/system_helpers.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace kvc {
@@ -53,17 +55,21 @@ bool ShouldStoreEditorGeometry(const QRect& normal, const QRect& desk) {
 }
 
 QString SizeStatusText(const QSize& image) {
-    return QStringLiteral("大小: %1 x %2").arg(image.width()).arg(image.height());
+    return QCoreApplication::translate("kvc::TimgFrame", "大小: %1 x %2")
+        .arg(image.width())
+        .arg(image.height());
 }
 
 QString ZoomStatusText(double zoom) {
-    return QStringLiteral("縮放: %1%").arg(std::lround(zoom));
+    return QCoreApplication::translate("kvc::TimgFrame", "縮放: %1%").arg(std::lround(zoom));
 }
 
 QString SelectionStatusText(const QRect& box) {
     if (box.isEmpty())
         return QString();
-    return QStringLiteral("選取: %1 x %2").arg(box.width()).arg(box.height());
+    return QCoreApplication::translate("kvc::TimgFrame", "選取: %1 x %2")
+        .arg(box.width())
+        .arg(box.height());
 }
 
 } // namespace kvc

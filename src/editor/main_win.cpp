@@ -128,67 +128,70 @@ bool TimgFrame::BntOpenClick() {
 
 void TimgFrame::buildCommands() {
     TImageView* v = view_;
-    addCommand("Open", "開啟", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
-    addCommand("SaveAs", "另存為", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { BntSaveClick(); });
-    addCommand("SaveSelectionAs", "選區另存為", QKeySequence(Qt::ALT | Qt::Key_S), nullptr);
+    addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
+    addCommand("SaveAs", tr("另存為"), QKeySequence(Qt::CTRL | Qt::Key_S),
+               [this] { BntSaveClick(); });
+    addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S), nullptr);
     addCommand("Email", "Email", {}, nullptr);
-    addCommand("Print", "列印", QKeySequence(Qt::CTRL | Qt::Key_P), [this] { BntPrintClick(); });
-    addCommand("Close", "關閉", QKeySequence(Qt::ALT | Qt::Key_X),
+    addCommand("Print", tr("列印"), QKeySequence(Qt::CTRL | Qt::Key_P),
+               [this] { BntPrintClick(); });
+    addCommand("Close", tr("關閉"), QKeySequence(Qt::ALT | Qt::Key_X),
                [this] { Q_EMIT closeRequested(); });
-    addCommand("Undo", "復原", QKeySequence(Qt::CTRL | Qt::Key_Z), [v] { v->Undo(); });
-    addCommand("Redo", "重做", QKeySequence(Qt::CTRL | Qt::Key_Y), [v] { v->Redo(); });
-    addCommand("SelectAll", "選取全部", QKeySequence(Qt::CTRL | Qt::Key_A),
+    addCommand("Undo", tr("復原"), QKeySequence(Qt::CTRL | Qt::Key_Z), [v] { v->Undo(); });
+    addCommand("Redo", tr("重做"), QKeySequence(Qt::CTRL | Qt::Key_Y), [v] { v->Redo(); });
+    addCommand("SelectAll", tr("選取全部"), QKeySequence(Qt::CTRL | Qt::Key_A),
                [v] { v->selectAll(); });
-    addCommand("SelectNone", "全部不選", QKeySequence(Qt::CTRL | Qt::Key_D),
+    addCommand("SelectNone", tr("全部不選"), QKeySequence(Qt::CTRL | Qt::Key_D),
                [v] { v->selectNone(); });
-    addCommand("SelectionSize", "選取大小", QKeySequence(Qt::CTRL | Qt::Key_K), nullptr);
-    addCommand("InvertSelection", "反向選取", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
+    addCommand("SelectionSize", tr("選取大小"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr);
+    addCommand("InvertSelection", tr("反向選取"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                nullptr);
-    addCommand("ZoomToSelection", "縮放選區", {}, nullptr);
-    addCommand("Crop", "裁剪", QKeySequence(Qt::Key_X), nullptr);
-    addCommand("Cut", "剪切", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
-    addCommand("Copy", "複製", QKeySequence(Qt::CTRL | Qt::Key_C), [this] { CopyToClipboard(); });
-    addCommand("Paste", "貼上", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
-    addCommand("Delete", "移除", QKeySequence(Qt::Key_Delete), nullptr);
-    addCommand("RotateLeft", "向左旋轉", QKeySequence(Qt::Key_L), nullptr);
-    addCommand("RotateRight", "向右旋轉", QKeySequence(Qt::Key_R), nullptr);
-    addCommand("FlipHorizontally", "水平翻轉", QKeySequence(Qt::Key_H), nullptr);
-    addCommand("FlipVertically", "垂直翻轉", QKeySequence(Qt::Key_V), nullptr);
-    addCommand("BntResize", "調整大小", QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
-    addCommand("CanvasSize", "畫布大小", QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
-    addCommand("ExpandCanvas", "擴大畫布", QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
-    addCommand("BCG", "亮度 對比度 灰階", QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
-    addCommand("HSL", "色度 飽和度 明度", {}, nullptr);
-    addCommand("RGB", "RGB 層級", QKeySequence(Qt::CTRL | Qt::Key_L), nullptr);
-    addCommand("SharpenBlur", "銳化 / 模糊", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    addCommand("ZoomToSelection", tr("縮放選區"), {}, nullptr);
+    addCommand("Crop", tr("裁剪"), QKeySequence(Qt::Key_X), nullptr);
+    addCommand("Cut", tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
+    addCommand("Copy", tr("複製"), QKeySequence(Qt::CTRL | Qt::Key_C),
+               [this] { CopyToClipboard(); });
+    addCommand("Paste", tr("貼上"), QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
+    addCommand("Delete", tr("移除"), QKeySequence(Qt::Key_Delete), nullptr);
+    addCommand("RotateLeft", tr("向左旋轉"), QKeySequence(Qt::Key_L), nullptr);
+    addCommand("RotateRight", tr("向右旋轉"), QKeySequence(Qt::Key_R), nullptr);
+    addCommand("FlipHorizontally", tr("水平翻轉"), QKeySequence(Qt::Key_H), nullptr);
+    addCommand("FlipVertically", tr("垂直翻轉"), QKeySequence(Qt::Key_V), nullptr);
+    addCommand("BntResize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
+    addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
+    addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
+    addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
+    addCommand("HSL", tr("色度 飽和度 明度"), {}, nullptr);
+    addCommand("RGB", tr("RGB 層級"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr);
+    addCommand("SharpenBlur", tr("銳化 / 模糊"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                nullptr);
-    addCommand("Transparency", "實行背景透明", QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
-    addCommand("Draw", "繪製文字、線條 ...", QKeySequence(Qt::Key_D), nullptr);
-    addCommand("BntText", "題注", QKeySequence(Qt::Key_N), nullptr);
-    addCommand("Edge", "邊緣 / 水印", QKeySequence(Qt::Key_G), nullptr);
-    addCommand("Gray", "灰階級", {}, nullptr);
-    addCommand("Sepia", "深褐色", {}, nullptr);
-    addCommand("Negative", "負片", {}, nullptr);
-    addCommand("ZoomIn", "拉近   +", {}, [v] { v->ZoomIn(); });
-    addCommand("ZoomOut", "拉遠   -", {}, [v] { v->ZoomOut(); });
-    addCommand("ActualSize", "實際大小", QKeySequence(Qt::Key_A), [v] { v->ActualSize(); });
-    addCommand("FitToWindow", "適合視窗", QKeySequence(Qt::Key_B),
+    addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
+    addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), nullptr);
+    addCommand("BntText", tr("題注"), QKeySequence(Qt::Key_N), nullptr);
+    addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), nullptr);
+    addCommand("Gray", tr("灰階級"), {}, nullptr);
+    addCommand("Sepia", tr("深褐色"), {}, nullptr);
+    addCommand("Negative", tr("負片"), {}, nullptr);
+    addCommand("ZoomIn", tr("拉近   +"), {}, [v] { v->ZoomIn(); });
+    addCommand("ZoomOut", tr("拉遠   -"), {}, [v] { v->ZoomOut(); });
+    addCommand("ActualSize", tr("實際大小"), QKeySequence(Qt::Key_A), [v] { v->ActualSize(); });
+    addCommand("FitToWindow", tr("適合視窗"), QKeySequence(Qt::Key_B),
                [v] { v->setZoom(v->FillWindowZoom(), false); });
     for (int z = 1; z <= 9; ++z)
         addCommand(QStringLiteral("Zoom%1").arg(z * 100), QStringLiteral("%1%").arg(z * 100),
                    QKeySequence(Qt::Key_0 + z), [v, z] { v->setZoom(z * 100.0); });
-    const char* modes[4] = {"拖曳", "矩形", "圓形", "手繪"};
+    const char* modes[4] = {QT_TR_NOOP("拖曳"), QT_TR_NOOP("矩形"), QT_TR_NOOP("圓形"),
+                            QT_TR_NOOP("手繪")};
     for (int m = 0; m < 4; ++m) {
-        QAction* a = addCommand(QStringLiteral("SelectMode%1").arg(m), QString::fromUtf8(modes[m]),
-                                {}, [this, m] {
-                                    context_.settings.SelectMode = m;
-                                    ApplySelectMode();
-                                });
+        QAction* a = addCommand(QStringLiteral("SelectMode%1").arg(m), tr(modes[m]), {}, [this, m] {
+            context_.settings.SelectMode = m;
+            ApplySelectMode();
+        });
         a->setCheckable(true);
     }
-    addCommand("Settings", "設定", QKeySequence(Qt::Key_F12), nullptr);
-    addCommand("Help", "幫助", QKeySequence(Qt::Key_F1), nullptr);
-    addCommand("About", "關於", {}, nullptr);
+    addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), nullptr);
+    addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), nullptr);
+    addCommand("About", tr("關於"), {}, nullptr);
 }
 
 void TimgFrame::buildMenus() {
@@ -198,7 +201,7 @@ void TimgFrame::buildMenus() {
             if (n == QLatin1String("-"))
                 m->addSeparator();
             else if (n == QLatin1String("@rotate")) {
-                QMenu* rotate = m->addMenu(QStringLiteral("旋轉"));
+                QMenu* rotate = m->addMenu(tr("旋轉"));
                 for (const char* r :
                      {"RotateLeft", "RotateRight", "FlipHorizontally", "FlipVertically"})
                     rotate->addAction(action(QString::fromLatin1(r)));
@@ -210,8 +213,8 @@ void TimgFrame::buildMenus() {
     QStringList zooms;
     for (int z = 1; z <= 9; ++z)
         zooms << QStringLiteral("Zoom%1").arg(z * 100);
-    menu("檔案", {"Open", "SaveAs", "SaveSelectionAs", "Email", "Print", "-", "Close"}, this);
-    menu("編輯",
+    menu(tr("檔案"), {"Open", "SaveAs", "SaveSelectionAs", "Email", "Print", "-", "Close"}, this);
+    menu(tr("編輯"),
          {"Undo",
           "Redo",
           "-",
@@ -237,12 +240,12 @@ void TimgFrame::buildMenus() {
           "SharpenBlur",
           "Transparency"},
          this);
-    menu("繪畫", {"Draw", "BntText"}, this);
-    menu("效果", {"Edge", "Gray", "Sepia", "Negative"}, this);
-    menu("檢視", QStringList{"ZoomIn", "ZoomOut", "-", "ActualSize", "FitToWindow", "-"} + zooms,
-         this);
-    menu("設定", {"Settings"}, this);
-    menu("幫助", {"Help", "-", "About"}, this);
+    menu(tr("繪畫"), {"Draw", "BntText"}, this);
+    menu(tr("效果"), {"Edge", "Gray", "Sepia", "Negative"}, this);
+    menu(tr("檢視"),
+         QStringList{"ZoomIn", "ZoomOut", "-", "ActualSize", "FitToWindow", "-"} + zooms, this);
+    menu(tr("設定"), {"Settings"}, this);
+    menu(tr("幫助"), {"Help", "-", "About"}, this);
     imageMenu_ = menu(QString(), {"Open",         "SaveAs",    "SaveSelectionAs",
                                   "Email",        "Print",     "-",
                                   "Crop",         "Cut",       "Copy",
@@ -273,12 +276,12 @@ void TimgFrame::buildButtonBar() {
         modes->addAction(action(QStringLiteral("SelectMode%1").arg(m)));
     selectModeButton_->setMenu(modes);
     bar_->addWidget(selectModeButton_);
-    auto* zoomIn = bar_->addAction(QStringLiteral("拉近"));
+    auto* zoomIn = bar_->addAction(tr("拉近"));
     connect(zoomIn, &QAction::triggered, view_, &TImageView::ZoomIn);
-    auto* zoomOut = bar_->addAction(QStringLiteral("拉遠"));
+    auto* zoomOut = bar_->addAction(tr("拉遠"));
     connect(zoomOut, &QAction::triggered, view_, &TImageView::ZoomOut);
     auto* zoomTo = new QToolButton(bar_);
-    zoomTo->setText(QStringLiteral("縮放至"));
+    zoomTo->setText(tr("縮放至"));
     zoomTo->setPopupMode(QToolButton::InstantPopup);
     auto* zooms = new QMenu(zoomTo);
     zooms->addAction(action("ActualSize"));
@@ -366,7 +369,7 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
 bool TimgFrame::BntSaveClick(QWidget* caller) {
     QWidget* parent = caller ? caller : this;
     if (view_->isEmptyImage()) {
-        QMessageBox::information(parent, texts::EditorTitle(), kEmptyImageMessage);
+        QMessageBox::information(parent, texts::EditorTitle(), EmptyImageMessage());
         return false;
     }
     QString ext = context_.settings.NewImageSaveFormat;
@@ -377,14 +380,13 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
             ? context_.settings.lastSaveAsPath +
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + ext
             : CurrentFileName;
-    const QStringList filters{QStringLiteral("PNG 格式 (*.png)"),
-                              QStringLiteral("JPEG 格式 (*.jpg)"),
-                              QStringLiteral("BMP 格式 (*.bmp)")};
+    const QStringList filters{tr("PNG 格式 (*.png)"), tr("JPEG 格式 (*.jpg)"),
+                              tr("BMP 格式 (*.bmp)")};
     QString selected = ext == QLatin1String(".jpg")   ? filters[1]
                        : ext == QLatin1String(".bmp") ? filters[2]
                                                       : filters[0];
     for (;;) {
-        QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("另存為"), base,
+        QString path = QFileDialog::getSaveFileName(parent, tr("另存為"), base,
                                                     filters.join(QStringLiteral(";;")), &selected);
         if (path.isEmpty())
             return false;
@@ -501,7 +503,7 @@ void TMainWin::keyPressEvent(QKeyEvent* event) {
 void TMainWin::closeEvent(QCloseEvent* event) {
     if (frame_->ImageEn()->undo().Modified()) {
         const auto answer = QMessageBox::question(
-            this, texts::EditorTitle(), kModifiedQuestion,
+            this, texts::EditorTitle(), ModifiedQuestion(),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         // Closing after "Yes" only once the picture is written: a cancelled or failed Save As
         // must not lose it.

@@ -6,6 +6,7 @@
 #include "base/program_settings.h"
 #include "platform/platform.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
@@ -29,9 +30,13 @@ struct EditorContext {
     std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
 };
 
-inline const QString kModifiedQuestion =
-    QStringLiteral("截圖已被修改，在編輯器關閉前你要儲存它嗎？");
-inline const QString kEmptyImageMessage = QStringLiteral("不能儲存一個空圖像。");
+inline QString ModifiedQuestion() {
+    return QCoreApplication::translate("kvc::TMainWin",
+                                       "截圖已被修改，在編輯器關閉前你要儲存它嗎？");
+}
+inline QString EmptyImageMessage() {
+    return QCoreApplication::translate("kvc::TimgFrame", "不能儲存一個空圖像。");
+}
 
 class TimgFrame : public QWidget {
     Q_OBJECT

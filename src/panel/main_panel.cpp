@@ -43,12 +43,18 @@ struct CaptureCommand {
     bool built; // the modes whose overlays exist
 };
 constexpr CaptureCommand kCaptureCommands[6] = {
-    {CaptureMode::ActiveWindow, "擷取活動視窗", PanelIcon::ActiveWindow, true},
-    {CaptureMode::WindowObject, "擷取視窗 / 物件", PanelIcon::WindowObject, true},
-    {CaptureMode::Rectangle, "擷取矩形區域", PanelIcon::Rectangle, true},
-    {CaptureMode::Freehand, "擷取手繪區域", PanelIcon::Freehand, true},
-    {CaptureMode::FullScreen, "擷取全螢幕", PanelIcon::FullScreen, true},
-    {CaptureMode::Scrolling, "擷取捲動視窗", PanelIcon::Scrolling, false},
+    {CaptureMode::ActiveWindow, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取活動視窗"),
+     PanelIcon::ActiveWindow, true},
+    {CaptureMode::WindowObject, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取視窗 / 物件"),
+     PanelIcon::WindowObject, true},
+    {CaptureMode::Rectangle, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取矩形區域"),
+     PanelIcon::Rectangle, true},
+    {CaptureMode::Freehand, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取手繪區域"),
+     PanelIcon::Freehand, true},
+    {CaptureMode::FullScreen, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取全螢幕"),
+     PanelIcon::FullScreen, true},
+    {CaptureMode::Scrolling, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取捲動視窗"),
+     PanelIcon::Scrolling, false},
 };
 
 struct Destination {
@@ -56,12 +62,16 @@ struct Destination {
     PanelIcon icon;
 };
 constexpr Destination kDestinations[5] = {
-    {"到編輯器", PanelIcon::ToEditor},  {"到剪貼簿", PanelIcon::ToClipboard},
-    {"到檔案", PanelIcon::ToSaveAs},    {"到檔案 (自動儲存)", PanelIcon::ToAutoSave},
-    {"到印表機", PanelIcon::ToPrinter},
+    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到編輯器"), PanelIcon::ToEditor},
+    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到剪貼簿"), PanelIcon::ToClipboard},
+    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到檔案"), PanelIcon::ToSaveAs},
+    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到檔案 (自動儲存)"), PanelIcon::ToAutoSave},
+    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到印表機"), PanelIcon::ToPrinter},
 };
 
-const char* const kSkinNames[4] = {"雅典", "藍色", "銀色", "黃色"};
+const char* const kSkinNames[4] = {
+    QT_TRANSLATE_NOOP("kvc::TMainPanel", "雅典"), QT_TRANSLATE_NOOP("kvc::TMainPanel", "藍色"),
+    QT_TRANSLATE_NOOP("kvc::TMainPanel", "銀色"), QT_TRANSLATE_NOOP("kvc::TMainPanel", "黃色")};
 
 } // namespace
 
@@ -74,7 +84,7 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     setWindowTitle(texts::ProgramTitle());
     setWindowIcon(MakePanelIcon(PanelIcon::Program));
     setAcceptDrops(true);
-    QFont font(QStringLiteral("細明體"));
+    QFont font(tr("細明體"));
     font.setPixelSize(12);
     setFont(font);
     for (QTimer* t : {&StartUpTimer, &MinimizeRAMTimer, &FullPreviewTimer})
@@ -122,8 +132,8 @@ void TMainPanel::BuildUi() {
         b->setToolTip(hint);
         return b;
     };
-    BntMinimize = titleButton(PanelIcon::Minimize, QStringLiteral("最小化"));
-    BntClose = titleButton(PanelIcon::Close, QStringLiteral("離開"));
+    BntMinimize = titleButton(PanelIcon::Minimize, tr("最小化"));
+    BntClose = titleButton(PanelIcon::Close, tr("離開"));
     title->addWidget(BntMinimize);
     title->addWidget(BntClose);
     connect(BntMinimize, &QToolButton::clicked, this, &TMainPanel::BntMinimizeClick);
@@ -140,15 +150,13 @@ void TMainPanel::BuildUi() {
     Toolbar->setFixedHeight(26);
     for (int i = 0; i < 6; ++i) {
         const CaptureCommand& c = kCaptureCommands[i];
-        captureActions_[i] =
-            Toolbar->addAction(MakePanelIcon(c.icon), QString::fromUtf8(c.caption));
+        captureActions_[i] = Toolbar->addAction(MakePanelIcon(c.icon), tr(c.caption));
         captureActions_[i]->setEnabled(c.built);
         connect(captureActions_[i], &QAction::triggered, this,
                 [this, mode = c.mode] { RunCapture(mode, false); });
     }
-    BntMagnifier =
-        Toolbar->addAction(MakePanelIcon(PanelIcon::Magnifier), QStringLiteral("螢幕放大鏡"));
-    BntPicker = Toolbar->addAction(MakePanelIcon(PanelIcon::Picker), QStringLiteral("螢幕取色器"));
+    BntMagnifier = Toolbar->addAction(MakePanelIcon(PanelIcon::Magnifier), tr("螢幕放大鏡"));
+    BntPicker = Toolbar->addAction(MakePanelIcon(PanelIcon::Picker), tr("螢幕取色器"));
     BntMagnifier->setEnabled(false);
     BntPicker->setEnabled(false);
     Toolbar->addSeparator();
@@ -158,7 +166,7 @@ void TMainPanel::BuildUi() {
     Toolbar->addSeparator();
     BntSettings = new QToolButton(Toolbar);
     BntSettings->setIcon(MakePanelIcon(PanelIcon::Settings));
-    BntSettings->setToolTip(QStringLiteral("設定"));
+    BntSettings->setToolTip(tr("設定"));
     BntSettings->setPopupMode(QToolButton::InstantPopup);
     Toolbar->addWidget(BntSettings);
     layout->addWidget(Toolbar);
@@ -168,8 +176,8 @@ void TMainPanel::BuildMenus() {
     auto* output = new QMenu(OutputList);
     destinationGroup_ = new QActionGroup(this);
     for (int i = 0; i < 5; ++i) {
-        destinationActions_[i] = output->addAction(MakePanelIcon(kDestinations[i].icon),
-                                                   QString::fromUtf8(kDestinations[i].caption));
+        destinationActions_[i] =
+            output->addAction(MakePanelIcon(kDestinations[i].icon), tr(kDestinations[i].caption));
         destinationActions_[i]->setCheckable(true);
         destinationGroup_->addAction(destinationActions_[i]);
         connect(destinationActions_[i], &QAction::triggered, this, [this, i] {
@@ -180,9 +188,9 @@ void TMainPanel::BuildMenus() {
         });
     }
     output->addSeparator();
-    output->addAction(QStringLiteral("邊緣 / 水印"))->setEnabled(false);
-    output->addAction(QStringLiteral("題注"))->setEnabled(false);
-    IncludeMouseMenu = output->addAction(QStringLiteral("內含滑鼠"));
+    output->addAction(tr("邊緣 / 水印"))->setEnabled(false);
+    output->addAction(tr("題注"))->setEnabled(false);
+    IncludeMouseMenu = output->addAction(tr("內含滑鼠"));
     IncludeMouseMenu->setCheckable(true);
     connect(IncludeMouseMenu, &QAction::triggered, this,
             [this](bool on) { settings_.DisplayMouseCursor = on; });
@@ -190,25 +198,25 @@ void TMainPanel::BuildMenus() {
     OutputList->setMenu(output);
 
     auto* settingsMenu = new QMenu(BntSettings);
-    QAction* settingsItem = settingsMenu->addAction(QStringLiteral("設定"));
+    QAction* settingsItem = settingsMenu->addAction(tr("設定"));
     QFont bold = settingsItem->font();
     bold.setBold(true);
     settingsItem->setFont(bold);
     settingsItem->setEnabled(false);
     settingsMenu->addSeparator();
-    settingsMenu->addAction(QStringLiteral("幫助"))->setEnabled(false);
+    settingsMenu->addAction(tr("幫助"))->setEnabled(false);
     settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(QStringLiteral("在編輯器中開啟檔案")), &QAction::triggered,
-            this, &TMainPanel::OpenFileMenuClick);
-    MagnifierMenu = settingsMenu->addAction(QStringLiteral("螢幕放大鏡"));
-    PickColorMenu = settingsMenu->addAction(QStringLiteral("螢幕取色器"));
+    connect(settingsMenu->addAction(tr("在編輯器中開啟檔案")), &QAction::triggered, this,
+            &TMainPanel::OpenFileMenuClick);
+    MagnifierMenu = settingsMenu->addAction(tr("螢幕放大鏡"));
+    PickColorMenu = settingsMenu->addAction(tr("螢幕取色器"));
     MagnifierMenu->setEnabled(false);
     PickColorMenu->setEnabled(false);
     settingsMenu->addSeparator();
-    QMenu* skins = settingsMenu->addMenu(QStringLiteral("面版"));
+    QMenu* skins = settingsMenu->addMenu(tr("面版"));
     auto* skinGroup = new QActionGroup(this);
     for (int i = 0; i < 4; ++i) {
-        skinActions_[i] = skins->addAction(QString::fromUtf8(kSkinNames[i]));
+        skinActions_[i] = skins->addAction(tr(kSkinNames[i]));
         skinActions_[i]->setCheckable(true);
         skinGroup->addAction(skinActions_[i]);
         connect(skinActions_[i], &QAction::triggered, this, [this, i] {
@@ -218,61 +226,59 @@ void TMainPanel::BuildMenus() {
         });
     }
     settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(QStringLiteral("關於")), &QAction::triggered, this, [this] {
+    connect(settingsMenu->addAction(tr("關於")), &QAction::triggered, this, [this] {
         const bool wasBusy = Busy;
         Busy = true;
-        QMessageBox::about(this, QStringLiteral("關於"),
+        QMessageBox::about(this, tr("關於"),
                            texts::ProgramTitle() + QStringLiteral(" ") +
                                QStringLiteral(KVC_VERSION));
         Busy = wasBusy;
     });
     settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(QStringLiteral("離開")), &QAction::triggered, this,
-            &QWidget::close);
+    connect(settingsMenu->addAction(tr("離開")), &QAction::triggered, this, &QWidget::close);
     BntSettings->setMenu(settingsMenu);
 }
 
 void TMainPanel::BuildTray() {
     TrayMenu = new QMenu(this);
-    MinimizeMenu = TrayMenu->addAction(QStringLiteral("最小化"));
+    MinimizeMenu = TrayMenu->addAction(tr("最小化"));
     connect(MinimizeMenu, &QAction::triggered, this, &TMainPanel::TrayToggle);
     TrayMenu->addSeparator();
     for (int i = 0; i < 6; ++i) {
         const CaptureCommand& c = kCaptureCommands[i];
-        trayCaptures_[i] = TrayMenu->addAction(MakePanelIcon(c.icon), QString::fromUtf8(c.caption));
+        trayCaptures_[i] = TrayMenu->addAction(MakePanelIcon(c.icon), tr(c.caption));
         connect(trayCaptures_[i], &QAction::triggered, this,
                 [this, mode = c.mode] { RunCapture(mode, true); });
     }
     TrayMenu->addSeparator();
-    OutputDestination1 = TrayMenu->addMenu(QStringLiteral("輸出"));
+    OutputDestination1 = TrayMenu->addMenu(tr("輸出"));
     for (int i = 0; i < 5; ++i) {
-        destinationPopups_[i] =
-            OutputDestination1->addAction(QString::fromUtf8(kDestinations[i].caption));
+        destinationPopups_[i] = OutputDestination1->addAction(tr(kDestinations[i].caption));
         destinationPopups_[i]->setCheckable(true);
         connect(destinationPopups_[i], &QAction::triggered, destinationActions_[i],
                 &QAction::trigger);
     }
     TrayMenu->addSeparator();
-    TrayMenu->addAction(QStringLiteral("邊緣 / 水印"))->setEnabled(false);
-    TrayMenu->addAction(QStringLiteral("題注"))->setEnabled(false);
-    IncludeMousePopup = TrayMenu->addAction(QStringLiteral("內含滑鼠"));
+    TrayMenu->addAction(tr("邊緣 / 水印"))->setEnabled(false);
+    TrayMenu->addAction(tr("題注"))->setEnabled(false);
+    IncludeMousePopup = TrayMenu->addAction(tr("內含滑鼠"));
     IncludeMousePopup->setCheckable(true);
     connect(IncludeMousePopup, &QAction::triggered, IncludeMouseMenu, &QAction::trigger);
     TrayMenu->addSeparator();
-    OpenFile1 = TrayMenu->addAction(QStringLiteral("在編輯器中開啟檔案"));
+    OpenFile1 = TrayMenu->addAction(tr("在編輯器中開啟檔案"));
     connect(OpenFile1, &QAction::triggered, this,
             [this] { TrayCommand([this] { OpenFileMenuClick(); }); });
-    TrayMenu->addAction(QStringLiteral("螢幕放大鏡"))->setEnabled(false);
-    TrayMenu->addAction(QStringLiteral("螢幕取色器"))->setEnabled(false);
+    TrayMenu->addAction(tr("螢幕放大鏡"))->setEnabled(false);
+    TrayMenu->addAction(tr("螢幕取色器"))->setEnabled(false);
     TrayMenu->addSeparator();
-    TrayMenu->addAction(QStringLiteral("設定"))->setEnabled(false);
-    connect(TrayMenu->addAction(QStringLiteral("關於")), &QAction::triggered, this, [this] {
-        QMessageBox::about(this, QStringLiteral("關於"),
+    TrayMenu->addAction(tr("設定"))->setEnabled(false);
+    connect(TrayMenu->addAction(tr("關於")), &QAction::triggered, this, [this] {
+        QMessageBox::about(this, tr("關於"),
                            texts::ProgramTitle() + QStringLiteral(" ") +
                                QStringLiteral(KVC_VERSION));
     });
     TrayMenu->addSeparator();
-    connect(TrayMenu->addAction(QStringLiteral("離開")), &QAction::triggered, this, [this] {
+    connect(TrayMenu->addAction(tr("離開")), &QAction::triggered, this, [this] {
         if (CaptureEditor)
             CaptureEditor->close();
         close();
@@ -360,8 +366,7 @@ void TMainPanel::PlacePanel() {
 
 void TMainPanel::ApplyCloseButtonRole() {
     BntMinimize->setVisible(!settings_.CloseButtonOnly);
-    BntClose->setToolTip(settings_.CloseButtonOnly ? QStringLiteral("最小化")
-                                                   : QStringLiteral("離開"));
+    BntClose->setToolTip(settings_.CloseButtonOnly ? tr("最小化") : tr("離開"));
 }
 
 void TMainPanel::StartSilently() {
@@ -438,9 +443,9 @@ void TMainPanel::BntMinimizeClick() {
     if (!settings_.ShowMinizeTip && CoolTrayIcon1) {
         settings_.ShowMinizeTip = true;
         CoolTrayIcon1->showMessage(
-            QStringLiteral("Korvelant Capture 已最小化。"),
-            QStringLiteral("要再次顯示擷取面板，在此圖示上點擊。\n要終止程式，在此圖示上右擊並選取 "
-                           "\"離開\"。"),
+            tr("Korvelant Capture 已最小化。"),
+            tr("要再次顯示擷取面板，在此圖示上點擊。\n要終止程式，在此圖示上右擊並選取 "
+               "\"離開\"。"),
             QSystemTrayIcon::NoIcon, 15000);
     }
 }
@@ -448,7 +453,7 @@ void TMainPanel::BntMinimizeClick() {
 void TMainPanel::RefreshMenuStates() {
     IncludeMouseMenu->setChecked(settings_.DisplayMouseCursor);
     IncludeMousePopup->setChecked(settings_.DisplayMouseCursor);
-    MinimizeMenu->setText(isVisible() ? QStringLiteral("最小化") : QStringLiteral("還原"));
+    MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
     MinimizeMenu->setVisible(!Busy);
     for (int i = 0; i < 6; ++i)
         trayCaptures_[i]->setEnabled(!Busy && kCaptureCommands[i].built);
@@ -489,17 +494,16 @@ void TMainPanel::UpdateDestinationUI() {
         destinationPopups_[i]->setChecked(i == d);
     }
     OutputList->setIcon(MakePanelIcon(kDestinations[d].icon));
-    OutputList->setToolTip(QStringLiteral("輸出 -> ") +
-                           QString::fromUtf8(kDestinations[d].caption));
+    OutputList->setToolTip(tr("輸出 -> ") + tr(kDestinations[d].caption));
     if (Initialized)
         SaveSettings();
 }
 
 void TMainPanel::ToAutoSaveMenuClick() {
     if (!AutoOutputFolderUsable(settings_.AutoOutputFolder)) {
-        const QString folder =
-            QFileDialog::getExistingDirectory(this, QStringLiteral("到檔案 (自動儲存)"),
-                                              GetSpecialFolderPath(SpecialFolder::Pictures));
+        const QString folder = QFileDialog::getExistingDirectory(
+            this, tr(QT_TRANSLATE_NOOP("kvc::TMainPanel", "到檔案 (自動儲存)")),
+            GetSpecialFolderPath(SpecialFolder::Pictures));
         if (folder.isEmpty()) {
             UpdateDestinationUI(); // keep the check mark where it was
             return;

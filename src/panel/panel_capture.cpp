@@ -156,7 +156,7 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     hooks.askCaptionText = [this](QWidget* overlay) { AskCaptionText(false, false, overlay); };
     hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false); };
     hooks.applyCaption = [this](QImage& img) { ApplyCaption(img, false); };
-    hooks.setKeyColor = [this](unsigned int colour) { shape_.CaptureKeyColor = TColor(colour); };
+    hooks.setKeyColor = [this](TColor colour) { shape_.CaptureKeyColor = colour; };
     if (mode == CaptureMode::Freehand) {
         // A freehand capture never gets a torn edge; shadow and watermark apply as set.
         hooks.applyEffects = [this](QImage& img) {

@@ -54,7 +54,7 @@ TEST(EditorWindow, ModifiedPictureIsNotLostWhenSaveAsIsCancelled) {
     testing_support::AnswerModals({[&](QWidget* w) {
                                        sawQuestion = qobject_cast<QMessageBox*>(w) &&
                                                      static_cast<QMessageBox*>(w)->text() ==
-                                                         kModifiedQuestion;
+                                                         ModifiedQuestion();
                                        Press(w, QMessageBox::Yes);
                                    },
                                    [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }});
