@@ -81,6 +81,14 @@ void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
         onKey(e.keysym);
         return;
     }
+    if (e.kind == Kind::Move && !ownWarps_.empty()) {
+        const bool echo = e.position == ownWarps_.front();
+        if (echo) {
+            ownWarps_.pop_front();
+            return;
+        }
+        ownWarps_.clear(); // the user moved the pointer meanwhile: follow the user
+    }
     pointer_ = e.position - desktop_.topLeft();
     switch (e.kind) {
     case Kind::Move:
@@ -229,7 +237,10 @@ bool CaptureOverlay::Nudge(quint32 key) {
         return false;
     }
     const QPoint moved = NudgePointer(pointer_ + desktop_.topLeft(), a, desktop_);
+    if (moved == pointer_ + desktop_.topLeft())
+        return true; // at the edge already: no move, and no motion event to come
     pointer_ = moved - desktop_.topLeft();
+    ownWarps_.push_back(moved);
     platform_.cursor->setPosition(moved);
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <deque>
+
 namespace kvc {
 
 // Keys an overlay acts on, as X keysym values (the platform reports keys so).
@@ -15,6 +17,13 @@ namespace keysym {
 constexpr quint32 Return = 0xff0d, KeypadEnter = 0xff8d, Space = 0x20, Escape = 0xff1b,
                   Left = 0xff51, Up = 0xff52, Right = 0xff53, Down = 0xff54;
 } // namespace keysym
+
+// A pointer button as an overlay's state machine names it (its Button has Left, Right, Middle).
+template <typename State> typename State::Button ButtonOf(platform::MouseButton b) {
+    return b == platform::MouseButton::Left    ? State::Button::Left
+           : b == platform::MouseButton::Right ? State::Button::Right
+                                               : State::Button::Middle;
+}
 
 class CaptureOverlay : public QWidget {
     Q_OBJECT
@@ -73,6 +82,9 @@ private:
     bool inputFromPlatform_ = false;
     bool inputReleased_ = false;
     QPoint pointer_;
+    // Pointer moves of our own (arrow keys), in screen coordinates, whose motion events are
+    // still to come: the pointer is already there, and keys queued behind them have moved it on.
+    std::deque<QPoint> ownWarps_;
     struct LastPress {
         platform::MouseButton button = platform::MouseButton::Left;
         QPoint at;

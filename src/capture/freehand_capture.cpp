@@ -28,12 +28,6 @@ QStringList HelpTexts() {
     };
 }
 
-FreehandCaptureState::Button ButtonOf(platform::MouseButton b) {
-    return b == platform::MouseButton::Left    ? FreehandCaptureState::Button::Left
-           : b == platform::MouseButton::Right ? FreehandCaptureState::Button::Right
-                                               : FreehandCaptureState::Button::Middle;
-}
-
 QString FreehandReadout(const QPoint& p) {
     return QStringLiteral("X , Y = %1 , %2").arg(p.x()).arg(p.y());
 }
@@ -94,13 +88,13 @@ void TCaptureFreeHand::onPress(platform::MouseButton b, const QPoint& p) {
     if (!state_.Active())
         return;
     const int before = int(state_.Path.size());
-    state_.Press(ButtonOf(b), p);
+    state_.Press(ButtonOf<FreehandCaptureState>(b), p);
     if (int(state_.Path.size()) > before)
         drawnSegment_.reset(); // a new vertex: the band on screen becomes an edge
 }
 
 void TCaptureFreeHand::onRelease(platform::MouseButton b, const QPoint& p) {
-    handle(state_.Release(ButtonOf(b), p));
+    handle(state_.Release(ButtonOf<FreehandCaptureState>(b), p));
 }
 
 void TCaptureFreeHand::onDoubleClick(platform::MouseButton b) {

@@ -27,12 +27,6 @@ QStringList HelpTexts() {
     };
 }
 
-RectangleCaptureState::Button ButtonOf(platform::MouseButton b) {
-    return b == platform::MouseButton::Left    ? RectangleCaptureState::Button::Left
-           : b == platform::MouseButton::Right ? RectangleCaptureState::Button::Right
-                                               : RectangleCaptureState::Button::Middle;
-}
-
 } // namespace
 
 TRectangleCapture::TRectangleCapture(platform::Platform& platform, QImage frozen,
@@ -144,14 +138,14 @@ void TRectangleCapture::onMove(const QPoint&) {
 void TRectangleCapture::onPress(platform::MouseButton b, const QPoint& p) {
     if (!state_.Armed)
         return;
-    state_.Press(ButtonOf(b), p);
+    state_.Press(ButtonOf<RectangleCaptureState>(b), p);
     setCross(state_.CrossPos);
     setOutline(state_.Outline());
     updateLabel();
 }
 
 void TRectangleCapture::onRelease(platform::MouseButton b, const QPoint& p) {
-    finish(state_.Release(ButtonOf(b), p));
+    finish(state_.Release(ButtonOf<RectangleCaptureState>(b), p));
     if (state_.Armed) {
         setOutline(state_.Outline());
         updateLabel();

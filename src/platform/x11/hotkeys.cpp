@@ -19,15 +19,7 @@ namespace {
 class XHotkeys final : public Hotkeys {
 public:
     explicit XHotkeys(Conn x) : x_(std::move(x)), symbols_(xcb_key_symbols_alloc(x_->c())) {
-        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->c()),
-                                                      QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                         [this] { drainEvents(); });
-        // A reply read on this connection can pull key events into xcb's queue without the
-        // socket becoming readable again; look there too before the event loop sleeps.
-        if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_.get(),
-                             [this] { drainEvents(); });
+        notifier_ = x_->watchEvents([this] { drainEvents(); });
     }
     ~XHotkeys() override {
         for (const auto& [id, grab] : grabs_)

@@ -43,15 +43,7 @@ public:
             return false;
         }
         handler_ = std::move(handler);
-        notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(x_->c()),
-                                                      QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                         [this] { drain(); });
-        // Replies read on this connection can pull events into xcb's queue without the
-        // socket becoming readable again; look there too before the event loop sleeps.
-        if (auto* dispatcher = QAbstractEventDispatcher::instance())
-            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier_.get(),
-                             [this] { drain(); });
+        notifier_ = x_->watchEvents([this] { drain(); });
         return true;
     }
 

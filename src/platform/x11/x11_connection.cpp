@@ -1,5 +1,7 @@
 #include "x11_connection.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <xcb/randr.h>
 #include <xcb/shape.h>
 #include <xcb/shm.h>
@@ -76,6 +78,16 @@ QByteArray XConnection::PropertyValue(const xcb_get_property_reply_t* r) {
         return {};
     const int len = xcb_get_property_value_length(r);
     return QByteArray(static_cast<const char*>(xcb_get_property_value(r)), len);
+}
+
+std::unique_ptr<QSocketNotifier> XConnection::watchEvents(std::function<void()> drain) {
+    auto notifier =
+        std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), drain);
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier.get(),
+                         drain);
+    return notifier;
 }
 
 void XConnection::sync() {

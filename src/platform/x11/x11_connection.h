@@ -6,6 +6,9 @@
 
 #include <xcb/xcb.h>
 
+#include <QSocketNotifier>
+
+#include <functional>
 #include <map>
 #include <memory>
 #include <type_traits>
@@ -58,6 +61,11 @@ public:
     void dropQueued();
     // Errors the server answered so far (read and dropped).
     int errorsSeen() const { return errors_; }
+    // Calls `drain` on the user-interface thread whenever events may wait on this connection:
+    // its socket became readable, or the event loop is about to sleep (a reply read meanwhile
+    // can pull events into xcb's queue without the socket becoming readable again). Watching
+    // stops when the returned object goes.
+    std::unique_ptr<QSocketNotifier> watchEvents(std::function<void()> drain);
 
 private:
     XConnection() = default;
