@@ -20,6 +20,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
   xserver-xorg-core scrot hyperfine imagemagick python3
+  # independent decoders that check the files the program writes
+  poppler-utils libopenjp2-tools libtiff-tools
   fonts-noto-cjk fonts-dejavu-core
 )
 

@@ -104,8 +104,12 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
     }
     const bool toFile = !cmd.outputFile.isEmpty();
     if (toFile && !imaging::CanWriteExtension(imaging::ExtensionOf(cmd.outputFile))) {
-        Fail(QStringLiteral("cannot write files of type \"%1\"; use .png, .jpg or .bmp")
-                 .arg(imaging::ExtensionOf(cmd.outputFile)));
+        QStringList writable;
+        for (const imaging::Codec& c : imaging::Codecs())
+            if (c.write)
+                writable << c.extensions;
+        Fail(QStringLiteral("cannot write files of type \"%1\"; use one of %2")
+                 .arg(imaging::ExtensionOf(cmd.outputFile), writable.join(QStringLiteral(", "))));
         return 2;
     }
     QCoreApplication app(argc, argv);

@@ -41,11 +41,7 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
     raise();
     activateWindow();
     QCoreApplication::processEvents();
-    // Armed before input is taken, so that no event that arrives from then on is lost.
     inputReleased_ = false;
-    // The one live reading of the pointer: where it is when the overlay comes up.
-    pointer_ = platform_.cursor->position() - desktop_.topLeft();
-    arm();
     inputFromPlatform_ =
         platform_.overlayInput &&
         platform_.overlayInput->grab(platform::WindowId(winId()),
@@ -54,6 +50,15 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
         grabMouse();
         grabKeyboard();
     }
+    // The one live reading of the pointer: where it is when the overlay comes up.
+    pointer_ = platform_.cursor->position() - desktop_.topLeft();
+    arm();
+    // Input that came while the overlay was coming up is handled now, in its order.
+    armed_ = true;
+    const std::vector<platform::OverlayInputEvent> early = std::move(early_);
+    early_.clear();
+    for (const platform::OverlayInputEvent& e : early)
+        deliver(e);
     QEventLoop loop;
     while (!done_ && isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
@@ -77,6 +82,10 @@ void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
     using Kind = platform::OverlayInputEvent::Kind;
     if (inputReleased_ || done_)
         return;
+    if (!armed_) {
+        early_.push_back(e);
+        return;
+    }
     if (e.kind == Kind::Key) {
         onKey(e.keysym);
         return;
@@ -158,12 +167,13 @@ bool CaptureOverlay::event(QEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
-        if (!inputFromPlatform_)
-            deliverToolkitInput(e);
+        // The toolkit sees input only while the platform does not hold it: before its grab
+        // took hold, or where it cannot grab at all.
+        deliverToolkitInput(e);
         return true;
     case QEvent::MouseButtonDblClick:
         // The toolkit's second press: deliver() tells double clicks itself.
-        if (!inputFromPlatform_) {
+        {
             auto* m = static_cast<QMouseEvent*>(e);
             QMouseEvent press(QEvent::MouseButtonPress, m->position(), m->globalPosition(),
                               m->button(), m->buttons(), m->modifiers());

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <deque>
+#include <vector>
 
 namespace kvc {
 
@@ -81,6 +82,8 @@ private:
     bool done_ = false;
     bool inputFromPlatform_ = false;
     bool inputReleased_ = false;
+    bool armed_ = false;
+    std::vector<platform::OverlayInputEvent> early_; // input before the overlay was armed
     QPoint pointer_;
     // Pointer moves of our own (arrow keys), in screen coordinates, whose motion events are
     // still to come: the pointer is already there, and keys queued behind them have moved it on.

@@ -14,9 +14,9 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -37,10 +37,6 @@ QPointer<TMainWin>& CurrentEditorHolder() {
     static QPointer<TMainWin> current;
     return current;
 }
-
-// Largest picture the editor opens, in bytes of decoded pixels: far beyond any screen, small
-// enough that a hostile file cannot exhaust memory.
-constexpr int kMaxDecodeMegabytes = 1024;
 
 } // namespace
 
@@ -115,9 +111,7 @@ bool TimgFrame::BntOpenClick() {
                               ? context_.settings.AutoOutputFolder
                               : context_.settings.lastSaveAsPath;
     const QString path = QFileDialog::getOpenFileName(
-        this, tr("開啟"), start,
-        tr("所有格式") + QStringLiteral(" (*.jpg *.jpe *.jpeg *.bmp *.gif *.tif *.tiff *.cur *.ico "
-                                        "*.png *.pcx *.jp2 *.j2k *.tga *.ppm)"));
+        this, tr("開啟"), start, tr("所有格式") + QLatin1Char(' ') + imaging::OpenFileFilter());
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     if (LoadImageFile(path))
@@ -337,18 +331,13 @@ void TimgFrame::showContextMenu(const QPoint& global, bool onSelection) {
 
 bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     CurrentFileName = path;
-    QImageReader::setAllocationLimit(kMaxDecodeMegabytes);
-    QBuffer buffer;
-    QImageReader reader;
-    if (!data.isEmpty()) {
-        buffer.setData(data);
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
-    } else {
-        reader.setFileName(path);
+    QByteArray bytes = data;
+    if (bytes.isEmpty()) {
+        QFile file(path);
+        if (file.size() <= imaging::kMaxDecodedBytes && file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
     }
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = imaging::ReadImage(bytes, imaging::ExtensionOf(path));
     if (image.isNull()) {
         view_->clear();
         return false;
@@ -380,20 +369,21 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
             ? context_.settings.lastSaveAsPath +
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + ext
             : CurrentFileName;
-    const QStringList filters{tr("PNG 格式 (*.png)"), tr("JPEG 格式 (*.jpg)"),
-                              tr("BMP 格式 (*.bmp)")};
-    QString selected = ext == QLatin1String(".jpg")   ? filters[1]
-                       : ext == QLatin1String(".bmp") ? filters[2]
-                                                      : filters[0];
+    const QStringList filters = imaging::SaveFileFilters();
+    QString selected = filters.first();
+    for (const QString& f : filters)
+        if (f.startsWith(imaging::CodecForExtension(ext)->name + QLatin1String(" (")))
+            selected = f;
     for (;;) {
         QString path = QFileDialog::getSaveFileName(parent, tr("另存為"), base,
                                                     filters.join(QStringLiteral(";;")), &selected);
         if (path.isEmpty())
             return false;
-        if (imaging::ExtensionOf(path).isEmpty())
-            path += selected.contains(QLatin1String("jpg"))   ? QStringLiteral(".jpg")
-                    : selected.contains(QLatin1String("bmp")) ? QStringLiteral(".bmp")
-                                                              : QStringLiteral(".png");
+        if (imaging::ExtensionOf(path).isEmpty()) {
+            // The first extension of the chosen filter: "PNG (*.png)" gives ".png".
+            const qsizetype star = selected.indexOf(QLatin1Char('*'));
+            path += selected.mid(star + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
+        }
         imaging::SaveOptions options;
         options.jpegQuality =
             context_.settings.JPEGQuality < 10 || context_.settings.JPEGQuality > 100

@@ -1,43 +1,9 @@
 #include "image_io.h"
 
-#include "png_writer.h"
-
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QSaveFile>
 
 namespace kvc::imaging {
-namespace {
-
-const QStringList kJpeg{QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe")};
-
-std::optional<QByteArray> Encode(const QImage& image, const QString& ext,
-                                 const SaveOptions& options) {
-    if (ext == QLatin1String(".png"))
-        return EncodePng(image, PngOptions{options.pngLevel, 0, options.dotsPerInch});
-    QImage out = image;
-    if (options.dotsPerInch > 0) {
-        const int perMetre = int(options.dotsPerInch / 0.0254 + 0.5);
-        out.setDotsPerMeterX(perMetre);
-        out.setDotsPerMeterY(perMetre);
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, kJpeg.contains(ext) ? "jpg" : "bmp");
-    if (kJpeg.contains(ext)) {
-        writer.setQuality(options.jpegQuality);
-        out = out.convertToFormat(QImage::Format_RGB32);
-    } else if (out.hasAlphaChannel()) {
-        out = out.convertToFormat(QImage::Format_RGB32);
-    }
-    if (!writer.write(out))
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 QString ExtensionOf(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -45,8 +11,15 @@ QString ExtensionOf(const QString& path) {
 }
 
 bool CanWriteExtension(const QString& extension) {
-    return extension == QLatin1String(".png") || extension == QLatin1String(".bmp") ||
-           kJpeg.contains(extension);
+    const Codec* codec = CodecForExtension(extension);
+    return codec && codec->write;
+}
+
+QByteArray EncodeImage(const QImage& image, const QString& extension, const SaveOptions& options) {
+    const Codec* codec = CodecForExtension(extension);
+    if (!codec || !codec->write || image.isNull())
+        return {};
+    return codec->write(image, options);
 }
 
 SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOptions& options) {
@@ -55,13 +28,13 @@ SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOpt
     const QString ext = ExtensionOf(path);
     if (!CanWriteExtension(ext))
         return {false, QStringLiteral("cannot write files of type \"%1\"").arg(ext)};
-    const auto bytes = Encode(image, ext, options);
-    if (!bytes || bytes->isEmpty())
+    const QByteArray bytes = EncodeImage(image, ext, options);
+    if (bytes.isEmpty())
         return {false, QStringLiteral("the picture could not be encoded")};
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {false, QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
-    if (file.write(*bytes) != bytes->size()) {
+    if (file.write(bytes) != bytes.size()) {
         const QString why = file.errorString();
         file.cancelWriting();
         return {false, QStringLiteral("cannot write %1: %2").arg(path, why)};
@@ -69,6 +42,21 @@ SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOpt
     if (!file.commit())
         return {false, QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
     return {true, QString()};
+}
+
+QImage ReadImage(const QByteArray& data, const QString& extensionHint) {
+    if (data.isEmpty())
+        return {};
+    // The contents decide first: a file named .jpg may well hold a PNG.
+    for (const Codec& c : Codecs())
+        if (c.read && c.sniff && c.sniff(data)) {
+            const QImage image = c.read(data);
+            if (!image.isNull())
+                return image;
+        }
+    if (const Codec* c = CodecForExtension(extensionHint); c && c->read)
+        return c->read(data);
+    return {};
 }
 
 } // namespace kvc::imaging

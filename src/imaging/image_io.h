@@ -1,16 +1,14 @@
 #pragma once
-// Writing pictures to files by the format their extension names.
+// Reading and writing pictures by the formats of the codec table.
+
+#include "codecs/codec.h"
 
 #include <QImage>
 #include <QString>
 
-namespace kvc::imaging {
+#include <optional>
 
-struct SaveOptions {
-    int jpegQuality = 90;
-    int dotsPerInch = 0; // stamped into the file when > 0
-    int pngLevel = 3;
-};
+namespace kvc::imaging {
 
 struct SaveResult {
     bool ok = false;
@@ -24,5 +22,11 @@ bool CanWriteExtension(const QString& extension);
 // Encodes the picture in the format of the path's extension and writes it through a temporary
 // file that replaces `path` only when complete.
 SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOptions& options = {});
+// The file's bytes in the format of `extension`; empty when it cannot be encoded.
+QByteArray EncodeImage(const QImage& image, const QString& extension, const SaveOptions& options);
+
+// The picture in `data`: the format is told by the contents, else by `extensionHint`. A null
+// image when it is none the program reads, damaged, or larger than the decoding cap.
+QImage ReadImage(const QByteArray& data, const QString& extensionHint = QString());
 
 } // namespace kvc::imaging

@@ -4,6 +4,7 @@
 #include "base/system_helpers.h"
 #include "imaging/image_io.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -54,21 +55,37 @@ DeliveryOutcome SavePictureFile(const QImage& picture, const QString& path, int 
     return DeliveryOutcome::Of(r.ok, r.error);
 }
 
+imaging::SaveOptions AutoSaveOptions(const TProgramSettings& s, int dotsPerInch) {
+    imaging::SaveOptions options;
+    options.dotsPerInch = dotsPerInch;
+    options.jpegQuality =
+        s.AutoJPEGQuality < 10 || s.AutoJPEGQuality > 100 ? 90 : s.AutoJPEGQuality;
+    if (AutoFormatExtension(s.AutoOutputFormat) == QLatin1String(".pdf"))
+        options.jpegQuality = 90;
+    options.gifBitsPerPixel = s.AutoGIFColor >= 0 && s.AutoGIFColor <= 6 ? s.AutoGIFColor + 2 : 8;
+    options.pngPalette = !s.AutoPNG16M;
+    return options;
+}
+
 AutoSaveResult AutoSavePicture(const QImage& picture, int dotsPerInch, TProgramSettings& settings,
                                platform::Shell& shell) {
     AutoSaveResult result;
     const QString folder = IncludeBackslash(settings.AutoOutputFolder);
     const QString templ = settings.FilenameTemplate.trimmed().isEmpty() ? kDefaultFilenameTemplate
                                                                         : settings.FilenameTemplate;
-    // Formats whose writers are not built yet are saved as PNG.
-    QString ext = AutoFormatExtension(settings.AutoOutputFormat);
-    if (!imaging::CanWriteExtension(ext))
-        ext = QStringLiteral(".png");
+    const QString ext = AutoFormatExtension(settings.AutoOutputFormat);
+    settings.NewImageSaveFormat = ext;
     result.path =
         NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), settings.AutoSerial);
-    result.outcome = SavePictureFile(picture, result.path, dotsPerInch, settings.AutoJPEGQuality);
-    if (result.outcome.failed())
+    const imaging::SaveResult saved =
+        imaging::SaveImageFile(picture, result.path, AutoSaveOptions(settings, dotsPerInch));
+    if (!saved.ok) {
+        result.outcome = DeliveryOutcome::Failed(
+            QCoreApplication::translate("kvc::TimgFrame",
+                                        "無法儲存檔案，它可能是唯讀的或正被其他程式使用。") +
+            QLatin1Char('\n') + saved.error);
         return result;
+    }
     settings.lastSaveAsPath = folder;
     if (settings.AutoOutputOpen) {
         shell.openFolder(folder);

@@ -3,6 +3,7 @@
 // the automatic save into the output folder.
 
 #include "base/program_settings.h"
+#include "imaging/codecs/codec.h"
 
 #include "platform/platform.h"
 
@@ -46,6 +47,10 @@ struct DeliveryOutcome {
 // Writes the picture to `path` in the format of its extension.
 DeliveryOutcome SavePictureFile(const QImage& picture, const QString& path, int dotsPerInch,
                                 int jpegQuality);
+
+// The encoder options of the automatic save: the JPEG quality (90 when out of 10..100, and
+// always for PDF), GIF colours from the colour setting, PNG as 24-bit colour or a palette.
+imaging::SaveOptions AutoSaveOptions(const TProgramSettings& settings, int dotsPerInch);
 
 struct AutoSaveResult {
     DeliveryOutcome outcome;

@@ -1,0 +1,62 @@
+#pragma once
+// One table of the picture formats the program reads and writes. Open and save filters, the
+// writable extensions and the automatic-save formats are all derived from it.
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace kvc::imaging {
+
+// How a picture is encoded. Each format reads the options that concern it.
+struct SaveOptions {
+    int jpegQuality = 90;    // JPEG and the JPEG inside PDF, 1..100
+    int dotsPerInch = 0;     // stamped into the file when > 0
+    int pngLevel = 3;        // zlib level of the PNG writer
+    bool pngPalette = false; // PNG: a palette of at most 256 colours instead of 24-bit colour
+    int gifBitsPerPixel = 8; // GIF: 2..8, so 4..256 colours
+};
+
+// Largest picture a reader decodes, in bytes of 32-bit pixels: a hostile header cannot make
+// the program allocate more.
+constexpr qint64 kMaxDecodedBytes = qint64(1024) * 1024 * 1024;
+bool DecodedSizeAllowed(qint64 width, qint64 height);
+
+struct Codec {
+    QString name;           // as the file dialogs show it: "PNG"
+    QStringList extensions; // lower case with the dot; the first is the usual one
+    // The picture in `data`, or a null image when it is not one of this format (or damaged).
+    QImage (*read)(const QByteArray& data) = nullptr;
+    // The file's bytes, or empty when the picture cannot be encoded. Null: not writable.
+    QByteArray (*write)(const QImage& image, const SaveOptions& options) = nullptr;
+    // True when `data` starts like a file of this format. Null: recognised by extension only.
+    bool (*sniff)(const QByteArray& data) = nullptr;
+};
+
+// Every format, in the order the dialogs list them.
+const std::vector<Codec>& Codecs();
+// The codec of an extension (".png", any letter case), or null.
+const Codec* CodecForExtension(const QString& extension);
+
+// The file dialogs' filters: every readable format, and one entry per writable format.
+QString OpenFileFilter();
+QStringList SaveFileFilters();
+
+// The formats, one file each.
+Codec BmpCodec();
+Codec GifCodec();
+Codec JpegCodec();
+Codec Jpeg2000Codec();
+Codec J2kCodec();
+Codec PcxCodec();
+Codec PngCodec();
+Codec PnmCodec();
+Codec TgaCodec();
+Codec TiffCodec();
+Codec PdfCodec();
+Codec IconCodec();
+
+} // namespace kvc::imaging

@@ -1,0 +1,80 @@
+// JPEG: read and written through the toolkit's plugin (libjpeg) with the quality asked for.
+
+#include "jpeg.h"
+#include "qt_format.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvc::imaging {
+namespace {
+
+// The luminance table of the JPEG standard, in zig-zag order as files store it.
+constexpr int kStandardLuminance[64] = {
+    16, 11, 12,  14,  12,  10, 16, 14,  13,  14,  18,  17,  16, 19,  24,  40,
+    26, 24, 22,  22,  24,  49, 35, 37,  29,  40,  58,  51,  61, 60,  57,  51,
+    56, 55, 64,  72,  92,  78, 64, 68,  87,  69,  55,  56,  80, 109, 81,  87,
+    95, 98, 103, 104, 103, 62, 77, 113, 121, 112, 100, 120, 92, 101, 103, 99};
+
+} // namespace
+
+int EstimateJpegQuality(const QByteArray& data) {
+    // Walk the markers up to the first table with identifier 0 (luminance).
+    qsizetype i = 2;
+    if (!data.startsWith("\xFF\xD8"))
+        return 0;
+    while (i + 4 <= data.size()) {
+        if (uchar(data[i]) != 0xFF)
+            return 0;
+        const uchar marker = uchar(data[i + 1]);
+        const int length = (uchar(data[i + 2]) << 8) | uchar(data[i + 3]);
+        if (length < 2 || i + 2 + length > data.size())
+            return 0;
+        if (marker == 0xDA || marker == 0xD9)
+            return 0; // the picture data begins: no table came before it
+        if (marker == 0xDB) {
+            qsizetype p = i + 4;
+            const qsizetype end = i + 2 + length;
+            while (p < end) {
+                const int precision = uchar(data[p]) >> 4;
+                const int id = uchar(data[p]) & 0x0F;
+                const int size = precision ? 128 : 64;
+                if (p + 1 + size > end)
+                    return 0;
+                if (id == 0) {
+                    double sum = 0;
+                    for (int k = 0; k < 64; ++k) {
+                        const int q = precision ? (uchar(data[p + 1 + 2 * k]) << 8) |
+                                                      uchar(data[p + 2 + 2 * k])
+                                                : uchar(data[p + 1 + k]);
+                        sum += q * 100.0 / kStandardLuminance[k];
+                    }
+                    // The scaling of the usual encoder, inverted: a scale of s percent comes
+                    // from quality 5000 / s below 50 and 100 - s / 2 above.
+                    const double scale = sum / 64;
+                    const double quality = scale <= 100 ? (200 - scale) / 2 : 5000 / scale;
+                    return std::clamp(int(std::lround(quality)), 1, 100);
+                }
+                p += 1 + size;
+            }
+        }
+        i += 2 + length;
+    }
+    return 0;
+}
+
+Codec JpegCodec() {
+    return {QStringLiteral("JPEG"),
+            {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe")},
+            [](const QByteArray& d) { return ReadWithQt(d, "jpeg"); },
+            [](const QImage& i, const SaveOptions& o) { return EncodeJpeg(i, o); },
+            [](const QByteArray& d) { return d.startsWith("\xFF\xD8\xFF"); }};
+}
+
+QByteArray EncodeJpeg(const QImage& image, const SaveOptions& options) {
+    return WriteWithQt(
+        image.convertToFormat(QImage::Format_RGB32), "jpeg", options,
+        [&](QImageWriter& w) { w.setQuality(std::clamp(options.jpegQuality, 1, 100)); });
+}
+
+} // namespace kvc::imaging

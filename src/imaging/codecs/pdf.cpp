@@ -1,0 +1,52 @@
+// PDF: one page the size of the picture at its resolution (width x 72 / DPI by height x 72 /
+// DPI points), the picture on it JPEG-compressed.
+
+#include "codec.h"
+#include "jpeg.h"
+
+#include <QList>
+
+namespace kvc::imaging {
+namespace {
+
+QByteArray Encode(const QImage& image, const SaveOptions& options) {
+    const QByteArray jpeg = EncodeJpeg(image, options);
+    if (jpeg.isEmpty())
+        return {};
+    const int dpi = options.dotsPerInch > 0 ? options.dotsPerInch : 96;
+    const double width = image.width() * 72.0 / dpi, height = image.height() * 72.0 / dpi;
+    const QByteArray w = QByteArray::number(width, 'f', 2), h = QByteArray::number(height, 'f', 2);
+    const QByteArray content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
+
+    QByteArray out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    QList<qsizetype> offsets;
+    auto object = [&](const QByteArray& body) {
+        offsets << out.size();
+        out += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h +
+           "] /Resources << /XObject << /Im0 4 0 R >> >> /Contents 5 0 R >>");
+    object("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width()) +
+           " /Height " + QByteArray::number(image.height()) +
+           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode /Length " +
+           QByteArray::number(jpeg.size()) + " >>\nstream\n" + jpeg + "\nendstream");
+    object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+           "endstream");
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) +
+           " /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+} // namespace
+
+Codec PdfCodec() {
+    return {QStringLiteral("PDF"), {QStringLiteral(".pdf")}, nullptr, Encode, nullptr};
+}
+
+} // namespace kvc::imaging

@@ -1,0 +1,52 @@
+#include "codec.h"
+
+namespace kvc::imaging {
+
+bool DecodedSizeAllowed(qint64 width, qint64 height) {
+    return width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
+           width * height * 4 <= kMaxDecodedBytes;
+}
+
+const std::vector<Codec>& Codecs() {
+    static const std::vector<Codec> codecs{BmpCodec(), GifCodec(),  JpegCodec(), Jpeg2000Codec(),
+                                           J2kCodec(), PcxCodec(),  PngCodec(),  PnmCodec(),
+                                           TgaCodec(), TiffCodec(), PdfCodec(),  IconCodec()};
+    return codecs;
+}
+
+const Codec* CodecForExtension(const QString& extension) {
+    const QString ext = extension.toLower();
+    for (const Codec& c : Codecs())
+        if (c.extensions.contains(ext))
+            return &c;
+    return nullptr;
+}
+
+namespace {
+
+QString Patterns(const Codec& c) {
+    QStringList globs;
+    for (const QString& e : c.extensions)
+        globs << QLatin1Char('*') + e;
+    return globs.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString OpenFileFilter() {
+    QStringList all;
+    for (const Codec& c : Codecs())
+        if (c.read)
+            all << Patterns(c);
+    return QStringLiteral("(%1)").arg(all.join(QLatin1Char(' ')));
+}
+
+QStringList SaveFileFilters() {
+    QStringList filters;
+    for (const Codec& c : Codecs())
+        if (c.write)
+            filters << QStringLiteral("%1 (%2)").arg(c.name, Patterns(c));
+    return filters;
+}
+
+} // namespace kvc::imaging

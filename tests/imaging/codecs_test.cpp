@@ -1,0 +1,301 @@
+// Every format the program writes, read back by our readers and by an independent decoder;
+// damaged and hostile files; the palette reduction and the JPEG quality estimate.
+#include "imaging/codecs/jpeg.h"
+#include "imaging/image_io.h"
+#include "imaging/quantize.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kvc::imaging;
+
+namespace {
+
+// A small screen-like picture: flat areas, a gradient, hard edges. `colours` caps the number
+// of distinct colours (0: as many as the gradient makes).
+QImage Fixture(int colours = 0) {
+    QImage img(67, 45, QImage::Format_RGB32); // odd sizes catch padding faults
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            QRgb c = x < 20 ? qRgb(240, 240, 240) : qRgb(x * 3, y * 5, (x * y) % 256);
+            if (y > 30 && x > 40)
+                c = qRgb(200, 0, 0);
+            if (colours > 0) {
+                const int i = (x / 5 + y / 7) % colours;
+                c = qRgb(i * 13 % 256, i * 47 % 256, i * 91 % 256);
+            }
+            img.setPixel(x, y, c);
+        }
+    return img;
+}
+
+// A picture for the lossy formats: smooth areas and edges, no noise.
+QImage Smooth() {
+    QImage img(67, 45, QImage::Format_RGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            img.setPixel(x, y, x < 20 ? qRgb(240, 240, 240) : qRgb(x * 3, y * 5, 128));
+    return img;
+}
+
+int Mismatches(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            wrong += (a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF);
+    return wrong;
+}
+
+double Psnr(const QImage& a, const QImage& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)})
+                sum += d * d;
+        }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+// The picture as ImageMagick decodes `file`, through a PNG it writes.
+QImage DecodedByImageMagick(const QString& file, const QString& format = QString()) {
+    QProcess convert;
+    convert.start(QStringLiteral("/usr/bin/convert"),
+                  {(format.isEmpty() ? QString() : format + QLatin1Char(':')) + file + "[0]",
+                   QStringLiteral("png:-")});
+    if (!convert.waitForFinished(30000) || convert.exitCode() != 0)
+        return {};
+    return QImage::fromData(convert.readAllStandardOutput(), "PNG");
+}
+
+} // namespace
+
+TEST(Codecs, EveryWritableFormatRoundTripsThroughOurReaderAndAnIndependentOne) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* extension;
+        SaveOptions options;
+        const QImage picture;
+        double minPsnr; // 0: exact
+        const char* magickFormat;
+    };
+    SaveOptions palette;
+    palette.pngPalette = true;
+    SaveOptions gif16;
+    gif16.gifBitsPerPixel = 4;
+    const std::vector<Case> cases = {
+        {".bmp", {}, Fixture(), 0, ""},        {".png", {}, Fixture(), 0, ""},
+        {".png", palette, Fixture(64), 0, ""}, {".gif", {}, Fixture(64), 0, ""},
+        {".gif", gif16, Fixture(16), 0, ""},   {".jpg", {}, Smooth(), 30, ""},
+        {".pcx", {}, Fixture(), 0, ""},        {".tga", {}, Fixture(), 0, ""},
+        {".tif", {}, Fixture(), 0, ""},        {".ppm", {}, Fixture(), 0, ""},
+        {".jp2", {}, Smooth(), 25, ""},        {".j2k", {}, Smooth(), 25, "j2k"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("f%1%2").arg(n++).arg(c.extension));
+        const SaveResult saved = SaveImageFile(c.picture, path, c.options);
+        ASSERT_TRUE(saved.ok) << c.extension << " " << saved.error.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QImage ours = ReadImage(file.readAll(), c.extension);
+        ASSERT_EQ(ours.size(), c.picture.size()) << c.extension << ": our reader";
+        const QImage theirs = DecodedByImageMagick(path, c.magickFormat);
+        ASSERT_EQ(theirs.size(), c.picture.size()) << c.extension << ": ImageMagick";
+        for (const QImage& back : {ours, theirs}) {
+            if (c.minPsnr == 0) {
+                EXPECT_EQ(Mismatches(back, c.picture), 0) << c.extension;
+            } else {
+                EXPECT_GT(Psnr(back, c.picture), c.minPsnr) << c.extension;
+            }
+        }
+    }
+}
+
+TEST(Codecs, TiffIsLzwAndJpeg2000DecodesWithOpenJpegsOwnTool) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(SaveImageFile(Fixture(), dir.filePath("a.tif")).ok);
+    QProcess info;
+    info.start("tiffinfo", {dir.filePath("a.tif")});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    EXPECT_TRUE(info.readAllStandardOutput().contains("LZW")) << "compressed with LZW";
+
+    for (const char* ext : {".jp2", ".j2k"}) {
+        const QString in = dir.filePath(QStringLiteral("a%1").arg(ext));
+        const QString out = dir.filePath(QStringLiteral("a%1.ppm").arg(ext));
+        ASSERT_TRUE(SaveImageFile(Smooth(), in).ok) << ext;
+        QProcess opj;
+        opj.start("opj_decompress", {"-i", in, "-o", out});
+        ASSERT_TRUE(opj.waitForFinished(30000));
+        EXPECT_EQ(opj.exitCode(), 0) << ext << opj.readAllStandardError().toStdString();
+        EXPECT_GT(Psnr(QImage(out), Smooth()), 25) << ext;
+    }
+}
+
+TEST(Codecs, PdfIsOnePageOfThePicturesSizeAtItsResolution) {
+    QTemporaryDir dir;
+    struct Case {
+        int dpi;
+        const char* pageSize;
+    };
+    for (const Case& c : std::vector<Case>{{96, "50.25 x 33.75 pts"}, {72, "67 x 45 pts"}}) {
+        const QString path = dir.filePath(QStringLiteral("p%1.pdf").arg(c.dpi));
+        SaveOptions o;
+        o.dotsPerInch = c.dpi;
+        ASSERT_TRUE(SaveImageFile(Fixture(), path, o).ok);
+        QProcess info;
+        info.start("pdfinfo", {path});
+        ASSERT_TRUE(info.waitForFinished(10000));
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_EQ(info.exitCode(), 0) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression("Pages:\\s+1\\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.pageSize)) << text.toStdString();
+        QProcess images;
+        images.start("pdfimages", {"-list", path});
+        ASSERT_TRUE(images.waitForFinished(10000));
+        const QString list = QString::fromUtf8(images.readAllStandardOutput());
+        EXPECT_TRUE(list.contains(QRegularExpression("image\\s+67\\s+45\\s+rgb\\s+3\\s+8\\s+jpeg")))
+            << list.toStdString();
+    }
+}
+
+TEST(Codecs, DamagedAndHostileFilesAreRefusedCleanly) {
+    QTemporaryDir dir;
+    std::vector<std::pair<std::string, QByteArray>> files;
+    for (const char* ext : {".bmp", ".png", ".gif", ".jpg", ".pcx", ".tga", ".tif", ".jp2"}) {
+        const QByteArray good = EncodeImage(Fixture(), ext, {});
+        ASSERT_FALSE(good.isEmpty()) << ext;
+        files.push_back({std::string(ext) + " cut in half", good.left(good.size() / 2)});
+        files.push_back({std::string(ext) + " header only", good.left(20)});
+        QByteArray flipped = good;
+        for (qsizetype i = 40; i < flipped.size(); i += 7)
+            flipped[i] = char(~flipped[i]);
+        files.push_back({std::string(ext) + " scrambled", flipped});
+    }
+    // Headers that claim pictures far beyond the decoding cap.
+    QByteArray pcx(128, '\0');
+    pcx[0] = 0x0A;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    pcx[8] = char(0xFF);
+    pcx[9] = char(0xFF);
+    pcx[10] = char(0xFF);
+    pcx[11] = char(0xFF);
+    pcx[65] = 3;
+    pcx[66] = char(0xFF);
+    pcx[67] = char(0xFF);
+    files.push_back({"PCX of 65536 x 65536", pcx});
+    QByteArray tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = tga[13] = tga[14] = tga[15] = char(0xFF);
+    tga[16] = 32;
+    files.push_back({"TGA of 65535 x 65535 without pixels", tga});
+    files.push_back({"empty", QByteArray()});
+    files.push_back({"text", QByteArray("this is not a picture")});
+    for (const auto& [what, bytes] : files) {
+        for (const char* hint : {".pcx", ".tga", ".jpg", ".bmp", ""}) {
+            const QImage image = ReadImage(bytes, hint);
+            // A damaged file may still give a picture (a readable top part), but never one
+            // larger than the file's header said, nor a crash. Read as a format without a
+            // signature (TGA), anything is some picture.
+            if (!image.isNull() && what.rfind(hint, 0) == 0 && *hint) {
+                EXPECT_EQ(image.size(), Fixture().size()) << what << " as " << hint;
+            }
+        }
+    }
+    EXPECT_TRUE(ReadImage(pcx, ".pcx").isNull());
+    EXPECT_TRUE(ReadImage(tga, ".tga").isNull());
+}
+
+TEST(Codecs, ReadersOfOurOwnTakeTheCommonKinds) {
+    // TGA: 16-bit, bottom row first, not compressed: 2 x 2 pixels.
+    QByteArray tga(18, '\0');
+    tga[2] = 2;
+    tga[12] = 2;
+    tga[14] = 2;
+    tga[16] = 16;
+    const quint16 pixels[4] = {0x7C00, 0x03E0, 0x001F, 0x7FFF}; // red, green / blue, white
+    for (quint16 p : pixels) {
+        tga.append(char(p & 0xFF));
+        tga.append(char(p >> 8));
+    }
+    const QImage t = ReadImage(tga, ".tga");
+    ASSERT_EQ(t.size(), QSize(2, 2));
+    EXPECT_EQ(t.pixel(0, 1), qRgb(255, 0, 0)) << "the first row in the file is the bottom one";
+    EXPECT_EQ(t.pixel(1, 1), qRgb(0, 255, 0));
+    EXPECT_EQ(t.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(t.pixel(1, 0), qRgb(255, 255, 255));
+
+    // PCX: 8 bits with a palette at the end, a run crossing nothing.
+    QByteArray pcx(128, '\0');
+    pcx[0] = 0x0A;
+    pcx[1] = 5;
+    pcx[2] = 1;
+    pcx[3] = 8;
+    pcx[8] = 2;  // xmax: 3 pixels wide
+    pcx[10] = 0; // ymax: 1 row
+    pcx[65] = 1;
+    pcx[66] = 4;            // bytes per line (even)
+    pcx.append(char(0xC3)); // three of index 5
+    pcx.append(char(5));
+    pcx.append(char(0)); // padding byte
+    pcx.append(char(0x0C));
+    QByteArray palette(768, '\0');
+    palette[15] = char(10);
+    palette[16] = char(20);
+    palette[17] = char(30);
+    pcx.append(palette);
+    const QImage p = ReadImage(pcx, ".pcx");
+    ASSERT_EQ(p.size(), QSize(3, 1));
+    EXPECT_EQ(p.pixel(2, 0), qRgb(10, 20, 30));
+}
+
+TEST(Quantize, FewColoursStayExactManyBecomeAStablePalette) {
+    const QImage few = Fixture(64);
+    const QImage q = QuantizeToPalette(few, 256);
+    EXPECT_EQ(q.format(), QImage::Format_Indexed8);
+    EXPECT_EQ(Mismatches(q.convertToFormat(QImage::Format_RGB32), few), 0);
+
+    const QImage many = Fixture();
+    const QImage a = QuantizeToPalette(many, 16), b = QuantizeToPalette(many, 16);
+    EXPECT_LE(a.colorCount(), 16);
+    EXPECT_EQ(a, b) << "the same picture gives the same result";
+    EXPECT_GT(Psnr(a.convertToFormat(QImage::Format_RGB32), many), 18);
+}
+
+TEST(JpegQuality, EstimatedFromTheQuantisationTables) {
+    for (int quality : {20, 50, 75, 90, 100}) {
+        SaveOptions o;
+        o.jpegQuality = quality;
+        const QByteArray jpeg = EncodeImage(Fixture(), ".jpg", o);
+        EXPECT_NEAR(EstimateJpegQuality(jpeg), quality, 2) << quality;
+    }
+    EXPECT_EQ(EstimateJpegQuality(QByteArray("\xFF\xD8\xFF\xDB", 4)), 0) << "cut short";
+    EXPECT_EQ(EstimateJpegQuality(QByteArray()), 0);
+}
+
+TEST(Codecs, FiltersComeFromTheTable) {
+    const QStringList save = SaveFileFilters();
+    EXPECT_TRUE(save.contains("PDF (*.pdf)"));
+    EXPECT_TRUE(save.contains("JPEG (*.jpg *.jpeg *.jpe)"));
+    EXPECT_FALSE(save.join(' ').contains("*.ico")) << "icons are read only";
+    EXPECT_TRUE(OpenFileFilter().contains("*.ico"));
+    EXPECT_FALSE(OpenFileFilter().contains("*.pdf")) << "PDF is written only";
+    for (const char* ext :
+         {".bmp", ".gif", ".jpg", ".jp2", ".j2k", ".pcx", ".png", ".ppm", ".tga", ".tif", ".pdf"})
+        EXPECT_TRUE(CanWriteExtension(ext)) << ext;
+    EXPECT_FALSE(CanWriteExtension(".ico"));
+    EXPECT_FALSE(CanWriteExtension(".xyz"));
+}
