@@ -150,7 +150,7 @@ TEST(Codecs, PdfIsOnePageOfThePicturesSizeAtItsResolution) {
         int dpi;
         const char* pageSize;
     };
-    for (const Case& c : std::vector<Case>{{96, "50.25 x 33.75 pts"}, {72, "67 x 45 pts"}}) {
+    for (const Case& c : std::vector<Case>{{96, "50 x 34 pts"}, {72, "67 x 45 pts"}}) {
         const QString path = dir.filePath(QStringLiteral("p%1.pdf").arg(c.dpi));
         SaveOptions o;
         o.dotsPerInch = c.dpi;
@@ -288,8 +288,11 @@ TEST(JpegQuality, EstimatedFromTheQuantisationTables) {
 
 TEST(Codecs, FiltersComeFromTheTable) {
     const QStringList save = SaveFileFilters();
-    EXPECT_TRUE(save.contains("PDF (*.pdf)"));
-    EXPECT_TRUE(save.contains("JPEG (*.jpg *.jpeg *.jpe)"));
+    EXPECT_EQ(save, (QStringList{"BMP 格式 (*.bmp)", "GIF 格式 (*.gif)", "JPEG 格式 (*.jpg)",
+                                 "JPEG2000 (*.jp2)", "JPEG2000 編碼流 (*.j2k)", "PCX 格式 (*.pcx)",
+                                 "PNG 格式 (*.png)", "PPM 格式 (*.ppm)", "TGA 格式 (*.tga)",
+                                 "TIFF 格式 (*.tif *.tiff)", "Adobe PDF 格式 (*.pdf)"}))
+        << save.join(" | ").toStdString();
     EXPECT_FALSE(save.join(' ').contains("*.ico")) << "icons are read only";
     EXPECT_TRUE(OpenFileFilter().contains("*.ico"));
     EXPECT_FALSE(OpenFileFilter().contains("*.pdf")) << "PDF is written only";

@@ -26,7 +26,7 @@ constexpr qint64 kMaxDecodedBytes = qint64(1024) * 1024 * 1024;
 bool DecodedSizeAllowed(qint64 width, qint64 height);
 
 struct Codec {
-    QString name;           // as the file dialogs show it: "PNG"
+    QString name;           // "PNG"
     QStringList extensions; // lower case with the dot; the first is the usual one
     // The picture in `data`, or a null image when it is not one of this format (or damaged).
     QImage (*read)(const QByteArray& data) = nullptr;
@@ -34,6 +34,10 @@ struct Codec {
     QByteArray (*write)(const QImage& image, const SaveOptions& options) = nullptr;
     // True when `data` starts like a file of this format. Null: recognised by extension only.
     bool (*sniff)(const QByteArray& data) = nullptr;
+    // The file dialogs' label (a translatable source text: "PNG 格式") and how many of the
+    // extensions the save dialog offers (the open dialog offers them all).
+    const char* label = nullptr;
+    int savedExtensions = 1;
 };
 
 // Every format, in the order the dialogs list them.
@@ -41,8 +45,10 @@ const std::vector<Codec>& Codecs();
 // The codec of an extension (".png", any letter case), or null.
 const Codec* CodecForExtension(const QString& extension);
 
-// The file dialogs' filters: every readable format, and one entry per writable format.
+// The file dialogs' filters: every readable format's patterns, one entry per readable format,
+// and one entry per writable format ("PNG 格式 (*.png)").
 QString OpenFileFilter();
+QStringList OpenFileFilters();
 QStringList SaveFileFilters();
 
 // The formats, one file each.

@@ -2,6 +2,7 @@
 // 2..8 bits per pixel.
 
 #include "qt_format.h"
+#include <QCoreApplication>
 
 #include "imaging/quantize.h"
 
@@ -56,7 +57,9 @@ Codec GifCodec() {
             {QStringLiteral(".gif")},
             [](const QByteArray& d) { return ReadWithQt(d, "gif"); },
             [](const QImage& i, const SaveOptions& o) { return EncodeGif(i, o); },
-            [](const QByteArray& d) { return d.startsWith("GIF87a") || d.startsWith("GIF89a"); }};
+            [](const QByteArray& d) { return d.startsWith("GIF87a") || d.startsWith("GIF89a"); },
+            QT_TRANSLATE_NOOP("kvc::imaging", "GIF 格式"),
+            1};
 }
 
 } // namespace kvc::imaging

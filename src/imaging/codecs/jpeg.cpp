@@ -2,6 +2,7 @@
 
 #include "jpeg.h"
 #include "qt_format.h"
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,9 @@ Codec JpegCodec() {
             {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe")},
             [](const QByteArray& d) { return ReadWithQt(d, "jpeg"); },
             [](const QImage& i, const SaveOptions& o) { return EncodeJpeg(i, o); },
-            [](const QByteArray& d) { return d.startsWith("\xFF\xD8\xFF"); }};
+            [](const QByteArray& d) { return d.startsWith("\xFF\xD8\xFF"); },
+            QT_TRANSLATE_NOOP("kvc::imaging", "JPEG 格式"),
+            1};
 }
 
 QByteArray EncodeJpeg(const QImage& image, const SaveOptions& options) {

@@ -1,6 +1,7 @@
 // JPEG 2000 (.jp2 boxes or a bare .j2k code stream) with OpenJPEG, through memory streams.
 
 #include "codec.h"
+#include <QCoreApplication>
 
 #include <openjpeg.h>
 
@@ -200,7 +201,9 @@ Codec Jpeg2000Codec() {
             {QStringLiteral(".jp2")},
             Decode,
             [](const QImage& i, const SaveOptions&) { return Encode(i, true); },
-            [](const QByteArray& d) { return IsJp2(d); }};
+            [](const QByteArray& d) { return IsJp2(d); },
+            QT_TRANSLATE_NOOP("kvc::imaging", "JPEG2000"),
+            1};
 }
 
 Codec J2kCodec() {
@@ -208,7 +211,9 @@ Codec J2kCodec() {
             {QStringLiteral(".j2k")},
             Decode,
             [](const QImage& i, const SaveOptions&) { return Encode(i, false); },
-            [](const QByteArray& d) { return IsJ2k(d); }};
+            [](const QByteArray& d) { return IsJ2k(d); },
+            QT_TRANSLATE_NOOP("kvc::imaging", "JPEG2000 編碼流"),
+            1};
 }
 
 } // namespace kvc::imaging

@@ -4,6 +4,7 @@
 
 #include "byte_reader.h"
 #include "codec.h"
+#include <QCoreApplication>
 
 #include <QList>
 
@@ -175,10 +176,13 @@ QByteArray Encode(const QImage& image, const SaveOptions& options) {
 } // namespace
 
 Codec PcxCodec() {
-    return {
-        QStringLiteral("PCX"), {QStringLiteral(".pcx")}, Decode, Encode, [](const QByteArray& d) {
-            return d.size() > 3 && d[0] == 0x0A && quint8(d[2]) <= 1;
-        }};
+    return {QStringLiteral("PCX"),
+            {QStringLiteral(".pcx")},
+            Decode,
+            Encode,
+            [](const QByteArray& d) { return d.size() > 3 && d[0] == 0x0A && quint8(d[2]) <= 1; },
+            QT_TRANSLATE_NOOP("kvc::imaging", "PCX 格式"),
+            1};
 }
 
 } // namespace kvc::imaging

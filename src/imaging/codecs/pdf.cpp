@@ -3,8 +3,12 @@
 
 #include "codec.h"
 #include "jpeg.h"
+#include <QCoreApplication>
 
 #include <QList>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kvc::imaging {
 namespace {
@@ -14,8 +18,11 @@ QByteArray Encode(const QImage& image, const SaveOptions& options) {
     if (jpeg.isEmpty())
         return {};
     const int dpi = options.dotsPerInch > 0 ? options.dotsPerInch : 96;
-    const double width = image.width() * 72.0 / dpi, height = image.height() * 72.0 / dpi;
-    const QByteArray w = QByteArray::number(width, 'f', 2), h = QByteArray::number(height, 'f', 2);
+    // The page is the picture at its resolution, in whole points.
+    const auto points = [dpi](int pixels) {
+        return QByteArray::number(std::max(1L, std::lround(pixels * 72.0 / dpi)));
+    };
+    const QByteArray w = points(image.width()), h = points(image.height());
     const QByteArray content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
 
     QByteArray out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
@@ -46,7 +53,13 @@ QByteArray Encode(const QImage& image, const SaveOptions& options) {
 } // namespace
 
 Codec PdfCodec() {
-    return {QStringLiteral("PDF"), {QStringLiteral(".pdf")}, nullptr, Encode, nullptr};
+    return {QStringLiteral("PDF"),
+            {QStringLiteral(".pdf")},
+            nullptr,
+            Encode,
+            nullptr,
+            QT_TRANSLATE_NOOP("kvc::imaging", "Adobe PDF 格式"),
+            1};
 }
 
 } // namespace kvc::imaging

@@ -2,6 +2,7 @@
 // palette of at most 256 colours when asked for.
 
 #include "qt_format.h"
+#include <QCoreApplication>
 
 #include "imaging/png_writer.h"
 #include "imaging/quantize.h"
@@ -17,7 +18,9 @@ Codec PngCodec() {
                     return WriteWithQt(QuantizeToPalette(i, 256), "png", o);
                 return EncodePng(i, PngOptions{o.pngLevel, 0, o.dotsPerInch});
             },
-            [](const QByteArray& d) { return d.startsWith("\x89PNG\r\n\x1A\n"); }};
+            [](const QByteArray& d) { return d.startsWith("\x89PNG\r\n\x1A\n"); },
+            QT_TRANSLATE_NOOP("kvc::imaging", "PNG 格式"),
+            1};
 }
 
 } // namespace kvc::imaging

@@ -2,6 +2,7 @@
 // and icons and cursors (read only).
 
 #include "qt_format.h"
+#include <QCoreApplication>
 
 namespace kvc::imaging {
 namespace {
@@ -17,7 +18,9 @@ Codec BmpCodec() {
             {QStringLiteral(".bmp")},
             [](const QByteArray& d) { return ReadWithQt(d, "bmp"); },
             [](const QImage& i, const SaveOptions& o) { return WriteWithQt(Opaque(i), "bmp", o); },
-            [](const QByteArray& d) { return d.startsWith("BM"); }};
+            [](const QByteArray& d) { return d.startsWith("BM"); },
+            QT_TRANSLATE_NOOP("kvc::imaging", "BMP 格式"),
+            1};
 }
 
 Codec PnmCodec() {
@@ -30,7 +33,9 @@ Codec PnmCodec() {
             },
             [](const QByteArray& d) {
                 return d.size() > 2 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6';
-            }};
+            },
+            QT_TRANSLATE_NOOP("kvc::imaging", "PPM 格式"),
+            1};
 }
 
 Codec TiffCodec() {
@@ -43,7 +48,9 @@ Codec TiffCodec() {
             },
             [](const QByteArray& d) {
                 return d.startsWith(QByteArray("II*\0", 4)) || d.startsWith(QByteArray("MM\0*", 4));
-            }};
+            },
+            QT_TRANSLATE_NOOP("kvc::imaging", "TIFF 格式"),
+            2};
 }
 
 Codec IconCodec() {
@@ -51,7 +58,9 @@ Codec IconCodec() {
             {QStringLiteral(".ico"), QStringLiteral(".cur")},
             [](const QByteArray& d) { return ReadWithQt(d, "ico"); },
             nullptr,
-            nullptr};
+            nullptr,
+            QT_TRANSLATE_NOOP("kvc::imaging", "ICO / CUR 格式"),
+            1};
 }
 
 } // namespace kvc::imaging

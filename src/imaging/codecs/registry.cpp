@@ -1,5 +1,7 @@
 #include "codec.h"
 
+#include <QCoreApplication>
+
 namespace kvc::imaging {
 
 bool DecodedSizeAllowed(qint64 width, qint64 height) {
@@ -24,11 +26,15 @@ const Codec* CodecForExtension(const QString& extension) {
 
 namespace {
 
-QString Patterns(const Codec& c) {
+QString Patterns(const Codec& c, qsizetype count = -1) {
     QStringList globs;
-    for (const QString& e : c.extensions)
+    for (const QString& e : c.extensions.mid(0, count))
         globs << QLatin1Char('*') + e;
     return globs.join(QLatin1Char(' '));
+}
+
+QString Label(const Codec& c) {
+    return c.label ? QCoreApplication::translate("kvc::imaging", c.label) : c.name;
 }
 
 } // namespace
@@ -41,11 +47,19 @@ QString OpenFileFilter() {
     return QStringLiteral("(%1)").arg(all.join(QLatin1Char(' ')));
 }
 
+QStringList OpenFileFilters() {
+    QStringList filters;
+    for (const Codec& c : Codecs())
+        if (c.read)
+            filters << QStringLiteral("%1 (%2)").arg(Label(c), Patterns(c));
+    return filters;
+}
+
 QStringList SaveFileFilters() {
     QStringList filters;
     for (const Codec& c : Codecs())
         if (c.write)
-            filters << QStringLiteral("%1 (%2)").arg(c.name, Patterns(c));
+            filters << QStringLiteral("%1 (%2)").arg(Label(c), Patterns(c, c.savedExtensions));
     return filters;
 }
 

@@ -3,6 +3,7 @@
 
 #include "byte_reader.h"
 #include "codec.h"
+#include <QCoreApplication>
 
 #include <QList>
 
@@ -162,7 +163,13 @@ QByteArray Encode(const QImage& image, const SaveOptions&) {
 } // namespace
 
 Codec TgaCodec() {
-    return {QStringLiteral("TGA"), {QStringLiteral(".tga")}, Decode, Encode, nullptr};
+    return {QStringLiteral("TGA"),
+            {QStringLiteral(".tga")},
+            Decode,
+            Encode,
+            nullptr,
+            QT_TRANSLATE_NOOP("kvc::imaging", "TGA 格式"),
+            1};
 }
 
 } // namespace kvc::imaging
