@@ -370,20 +370,14 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
                   QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + ext
             : CurrentFileName;
     const QStringList filters = imaging::SaveFileFilters();
-    QString selected = filters.first();
-    for (const QString& f : filters)
-        if (f.startsWith(imaging::CodecForExtension(ext)->name + QLatin1String(" (")))
-            selected = f;
+    QString selected = imaging::SaveFileFilterFor(ext);
     for (;;) {
         QString path = QFileDialog::getSaveFileName(parent, tr("另存為"), base,
                                                     filters.join(QStringLiteral(";;")), &selected);
         if (path.isEmpty())
             return false;
-        if (imaging::ExtensionOf(path).isEmpty()) {
-            // The first extension of the chosen filter: "PNG (*.png)" gives ".png".
-            const qsizetype star = selected.indexOf(QLatin1Char('*'));
-            path += selected.mid(star + 1).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')'));
-        }
+        if (imaging::ExtensionOf(path).isEmpty())
+            path += imaging::ExtensionOfSaveFilter(selected);
         imaging::SaveOptions options;
         options.jpegQuality =
             context_.settings.JPEGQuality < 10 || context_.settings.JPEGQuality > 100

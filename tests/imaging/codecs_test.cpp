@@ -294,6 +294,11 @@ TEST(Codecs, FiltersComeFromTheTable) {
                                  "TIFF 格式 (*.tif *.tiff)", "Adobe PDF 格式 (*.pdf)"}))
         << save.join(" | ").toStdString();
     EXPECT_FALSE(save.join(' ').contains("*.ico")) << "icons are read only";
+    EXPECT_EQ(SaveFileFilterFor(".jpeg"), "JPEG 格式 (*.jpg)");
+    EXPECT_EQ(SaveFileFilterFor(".TIFF"), "TIFF 格式 (*.tif *.tiff)");
+    EXPECT_EQ(SaveFileFilterFor(".xyz"), "BMP 格式 (*.bmp)");
+    EXPECT_EQ(ExtensionOfSaveFilter("JPEG2000 編碼流 (*.j2k)"), ".j2k");
+    EXPECT_EQ(ExtensionOfSaveFilter("TIFF 格式 (*.tif *.tiff)"), ".tif");
     EXPECT_TRUE(OpenFileFilter().contains("*.ico"));
     EXPECT_FALSE(OpenFileFilter().contains("*.pdf")) << "PDF is written only";
     for (const char* ext :

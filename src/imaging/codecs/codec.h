@@ -50,6 +50,10 @@ const Codec* CodecForExtension(const QString& extension);
 QString OpenFileFilter();
 QStringList OpenFileFilters();
 QStringList SaveFileFilters();
+// The save filter of the extension's format (the first filter when it has none), and the
+// first extension a save filter names.
+QString SaveFileFilterFor(const QString& extension);
+QString ExtensionOfSaveFilter(const QString& filter);
 
 // The formats, one file each.
 Codec BmpCodec();

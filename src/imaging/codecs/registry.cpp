@@ -63,4 +63,21 @@ QStringList SaveFileFilters() {
     return filters;
 }
 
+QString SaveFileFilterFor(const QString& extension) {
+    const QStringList filters = SaveFileFilters();
+    const Codec* codec = CodecForExtension(extension);
+    if (codec && codec->write)
+        for (const QString& f : filters)
+            if (f.endsWith(QStringLiteral("(%1)").arg(Patterns(*codec, codec->savedExtensions))))
+                return f;
+    return filters.value(0);
+}
+
+QString ExtensionOfSaveFilter(const QString& filter) {
+    const qsizetype star = filter.lastIndexOf(QLatin1String("(*"));
+    if (star < 0)
+        return QString();
+    return filter.mid(star + 2).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')')).toLower();
+}
+
 } // namespace kvc::imaging
