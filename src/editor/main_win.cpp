@@ -6,6 +6,7 @@
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "imaging/image_io.h"
+#include "imaging/ops.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -79,6 +81,7 @@ TimgFrame::TimgFrame(EditorContext& context, QWidget* parent)
     connect(view_, &TImageView::imageChanged, this, &TimgFrame::UpdateStatusBar);
     connect(view_, &TImageView::selectionChanged, this, &TimgFrame::refreshStates);
     connect(view_, &TImageView::contextMenuAt, this, &TimgFrame::showContextMenu);
+    connect(view_, &TImageView::doubleClickedInSelection, this, &TimgFrame::BntCropClick);
     CheckerTimer.setInterval(500);
     connect(&CheckerTimer, &QTimer::timeout, this, &TimgFrame::refreshStates);
     CheckerTimer.start();
@@ -139,18 +142,26 @@ void TimgFrame::buildCommands() {
                [v] { v->selectNone(); });
     addCommand("SelectionSize", tr("選取大小"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr);
     addCommand("InvertSelection", tr("反向選取"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
-               nullptr);
+               [this] { InvertSelection(); });
     addCommand("ZoomToSelection", tr("縮放選區"), {}, nullptr);
-    addCommand("Crop", tr("裁剪"), QKeySequence(Qt::Key_X), nullptr);
-    addCommand("Cut", tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), nullptr);
+    addCommand("Crop", tr("裁剪"), QKeySequence(Qt::Key_X), [this] { BntCropClick(); });
+    addCommand("Cut", tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutToClipboard(); });
     addCommand("Copy", tr("複製"), QKeySequence(Qt::CTRL | Qt::Key_C),
                [this] { CopyToClipboard(); });
-    addCommand("Paste", tr("貼上"), QKeySequence(Qt::CTRL | Qt::Key_V), nullptr);
-    addCommand("Delete", tr("移除"), QKeySequence(Qt::Key_Delete), nullptr);
-    addCommand("RotateLeft", tr("向左旋轉"), QKeySequence(Qt::Key_L), nullptr);
-    addCommand("RotateRight", tr("向右旋轉"), QKeySequence(Qt::Key_R), nullptr);
-    addCommand("FlipHorizontally", tr("水平翻轉"), QKeySequence(Qt::Key_H), nullptr);
-    addCommand("FlipVertically", tr("垂直翻轉"), QKeySequence(Qt::Key_V), nullptr);
+    // The Edit menu's item and the shortcut paste quietly; the button and the context
+    // menus say when the clipboard holds no picture.
+    addCommand("Paste", tr("貼上"), {}, [this] { PasteFromClipboard(true); });
+    addCommand("PasteQuiet", tr("貼上"), QKeySequence(Qt::CTRL | Qt::Key_V),
+               [this] { PasteFromClipboard(false); });
+    addCommand("Delete", tr("移除"), QKeySequence(Qt::Key_Delete), [this] { DeleteSelection(); });
+    addCommand("RotateLeft", tr("向左旋轉"), QKeySequence(Qt::Key_L),
+               [this] { ChangeImage(imaging::RotateLeft(view_->image())); });
+    addCommand("RotateRight", tr("向右旋轉"), QKeySequence(Qt::Key_R),
+               [this] { ChangeImage(imaging::RotateRight(view_->image())); });
+    addCommand("FlipHorizontally", tr("水平翻轉"), QKeySequence(Qt::Key_H),
+               [this] { ChangeImage(imaging::FlipHorizontally(view_->image())); });
+    addCommand("FlipVertically", tr("垂直翻轉"), QKeySequence(Qt::Key_V),
+               [this] { ChangeImage(imaging::FlipVertically(view_->image())); });
     addCommand("BntResize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
     addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
     addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
@@ -159,13 +170,18 @@ void TimgFrame::buildCommands() {
     addCommand("RGB", tr("RGB 層級"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr);
     addCommand("SharpenBlur", tr("銳化 / 模糊"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                nullptr);
-    addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T), nullptr);
+    addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
+               [this] { ApplyBackgroundTransparency(); });
     addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), nullptr);
     addCommand("BntText", tr("題注"), QKeySequence(Qt::Key_N), nullptr);
     addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), nullptr);
-    addCommand("Gray", tr("灰階級"), {}, nullptr);
-    addCommand("Sepia", tr("深褐色"), {}, nullptr);
-    addCommand("Negative", tr("負片"), {}, nullptr);
+    addCommand("Gray", tr("灰階級"), {}, [this] { ChangeSelectedPixels(imaging::GreyScale); });
+    addCommand("Sepia", tr("深褐色"), {}, [this] {
+        QImage picture = view_->image();
+        imaging::ApplySepia(picture, view_->selectionBox());
+        ChangeImage(picture, true);
+    });
+    addCommand("Negative", tr("負片"), {}, [this] { ChangeSelectedPixels(imaging::Negative); });
     addCommand("ZoomIn", tr("拉近   +"), {}, [v] { v->ZoomIn(); });
     addCommand("ZoomOut", tr("拉遠   -"), {}, [v] { v->ZoomOut(); });
     addCommand("ActualSize", tr("實際大小"), QKeySequence(Qt::Key_A), [v] { v->ActualSize(); });
@@ -220,7 +236,7 @@ void TimgFrame::buildMenus() {
           "Crop",
           "Cut",
           "Copy",
-          "Paste",
+          "PasteQuiet",
           "Delete",
           "-",
           "@rotate",
@@ -315,7 +331,10 @@ void TimgFrame::refreshStates() {
     };
     set("Undo", view_->undo().CanUndo());
     set("Redo", view_->undo().CanRedo());
-    set("SelectNone", view_->hasSelection());
+    const bool selected = view_->hasSelection();
+    for (const char* name : {"SelectNone", "InvertSelection", "Cut", "Delete", "SaveSelectionAs"})
+        set(name, selected);
+    set("Transparency", IsShapedCapture());
     UpdateStatusBar();
 }
 
@@ -416,10 +435,99 @@ bool TimgFrame::BntPrintClick(QWidget* caller) {
 }
 
 void TimgFrame::CopyToClipboard() {
-    const QRect box = view_->selectionBox();
-    const QImage picture = box.isEmpty() ? view_->image() : view_->image().copy(box);
+    if (view_->isEmptyImage())
+        return;
+    const QImage picture =
+        view_->hasSelection()
+            ? imaging::CopySelection(
+                  view_->image(), view_->selectionBox(),
+                  imaging::SelectionMask(view_->selection(), view_->image().size()))
+            : view_->image();
     if (!picture.isNull())
         QGuiApplication::clipboard()->setImage(picture);
+    refreshStates();
+}
+
+void TimgFrame::ChangeImage(const QImage& picture, bool keepSelection) {
+    if (view_->isEmptyImage() || picture.isNull())
+        return;
+    const QPainterPath selection = view_->selection();
+    const bool sameSize = picture.size() == view_->image().size();
+    view_->undo().Save(view_->image());
+    view_->setImage(picture);
+    if (keepSelection && sameSize)
+        view_->setSelection(selection);
+    refreshStates();
+}
+
+void TimgFrame::ChangeSelectedPixels(void (*change)(QImage&, const QImage&)) {
+    QImage picture = view_->image();
+    change(picture, imaging::SelectionMask(view_->selection(), picture.size()));
+    ChangeImage(picture, true);
+}
+
+void TimgFrame::BntCropClick() {
+    if (!view_->hasSelection()) {
+        QMessageBox::information(this, texts::EditorTitle(), tr("請首先進行選取!"));
+        return;
+    }
+    ChangeImage(
+        imaging::CopySelection(view_->image(), view_->selectionBox(),
+                               imaging::SelectionMask(view_->selection(), view_->image().size())));
+}
+
+void TimgFrame::CutToClipboard() {
+    if (!view_->hasSelection())
+        return;
+    CopyToClipboard();
+    DeleteSelection();
+}
+
+void TimgFrame::DeleteSelection() {
+    if (!view_->hasSelection())
+        return;
+    ChangeSelectedPixels(imaging::ClearSelection);
+}
+
+void TimgFrame::PasteFromClipboard(bool tell) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QImage picture =
+        data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
+    if (picture.isNull()) {
+        if (tell)
+            QMessageBox::information(this, texts::EditorTitle(), tr("剪貼簿中沒有圖像可貼上"));
+        return;
+    }
+    const qint64 before = qint64(view_->image().width()) * view_->image().height();
+    view_->undo().Save(view_->image());
+    view_->setImage(picture);
+    if (qint64(picture.width()) * picture.height() != before && view_->zoom() != 100)
+        view_->setZoom(100);
+    refreshStates();
+}
+
+void TimgFrame::InvertSelection() {
+    if (!view_->hasSelection())
+        return;
+    QPainterPath all;
+    all.addRect(QRectF(view_->image().rect()));
+    view_->setSelection(all.subtracted(view_->selection()));
+    refreshStates();
+}
+
+bool TimgFrame::IsShapedCapture() const {
+    const CaptureShapeState* shape = context_.shape;
+    return shape && shape->HasCaptureRegion && !OpenedFromFile &&
+           view_->image().size() == shape->CaptureRegionBounds.size();
+}
+
+void TimgFrame::ApplyBackgroundTransparency() {
+    if (!IsShapedCapture())
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    ChangeImage(imaging::BackgroundTransparency(view_->image(), context_.shape->CaptureRegion,
+                                                ColorToRgb(TransparencyKeyColor)));
+    QGuiApplication::restoreOverrideCursor();
 }
 
 // ============================================================== TMainWin

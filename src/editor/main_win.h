@@ -3,6 +3,7 @@
 
 #include "image_view.h"
 
+#include "base/capture_shape.h"
 #include "base/program_settings.h"
 #include "platform/platform.h"
 
@@ -28,6 +29,7 @@ struct EditorContext {
     platform::Platform& platform;
     QRect panelMonitor;                       // monitor showing the capture panel
     std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
+    const CaptureShapeState* shape = nullptr; // the shape of the capture shown, if any
 };
 
 inline QString ModifiedQuestion() {
@@ -56,8 +58,24 @@ public:
     bool BntSaveClick(QWidget* caller = nullptr);
     // Prints the picture through the print dialog; true when it was sent to a printer.
     bool BntPrintClick(QWidget* caller = nullptr);
-    // Copies the selection, or the whole picture, to the clipboard.
+    // Copies the selection (its box, white outside the outline), or the whole picture, to the
+    // clipboard.
     void CopyToClipboard();
+    // The commands on the picture; each saves one undo snapshot before it changes anything.
+    void BntCropClick();
+    void CutToClipboard();
+    // `tell`: say so when the clipboard holds no picture.
+    void PasteFromClipboard(bool tell);
+    void DeleteSelection();
+    void InvertSelection();
+    void ApplyBackgroundTransparency();
+    // The picture replaced by `picture` after an undo snapshot; the selection stays when asked
+    // and the size is unchanged.
+    void ChangeImage(const QImage& picture, bool keepSelection = false);
+    // `change` applied to the selected pixels, or to all without a selection.
+    void ChangeSelectedPixels(void (*change)(QImage&, const QImage&));
+    // Whether the picture is the shaped capture it came from, at its size.
+    bool IsShapedCapture() const;
     void UpdateStatusBar();
     void ApplySelectMode();
     QAction* action(const QString& name) const { return actions_.value(name); }

@@ -2,6 +2,7 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -150,4 +151,125 @@ TEST(EditorWindow, DialogsCentreOnTheEditorsMonitor) {
     dialog.move(5, 6);
     CenterOnEditorMonitor(&dialog, *f.platform);
     EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "no editor: left where it is";
+}
+
+namespace {
+
+QImage Quadrants() {
+    QImage img(40, 20, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x)
+            img.setPixel(x, y, qRgb(200, 100, 50));
+    return img;
+}
+
+void Trigger(TimgFrame* frame, const char* name) {
+    QAction* a = frame->action(QString::fromLatin1(name));
+    ASSERT_NE(a, nullptr) << name;
+    ASSERT_TRUE(a->isEnabled()) << name;
+    a->trigger();
+}
+
+} // namespace
+
+TEST(EditorCommands, ChangeThePictureWithOneUndoStepEach) {
+    EditorFixture f;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    TImageView* view = frame->ImageEn();
+    struct Case {
+        const char* command;
+        QRect selection; // empty: none
+        QSize size;
+        QPoint probe;
+        QRgb colour;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"RotateLeft", {}, QSize(20, 40), QPoint(0, 39), qRgb(200, 100, 50)},
+             {"RotateRight", {}, QSize(20, 40), QPoint(19, 0), qRgb(200, 100, 50)},
+             {"FlipHorizontally", {}, QSize(40, 20), QPoint(39, 0), qRgb(200, 100, 50)},
+             {"FlipVertically", {}, QSize(40, 20), QPoint(0, 19), qRgb(200, 100, 50)},
+             {"Crop", QRect(15, 5, 10, 10), QSize(10, 10), QPoint(0, 0), qRgb(200, 100, 50)},
+             {"Negative", QRect(0, 0, 5, 5), QSize(40, 20), QPoint(1, 1), qRgb(55, 155, 205)},
+             {"Gray", {}, QSize(40, 20), QPoint(30, 15), qRgb(18, 18, 18)},
+             {"Delete", QRect(0, 0, 5, 5), QSize(40, 20), QPoint(1, 1), qRgb(255, 255, 255)},
+         }) {
+        view->setImage(Quadrants());
+        view->undo().Clear();
+        if (!c.selection.isEmpty())
+            view->selectRect(c.selection);
+        Trigger(frame, c.command);
+        EXPECT_EQ(view->image().size(), c.size) << c.command;
+        EXPECT_EQ(view->image().pixel(c.probe), c.colour) << c.command;
+        EXPECT_EQ(view->undo().UndoCount(), 1) << c.command;
+        view->Undo();
+        EXPECT_EQ(view->image(), Quadrants().convertToFormat(view->image().format())) << c.command;
+    }
+}
+
+TEST(EditorCommands, CropWithoutSelectionSaysSoAndCopyCutPasteUseTheClipboard) {
+    EditorFixture f;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    editor.show();
+    TimgFrame* frame = editor.ImageFrame();
+    TImageView* view = frame->ImageEn();
+    QString said;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        said = qobject_cast<QMessageBox*>(w)->text();
+        w->close();
+    }});
+    Trigger(frame, "Crop");
+    EXPECT_EQ(said, QString::fromUtf8("請首先進行選取!"));
+    EXPECT_EQ(view->image().size(), QSize(40, 20));
+
+    view->selectRect(QRect(18, 8, 4, 4));
+    Trigger(frame, "Cut");
+    const QImage cut = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(cut.size(), QSize(4, 4));
+    EXPECT_EQ(cut.pixel(0, 0), qRgb(200, 100, 50));
+    EXPECT_EQ(cut.pixel(3, 3), qRgb(10, 20, 30));
+    EXPECT_EQ(view->image().pixel(19, 9), qRgb(255, 255, 255)) << "cut leaves white";
+
+    QImage other(7, 5, QImage::Format_RGB32);
+    other.fill(qRgb(1, 2, 3));
+    QGuiApplication::clipboard()->setImage(other);
+    view->setZoom(200);
+    Trigger(frame, "PasteQuiet");
+    EXPECT_EQ(view->image().size(), QSize(7, 5));
+    EXPECT_EQ(view->zoom(), 100) << "another size: back to 100 %";
+
+    QGuiApplication::clipboard()->clear();
+    said.clear();
+    Trigger(frame, "PasteQuiet");
+    EXPECT_EQ(view->image().size(), QSize(7, 5)) << "nothing to paste: nothing changes";
+    testing_support::AnswerModals({[&](QWidget* w) {
+        said = qobject_cast<QMessageBox*>(w)->text();
+        w->close();
+    }});
+    Trigger(frame, "Paste");
+    EXPECT_EQ(said, QString::fromUtf8("剪貼簿中沒有圖像可貼上")) << "the button says so";
+}
+
+TEST(EditorCommands, BackgroundTransparencyOnlyForTheShapedCaptureAtItsSize) {
+    EditorFixture f;
+    CaptureShapeState shape;
+    shape.HasCaptureRegion = true;
+    shape.CaptureRegion = QRegion(0, 0, 20, 20);
+    shape.CaptureRegionBounds = QRect(0, 0, 40, 20);
+    f.context.shape = &shape;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    QCoreApplication::processEvents();
+    Trigger(frame, "Transparency");
+    const QImage out = frame->ImageEn()->image();
+    EXPECT_EQ(qAlpha(out.pixel(30, 5)), 0) << "outside the shape";
+    EXPECT_EQ(qAlpha(out.pixel(5, 5)), 255);
+    Trigger(frame, "RotateLeft");
+    QCoreApplication::processEvents();
+    frame->ImageEn()->selectAll(); // any change of state refreshes the commands
+    EXPECT_FALSE(frame->action("Transparency")->isEnabled()) << "the size changed";
 }

@@ -1,0 +1,136 @@
+#include "ops.h"
+
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+
+namespace kvc::imaging {
+namespace {
+
+// The format the colour operations work in: unpremultiplied, so alpha stays as it is.
+QImage Workable(const QImage& image) {
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                         : QImage::Format_RGB32);
+}
+
+template <typename F> void ForMasked(QImage& image, const QImage& mask, F f) {
+    const QImage::Format original = image.format();
+    image = Workable(image);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const uchar* m = mask.isNull() ? nullptr : mask.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (!m || m[x])
+                row[x] = f(row[x]);
+    }
+    image = image.convertToFormat(original);
+}
+
+} // namespace
+
+QImage SelectionMask(const QPainterPath& outline, const QSize& size) {
+    if (outline.isEmpty() || size.isEmpty())
+        return {};
+    QImage mask(size, QImage::Format_Grayscale8);
+    mask.fill(0);
+    QPainter p(&mask);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.fillPath(outline, QColor(255, 255, 255));
+    return mask;
+}
+
+QImage RotateLeft(const QImage& image) {
+    return image.transformed(QTransform().rotate(-90));
+}
+
+QImage RotateRight(const QImage& image) {
+    return image.transformed(QTransform().rotate(90));
+}
+
+QImage FlipHorizontally(const QImage& image) {
+    return image.mirrored(true, false);
+}
+
+QImage FlipVertically(const QImage& image) {
+    return image.mirrored(false, true);
+}
+
+void GreyScale(QImage& image, const QImage& mask) {
+    ForMasked(image, mask, [](QRgb c) {
+        const int g = (21 * qRed(c) + 71 * qGreen(c) + 8 * qBlue(c)) / 100;
+        return qRgba(g, g, g, qAlpha(c));
+    });
+}
+
+void Negative(QImage& image, const QImage& mask) {
+    ForMasked(image, mask, [](QRgb c) {
+        return qRgba(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c), qAlpha(c));
+    });
+}
+
+QRgb SepiaOf(QRgb c) {
+    // Value on a 0..99 scale, then hue 40 and saturation 40 to RGB in whole numbers; for a
+    // hue of 40 (sector 0) red is v, green is t and blue is p.
+    const int v = (21 * qRed(c) + 71 * qGreen(c) + 8 * qBlue(c)) >> 8;
+    const int s = 40, f = 40 % 60;
+    const int p = v - s * v / 99;
+    const int t = v - s * v * (60 - f) / 5940;
+    auto scale = [](int channel) {
+        return std::min(255, int(std::lround(channel * 255.0 / 99)) + 8);
+    };
+    return qRgba(scale(v), scale(t), scale(p), qAlpha(c));
+}
+
+void ApplySepia(QImage& image, const QRect& area) {
+    QImage mask;
+    if (!area.isEmpty()) {
+        mask = QImage(image.size(), QImage::Format_Grayscale8);
+        mask.fill(0);
+        QPainter(&mask).fillRect(area, QColor(255, 255, 255));
+    }
+    ForMasked(image, mask, SepiaOf);
+}
+
+QImage CopySelection(const QImage& image, const QRect& box, const QImage& mask) {
+    const QRect inside = box.intersected(image.rect());
+    QImage out = Workable(image).copy(inside);
+    if (mask.isNull())
+        return out;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const uchar* m = mask.constScanLine(inside.top() + y) + inside.left();
+        for (int x = 0; x < out.width(); ++x)
+            if (!m[x])
+                row[x] = qRgb(255, 255, 255);
+    }
+    return out;
+}
+
+void ClearSelection(QImage& image, const QImage& mask) {
+    const bool alpha = image.hasAlphaChannel();
+    ForMasked(image, mask,
+              [alpha](QRgb) { return alpha ? qRgba(0, 0, 0, 0) : qRgb(255, 255, 255); });
+}
+
+QImage BackgroundTransparency(const QImage& image, const QRegion& region, QRgb key) {
+    QImage canvas(image.size(), QImage::Format_RGB32);
+    canvas.fill(key);
+    const QRgb stored = canvas.pixel(0, 0); // the key exactly as the canvas holds it
+    {
+        QPainter p(&canvas);
+        p.setClipRegion(region);
+        p.drawImage(0, 0, image);
+    }
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const auto* c = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if (c[x] == stored)
+                row[x] &= 0x00FFFFFFu;
+    }
+    return out;
+}
+
+} // namespace kvc::imaging
