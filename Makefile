@@ -36,9 +36,9 @@ fuzz: deps
 	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga
 	build-fuzz/fuzz/fuzz_component_stream -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  fuzz/corpus-work fuzz/corpus
-	build-fuzz/fuzz/fuzz_pcx -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
+	build-fuzz/fuzz/fuzz_pcx -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
 	  fuzz/corpus-work-pcx fuzz/corpus-pcx
-	build-fuzz/fuzz/fuzz_tga -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=4096 \
+	build-fuzz/fuzz/fuzz_tga -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
 	  fuzz/corpus-work-tga fuzz/corpus-tga
 
 format:

@@ -44,7 +44,10 @@ QImage Decode(const QByteArray& data) {
     // The whole picture's bytes, lines of `planes` x `bytesPerLine`.
     const qint64 lineBytes = qint64(planes) * bytesPerLine;
     const qint64 total = lineBytes * height;
-    if (total > kMaxDecodedBytes)
+    // What the file can hold at most: a run of two bytes gives 63; nothing is allocated for a
+    // picture the data cannot fill.
+    const qint64 available = data.size() - kHeaderSize;
+    if (total > kMaxDecodedBytes || total > (encoding == 1 ? available * 63 / 2 + 63 : available))
         return {};
     QByteArray pixels(qsizetype(total), '\0');
     r.seek(kHeaderSize);

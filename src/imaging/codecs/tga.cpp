@@ -76,6 +76,12 @@ QImage Decode(const QByteArray& data) {
         }
         return FromBits(v, depth);
     };
+    // What the file can hold at most: a packet of one header and one pixel gives 128 pixels;
+    // nothing is allocated for a picture the data cannot fill.
+    const qint64 available = r.left();
+    const qint64 pixelCount = qint64(width) * height;
+    if (pixelCount > (rle ? available / (1 + bytes) * 128 + 128 : available / bytes))
+        return {};
     const bool alpha = depth == 32 && (descriptor & 0x0F) != 0;
     QImage out(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const qint64 count = qint64(width) * height;
