@@ -3,8 +3,11 @@
 #include "editor_layout.h"
 
 #include "base/colour.h"
+#include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
+#include "dialogs/save_options_dialog.h"
+#include "imaging/codecs/jpeg.h"
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 
@@ -128,7 +131,8 @@ void TimgFrame::buildCommands() {
     addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
     addCommand("SaveAs", tr("另存為"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { BntSaveClick(); });
-    addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S), nullptr);
+    addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S),
+               [this] { SaveSelectionAs(); });
     addCommand("Email", "Email", {}, nullptr);
     addCommand("Print", tr("列印"), QKeySequence(Qt::CTRL | Qt::Key_P),
                [this] { BntPrintClick(); });
@@ -374,47 +378,138 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     return true;
 }
 
+namespace {
+
+bool IsJpegExtension(const QString& ext) {
+    return imaging::CodecForExtension(ext) == imaging::CodecForExtension(QStringLiteral(".jpg"));
+}
+
+// The folder Save As starts in: the last one used while it exists, else the home folder.
+QString StartFolder(const TProgramSettings& s) {
+    return !s.lastSaveAsPath.isEmpty() && QFileInfo(s.lastSaveAsPath).isDir()
+               ? IncludeBackslash(s.lastSaveAsPath)
+               : IncludeBackslash(QDir::homePath());
+}
+
+// The quality a JPEG file was written with, when it is one; 0 otherwise.
+int QualityOfJpegFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return imaging::EstimateJpegQuality(file.read(1 << 20));
+}
+
+} // namespace
+
+SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title) {
+    SavePlan plan;
+    TProgramSettings& s = context_.settings;
+    plan.options.dotsPerInch = view_->dpi();
+    plan.options.jpegQuality = s.JPEGQuality < 10 || s.JPEGQuality > 100 ? 90 : s.JPEGQuality;
+    plan.options.pngPalette = !s.PNG16M;
+    const QString folder = StartFolder(s);
+    QString proposed;
+    if (!CurrentFileName.isEmpty()) {
+        proposed = folder + QFileInfo(CurrentFileName).fileName();
+        if (IsJpegExtension(imaging::ExtensionOf(CurrentFileName))) {
+            plan.estimatedQuality = QualityOfJpegFile(CurrentFileName);
+            if (plan.estimatedQuality > 0)
+                plan.options.jpegQuality = plan.estimatedQuality;
+        }
+    } else {
+        // A new capture: named from the template, in the last format written.
+        const QString ext = imaging::CanWriteExtension(s.NewImageSaveFormat.toLower())
+                                ? s.NewImageSaveFormat
+                                : QStringLiteral(".jpg");
+        s.NewImageSaveFormat = ext;
+        const QString templ =
+            s.FilenameTemplate.trimmed().isEmpty() ? kDefaultFilenameTemplate : s.FilenameTemplate;
+        proposed = NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), s.AutoSerial);
+    }
+    QString selected = imaging::SaveFileFilterFor(imaging::ExtensionOf(proposed));
+    QString path = QFileDialog::getSaveFileName(
+        parent, title, proposed, imaging::SaveFileFilters().join(QStringLiteral(";;")), &selected);
+    path = path.trimmed();
+    if (path.isEmpty())
+        return plan;
+    if (imaging::ExtensionOf(path).isEmpty())
+        path += imaging::ExtensionOfSaveFilter(selected);
+    const QString ext = imaging::ExtensionOf(path);
+    if (TSaveOptionsDialog::HasOptions(ext)) {
+        TSaveOptionsDialog dialog(ext, plan.options, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return plan;
+        plan.options = dialog.options();
+    }
+    if (ext == QLatin1String(".pdf"))
+        plan.options.jpegQuality = 90;
+    plan.path = path;
+    return plan;
+}
+
+bool TimgFrame::WritePlanned(const QImage& picture, const SavePlan& plan, QWidget* parent) {
+    TProgramSettings& s = context_.settings;
+    s.lastSaveAsPath = IncludeBackslash(QFileInfo(plan.path).absolutePath());
+    const imaging::SaveResult r = imaging::SaveImageFile(picture, plan.path, plan.options);
+    if (!r.ok) {
+        QMessageBox::critical(parent, texts::EditorTitle(),
+                              tr("無法儲存檔案，它可能是唯讀的或正被其他程式使用。") +
+                                  QLatin1Char('\n') + r.error);
+        return false;
+    }
+    const QString ext = imaging::ExtensionOf(plan.path);
+    if (IsJpegExtension(ext) && plan.options.jpegQuality != plan.estimatedQuality)
+        s.JPEGQuality = plan.options.jpegQuality;
+    const QString typed = QFileInfo(plan.path).suffix();
+    s.NewImageSaveFormat =
+        imaging::CanWriteExtension(ext) ? QLatin1Char('.') + typed : QStringLiteral(".jpg");
+    return true;
+}
+
 bool TimgFrame::BntSaveClick(QWidget* caller) {
     QWidget* parent = caller ? caller : this;
     if (view_->isEmptyImage()) {
         QMessageBox::information(parent, texts::EditorTitle(), EmptyImageMessage());
         return false;
     }
-    QString ext = context_.settings.NewImageSaveFormat;
-    if (!imaging::CanWriteExtension(ext))
-        ext = QStringLiteral(".png");
-    const QString base =
-        CurrentFileName.isEmpty()
-            ? context_.settings.lastSaveAsPath +
-                  QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + ext
-            : CurrentFileName;
-    const QStringList filters = imaging::SaveFileFilters();
-    QString selected = imaging::SaveFileFilterFor(ext);
     for (;;) {
-        QString path = QFileDialog::getSaveFileName(parent, tr("另存為"), base,
-                                                    filters.join(QStringLiteral(";;")), &selected);
-        if (path.isEmpty())
+        const SavePlan plan = PlanSave(parent, tr("另存為"));
+        if (plan.path.isEmpty())
             return false;
-        if (imaging::ExtensionOf(path).isEmpty())
-            path += imaging::ExtensionOfSaveFilter(selected);
-        imaging::SaveOptions options;
-        options.jpegQuality =
-            context_.settings.JPEGQuality < 10 || context_.settings.JPEGQuality > 100
-                ? 90
-                : context_.settings.JPEGQuality;
-        options.dotsPerInch = view_->dpi();
-        const imaging::SaveResult r = imaging::SaveImageFile(view_->image(), path, options);
-        if (!r.ok) {
-            QMessageBox::critical(parent, texts::EditorTitle(), r.error);
-            continue; // let the user choose another place; the picture stays
+        if (!WritePlanned(view_->image(), plan, parent))
+            continue; // another place or name may work; the picture stays
+        const QString ext = imaging::ExtensionOf(plan.path);
+        if (ext == QLatin1String(".png"))
+            context_.settings.PNG16M = !plan.options.pngPalette;
+        // The view shows what the file holds, lossy coding included (not for PDF).
+        if (ext != QLatin1String(".pdf")) {
+            QFile file(plan.path);
+            if (file.open(QIODevice::ReadOnly)) {
+                const QImage written = imaging::ReadImage(file.readAll(), ext);
+                if (!written.isNull())
+                    view_->setImage(written);
+            }
         }
-        CurrentFileName = path;
-        context_.settings.lastSaveAsPath = IncludeBackslash(QFileInfo(path).absolutePath());
-        context_.settings.NewImageSaveFormat = imaging::ExtensionOf(path);
+        CurrentFileName = plan.path;
         view_->undo().Clear();
-        Q_EMIT titleChanged(QFileInfo(path).fileName());
+        Q_EMIT titleChanged(QFileInfo(plan.path).fileName());
+        refreshStates();
+        if (isVisible() && !caller && context_.settings.AutoCloseEditor && !OpenedFromFile)
+            Q_EMIT closeRequested();
         return true;
     }
+}
+
+bool TimgFrame::SaveSelectionAs() {
+    if (!view_->hasSelection())
+        return false;
+    QImage part =
+        imaging::CopySelection(view_->image(), view_->selectionBox(),
+                               imaging::SelectionMask(view_->selection(), view_->image().size()));
+    const SavePlan plan = PlanSave(this, tr("選定另存為"));
+    if (plan.path.isEmpty())
+        return false;
+    return WritePlanned(part, plan, this);
 }
 
 bool TimgFrame::BntPrintClick(QWidget* caller) {

@@ -5,6 +5,7 @@
 
 #include "base/capture_shape.h"
 #include "base/program_settings.h"
+#include "imaging/codecs/codec.h"
 #include "platform/platform.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,13 @@ inline QString EmptyImageMessage() {
     return QCoreApplication::translate("kvc::TimgFrame", "不能儲存一個空圖像。");
 }
 
+// A file to write and how: the outcome of the save dialog and the encoder options.
+struct SavePlan {
+    QString path; // empty: cancelled
+    imaging::SaveOptions options;
+    int estimatedQuality = 0; // the JPEG quality the current file was written with, if known
+};
+
 class TimgFrame : public QWidget {
     Q_OBJECT
 public:
@@ -55,7 +63,10 @@ public:
     // Loads a picture file; false when it cannot be read (the view is left empty).
     bool LoadImageFile(const QString& path, const QByteArray& data = QByteArray());
     // Shows the Save As dialog and writes the picture; true only when a file was written.
+    // `caller`: the capture panel when a capture is delivered, else none.
     bool BntSaveClick(QWidget* caller = nullptr);
+    // Writes the selection's box (white outside its outline) to a file the user names.
+    bool SaveSelectionAs();
     // Prints the picture through the print dialog; true when it was sent to a printer.
     bool BntPrintClick(QWidget* caller = nullptr);
     // Copies the selection (its box, white outside the outline), or the whole picture, to the
@@ -92,6 +103,10 @@ private:
     void buildButtonBar();
     void refreshStates();
     void showContextMenu(const QPoint& global, bool onSelection);
+    // Asks where to write and with which options; the plan's path is empty when cancelled.
+    SavePlan PlanSave(QWidget* parent, const QString& title);
+    // Writes `picture` as planned; a failure is reported and leaves everything as it was.
+    bool WritePlanned(const QImage& picture, const SavePlan& plan, QWidget* parent);
 
     EditorContext& context_;
     TImageView* view_;

@@ -1,4 +1,6 @@
+#include "editor/dialogs/save_options_dialog.h"
 #include "editor/main_win.h"
+#include "imaging/codecs/jpeg.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>
@@ -7,8 +9,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -87,6 +91,11 @@ TEST(EditorWindow, YesWritesTheFileThenCloses) {
                                        auto* fd = qobject_cast<QFileDialog*>(w);
                                        ASSERT_NE(fd, nullptr);
                                        QMetaObject::invokeMethod(fd, "accept");
+                                   },
+                                   [](QWidget* w) {
+                                       // The PNG options: as they are.
+                                       ASSERT_NE(qobject_cast<TSaveOptionsDialog*>(w), nullptr);
+                                       qobject_cast<QDialog*>(w)->accept();
                                    }});
     editor.close();
     QTest::qWait(50);
@@ -272,4 +281,122 @@ TEST(EditorCommands, BackgroundTransparencyOnlyForTheShapedCaptureAtItsSize) {
     QCoreApplication::processEvents();
     frame->ImageEn()->selectAll(); // any change of state refreshes the commands
     EXPECT_FALSE(frame->action("Transparency")->isEnabled()) << "the size changed";
+}
+
+namespace {
+
+QImage Noisy() {
+    QImage img(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            img.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 7) % 256));
+    return img;
+}
+
+// Answers the save dialog with `path` (seen proposed name in `proposed`).
+std::function<void(QWidget*)> SaveDialogAnswer(const QString& path, QString* proposed = nullptr) {
+    return [=](QWidget* w) {
+        auto* fd = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(fd, nullptr);
+        auto* name = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        if (proposed)
+            *proposed = name->text();
+        if (path.isEmpty()) {
+            fd->reject();
+            return;
+        }
+        name->setText(path);
+        // Queued: the dialog may ask about an existing file, which the next step answers.
+        QMetaObject::invokeMethod(fd, "accept", Qt::QueuedConnection);
+    };
+}
+
+} // namespace
+
+TEST(EditorSaveAs, JpegQualityIsProposedRememberedAndTheViewShowsTheFile) {
+    EditorFixture f;
+    QTemporaryDir dir;
+    f.settings.lastSaveAsPath = dir.path() + "/";
+    f.settings.JPEGQuality = 5;             // out of range: 90 is proposed
+    f.settings.NewImageSaveFormat = ".xyz"; // not a format: JPEG is proposed
+    TMainWin editor(f.context);
+    editor.LoadCapture(Noisy(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    QString proposedName;
+    int proposedQuality = 0;
+    testing_support::AnswerModals(
+        {SaveDialogAnswer(dir.filePath("a.jpg"), &proposedName), [&](QWidget* w) {
+             auto* o = qobject_cast<TSaveOptionsDialog*>(w);
+             ASSERT_NE(o, nullptr);
+             proposedQuality = o->Quality->value();
+             o->Quality->setValue(60);
+             o->accept();
+         }});
+    ASSERT_TRUE(frame->BntSaveClick());
+    EXPECT_TRUE(proposedName.endsWith(".jpg")) << proposedName.toStdString();
+    EXPECT_EQ(proposedQuality, 90);
+    EXPECT_EQ(f.settings.JPEGQuality, 60) << "the quality used is remembered";
+    EXPECT_EQ(f.settings.NewImageSaveFormat, ".jpg");
+    QFile written(dir.filePath("a.jpg"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_NEAR(imaging::EstimateJpegQuality(written.readAll()), 60, 2);
+    EXPECT_NE(frame->ImageEn()->image(), Noisy().convertToFormat(QImage::Format_RGB32))
+        << "the view shows the decoded JPEG, loss included";
+    EXPECT_FALSE(frame->ImageEn()->undo().Modified()) << "saved: nothing to undo";
+
+    // Saving the same file again proposes its own quality; keeping it changes no setting.
+    f.settings.JPEGQuality = 90;
+    testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("a.jpg")),
+                                   [](QWidget* w) { Press(w, QMessageBox::Yes); }, // replace it
+                                   [&](QWidget* w) {
+                                       auto* o = qobject_cast<TSaveOptionsDialog*>(w);
+                                       ASSERT_NE(o, nullptr);
+                                       proposedQuality = o->Quality->value();
+                                       o->accept();
+                                   }});
+    ASSERT_TRUE(frame->BntSaveClick());
+    EXPECT_NEAR(proposedQuality, 60, 2);
+    EXPECT_EQ(f.settings.JPEGQuality, 90) << "the file's own quality kept: the setting stays";
+}
+
+TEST(EditorSaveAs, PdfKeepsTheViewAFailedWriteSaysWhyAndAutoCloseOnlyForCaptures) {
+    EditorFixture f;
+    QTemporaryDir dir;
+    f.settings.lastSaveAsPath = dir.path() + "/";
+    f.settings.AutoCloseEditor = true;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Noisy(), 96);
+    editor.show();
+    TimgFrame* frame = editor.ImageFrame();
+
+    // A folder that does not exist: the reason, then the dialog again; cancelled there.
+    QString message;
+    testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("gone/x.pdf")),
+                                   [&](QWidget* w) {
+                                       message = qobject_cast<QMessageBox*>(w)->text();
+                                       w->close();
+                                   },
+                                   SaveDialogAnswer(QString())});
+    EXPECT_FALSE(frame->BntSaveClick());
+    EXPECT_TRUE(
+        message.startsWith(QString::fromUtf8("無法儲存檔案，它可能是唯讀的或正被其他程式使用。")))
+        << message.toStdString();
+    EXPECT_TRUE(editor.isVisible()) << "the picture stays";
+
+    testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("x.pdf"))});
+    ASSERT_TRUE(frame->BntSaveClick());
+    EXPECT_EQ(frame->ImageEn()->image(), Noisy().convertToFormat(QImage::Format_RGB32))
+        << "after PDF the view keeps the picture";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor.isVisible(); }, 2000))
+        << "a capture's editor closes after Save As when asked to";
+
+    TMainWin opened(f.context);
+    QImage(10, 10, QImage::Format_RGB32).save(dir.filePath("o.bmp"));
+    ASSERT_TRUE(opened.ImageFrame()->LoadImageFile(dir.filePath("o.bmp")));
+    opened.show();
+    testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("o2.bmp"))});
+    ASSERT_TRUE(opened.ImageFrame()->BntSaveClick());
+    QTest::qWait(100);
+    EXPECT_TRUE(opened.isVisible()) << "an opened file's editor stays";
 }
