@@ -37,15 +37,17 @@ CaptureOverlay::CaptureOverlay(platform::Platform& platform, QImage frozen, cons
 }
 
 void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
+    // Input is taken before the overlay shows, so no event can reach any other window once
+    // the overlay is on the screen, and every event arrives in one stream, in order.
+    inputReleased_ = false;
+    inputFromPlatform_ =
+        platform_.overlayInput &&
+        platform_.overlayInput->grab(platform::kNoWindow,
+                                     [this](const platform::OverlayInputEvent& e) { deliver(e); });
     show();
     raise();
     activateWindow();
     QCoreApplication::processEvents();
-    inputReleased_ = false;
-    inputFromPlatform_ =
-        platform_.overlayInput &&
-        platform_.overlayInput->grab(platform::WindowId(winId()),
-                                     [this](const platform::OverlayInputEvent& e) { deliver(e); });
     if (!inputFromPlatform_) {
         grabMouse();
         grabKeyboard();

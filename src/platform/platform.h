@@ -111,8 +111,10 @@ struct OverlayInputEvent {
 class OverlayInput {
 public:
     virtual ~OverlayInput() = default;
-    // Takes pointer and keyboard for `window`, one of ours, and hands every event to `handler`
-    // on the user-interface thread until release(). False when they cannot be taken.
+    // Takes pointer and keyboard for `window`, one of ours, or for the whole screen when it is
+    // kNoWindow (so that an overlay can take them before it is even shown), and hands every
+    // event to `handler` on the user-interface thread until release(). False when they cannot
+    // be taken.
     virtual bool grab(WindowId window, std::function<void(const OverlayInputEvent&)> handler) = 0;
     // Gives pointer and keyboard back (a dialog over the overlay, or the overlay closing).
     virtual void release() = 0;

@@ -25,7 +25,7 @@ public:
 
     bool grab(WindowId window, std::function<void(const OverlayInputEvent&)> handler) override {
         release();
-        const auto w = xcb_window_t(window);
+        const auto w = window == kNoWindow ? x_->root() : xcb_window_t(window);
         // A window mapped a moment ago may not be viewable yet: try for up to a second.
         QElapsedTimer clock;
         clock.start();
