@@ -7,6 +7,7 @@
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "dialogs/save_options_dialog.h"
+#include "dialogs/size_dialogs.h"
 #include "imaging/codecs/jpeg.h"
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
@@ -126,6 +127,15 @@ bool TimgFrame::BntOpenClick() {
     return false;
 }
 
+template <typename Dialog, typename... Args> void TimgFrame::RunSizeDialog(Args&&... args) {
+    if (view_->isEmptyImage())
+        return;
+    Dialog dialog(*view_, std::forward<Args>(args)..., this);
+    CenterOnEditorMonitor(&dialog, context_.platform);
+    dialog.exec();
+    refreshStates();
+}
+
 void TimgFrame::buildCommands() {
     TImageView* v = view_;
     addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
@@ -144,7 +154,8 @@ void TimgFrame::buildCommands() {
                [v] { v->selectAll(); });
     addCommand("SelectNone", tr("全部不選"), QKeySequence(Qt::CTRL | Qt::Key_D),
                [v] { v->selectNone(); });
-    addCommand("SelectionSize", tr("選取大小"), QKeySequence(Qt::CTRL | Qt::Key_K), nullptr);
+    addCommand("SelectionSize", tr("選取大小"), QKeySequence(Qt::CTRL | Qt::Key_K),
+               [this] { RunSizeDialog<TSelectionSize>(context_.settings); });
     addCommand("InvertSelection", tr("反向選取"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                [this] { InvertSelection(); });
     addCommand("ZoomToSelection", tr("縮放選區"), {}, nullptr);
@@ -166,9 +177,14 @@ void TimgFrame::buildCommands() {
                [this] { ChangeImage(imaging::FlipHorizontally(view_->image())); });
     addCommand("FlipVertically", tr("垂直翻轉"), QKeySequence(Qt::Key_V),
                [this] { ChangeImage(imaging::FlipVertically(view_->image())); });
-    addCommand("BntResize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R), nullptr);
-    addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), nullptr);
-    addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), nullptr);
+    addCommand("BntResize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R),
+               [this] { RunSizeDialog<TResizeImage>(); });
+    addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
+        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::CanvasSize);
+    });
+    addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::Expand);
+    });
     addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
     addCommand("HSL", tr("色度 飽和度 明度"), {}, nullptr);
     addCommand("RGB", tr("RGB 層級"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr);

@@ -87,6 +87,8 @@ public:
     void ChangeSelectedPixels(void (*change)(QImage&, const QImage&));
     // Whether the picture is the shaped capture it came from, at its size.
     bool IsShapedCapture() const;
+    // One of the size dialogs over a picture that is not empty, centred on the editor's monitor.
+    template <typename Dialog, typename... Args> void RunSizeDialog(Args&&... args);
     void UpdateStatusBar();
     void ApplySelectMode();
     QAction* action(const QString& name) const { return actions_.value(name); }

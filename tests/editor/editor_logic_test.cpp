@@ -1,4 +1,5 @@
 #include "editor/editor_layout.h"
+#include "editor/size_rules.h"
 #include "editor/undo_stack.h"
 #include "editor/zoom_ladder.h"
 
@@ -95,10 +96,16 @@ TEST(EditorLayout, PlacementRules) {
         bool maximized, resizeButton, captionButton;
     };
     for (const MonitorCase& c : std::vector<MonitorCase>{
-             {"two 1024-wide monitors", {QRect(0, 0, 1024, 768), QRect(1024, 0, 1024, 768)},
-              false, false, true},
+             {"two 1024-wide monitors",
+              {QRect(0, 0, 1024, 768), QRect(1024, 0, 1024, 768)},
+              false,
+              false,
+              true},
              {"800-wide monitor beside a large one",
-              {QRect(0, 0, 800, 600), QRect(800, 0, 1920, 1080)}, true, false, false},
+              {QRect(0, 0, 800, 600), QRect(800, 0, 1920, 1080)},
+              true,
+              false,
+              false},
              {"one 1280-wide monitor", {QRect(0, 0, 1280, 1024)}, false, true, true},
          }) {
         QRect all;
@@ -144,4 +151,27 @@ TEST(EditorLayout, StatusTexts) {
     EXPECT_EQ(ZoomStatusText(33.4), "縮放: 33%");
     EXPECT_EQ(SelectionStatusText(QRect(5, 5, 10, 20)), "選取: 10 x 20");
     EXPECT_EQ(SelectionStatusText(QRect()), "");
+}
+
+TEST(SizeRules, TheDialogsArithmetic) {
+    EXPECT_EQ(FitInsideKeepingAspect({300, 300}, {1000, 500}), QSize(300, 150));
+    EXPECT_EQ(StandardSizeFields(ParseStandardSize("1024 x 768"), {1000, 500}), QSize(1024, 512));
+    EXPECT_EQ(StandardSizeFields({120, 90}, {2000, 10}), QSize(120, 5)) << "raised to 5";
+    EXPECT_EQ(FitInsideKeepingAspect({120, 5}, {2000, 10}), QSize(120, 1)) << "OK resamples so";
+    EXPECT_EQ(FitInsideKeepingAspect({120, 90}, {10000, 10}), QSize(120, 1))
+        << "a side that would round to 0 stays 1";
+    EXPECT_EQ(CoupledHeight(400, {1000, 500}), 200);
+    EXPECT_EQ(CoupledWidth(200, {1000, 500}), 400);
+    EXPECT_EQ(CoupledHeight(400, {0, 500}), 0);
+    EXPECT_EQ(ParseStandardSize("640 x 480 (LAST USE)"), QSize(640, 480));
+    EXPECT_EQ(ParseStandardSize("<挑選一個標準尺寸>"), QSize(800, 600));
+    EXPECT_EQ(ParseStandardSize("x 5"), QSize(800, 5));
+    EXPECT_EQ(SelectionOfSize({200, 100}, {1000, 500}, std::nullopt), QRect(400, 200, 200, 100));
+    EXPECT_EQ(SelectionOfSize({200, 100}, {1000, 500}, QPoint(900, 450)),
+              QRect(800, 400, 200, 100));
+    using imaging::Place;
+    EXPECT_EQ(AnchorPlacement(1), std::make_pair(Place::Start, Place::Start));
+    EXPECT_EQ(AnchorPlacement(6), std::make_pair(Place::End, Place::Centre));
+    EXPECT_EQ(AnchorPlacement(8), std::make_pair(Place::Centre, Place::End));
+    EXPECT_EQ(AnchorPlacement(42), std::make_pair(Place::Centre, Place::Centre));
 }

@@ -1,10 +1,12 @@
 #include "editor/dialogs/save_options_dialog.h"
+#include "editor/dialogs/size_dialogs.h"
 #include "editor/main_win.h"
 #include "imaging/codecs/jpeg.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -399,4 +401,60 @@ TEST(EditorSaveAs, PdfKeepsTheViewAFailedWriteSaysWhyAndAutoCloseOnlyForCaptures
     ASSERT_TRUE(opened.ImageFrame()->BntSaveClick());
     QTest::qWait(100);
     EXPECT_TRUE(opened.isVisible()) << "an opened file's editor stays";
+}
+
+TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
+    EditorFixture f;
+    f.settings.LastSelectionW = 640;
+    f.settings.LastSelectionH = 480;
+    f.settings.ExpandCanvasW = 20;
+    f.settings.ExpandCanvasH = 0;
+    f.settings.ExpandCanvasPos = 1;
+    TMainWin editor(f.context);
+    QImage big(1000, 500, QImage::Format_RGB32);
+    big.fill(qRgb(40, 50, 60));
+    editor.LoadCapture(big, 96);
+    TimgFrame* frame = editor.ImageFrame();
+    TImageView* view = frame->ImageEn();
+
+    QString lastUse;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        auto* d = qobject_cast<TSelectionSize*>(w);
+        ASSERT_NE(d, nullptr);
+        lastUse = d->fields.StandardSize->itemText(1);
+        d->fields.PixelWidth->setValue(200);
+        d->fields.PixelHeight->setValue(100);
+        d->accept();
+    }});
+    Trigger(frame, "SelectionSize");
+    EXPECT_EQ(lastUse, "640 x 480 (Last Use)");
+    EXPECT_EQ(view->selectionBox(), QRect(400, 200, 200, 100));
+    EXPECT_EQ(f.settings.LastSelectionW, 200);
+
+    int coupled = 0;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        auto* d = qobject_cast<TResizeImage*>(w);
+        ASSERT_NE(d, nullptr);
+        d->fields.PixelWidth->setValue(400);
+        coupled = d->fields.PixelHeight->value();
+        d->accept();
+    }});
+    Trigger(frame, "BntResize");
+    EXPECT_EQ(coupled, 200) << "the aspect is kept";
+    EXPECT_EQ(view->image().size(), QSize(400, 200));
+    EXPECT_EQ(view->image().pixel(200, 100), qRgb(40, 50, 60));
+
+    testing_support::AnswerModals({[&](QWidget* w) {
+        auto* d = qobject_cast<TExpandCanvas*>(w);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->SizeLabel->text(), "420 x 200") << "the new canvas read-out";
+        d->setColour(QColor(255, 0, 0));
+        d->accept();
+    }});
+    Trigger(frame, "ExpandCanvas");
+    EXPECT_EQ(view->image().size(), QSize(420, 200));
+    EXPECT_EQ(view->image().pixel(410, 10), qRgb(255, 0, 0)) << "new area on the right";
+    EXPECT_EQ(view->image().pixel(0, 0), qRgb(40, 50, 60));
+    EXPECT_EQ(f.settings.ExpandCanvasColor, 0x0000FF) << "red, stored as 0x00BBGGRR";
+    EXPECT_EQ(view->undo().UndoCount(), 2) << "resize and canvas: one snapshot each";
 }

@@ -1,0 +1,76 @@
+#pragma once
+// The resize, selection-size and canvas dialogs of the editor. Each works on the editor's view
+// when confirmed, saving one undo snapshot for a change of the picture.
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace kvc {
+
+class TImageView;
+class TProgramSettings;
+
+// The width and height fields with their standard-size list, shared by the dialogs.
+class SizeFields {
+public:
+    SizeFields(QDialog* dialog, int top, bool withStandardSizes);
+    QSpinBox* PixelWidth = nullptr;
+    QSpinBox* PixelHeight = nullptr;
+    QComboBox* StandardSize = nullptr;
+    // Validates the fields (> 0, or >= 0 when zero is allowed) with the Part's messages.
+    bool valid(QWidget* dialog, bool zeroAllowed) const;
+};
+
+class TResizeImage : public QDialog {
+    Q_OBJECT
+public:
+    TResizeImage(TImageView& view, QWidget* parent = nullptr);
+    SizeFields fields;
+    void accept() override;
+
+private:
+    TImageView& view_;
+    QSize original_;
+    QString guard_; // the field driving the coupling, so the induced change does not return
+};
+
+class TSelectionSize : public QDialog {
+    Q_OBJECT
+public:
+    TSelectionSize(TImageView& view, TProgramSettings& settings, QWidget* parent = nullptr);
+    SizeFields fields;
+    void accept() override;
+
+private:
+    TImageView& view_;
+    TProgramSettings& settings_;
+};
+
+class TExpandCanvas : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { Expand, CanvasSize };
+    TExpandCanvas(TImageView& view, TProgramSettings& settings, Mode mode,
+                  QWidget* parent = nullptr);
+    SizeFields fields;
+    QLabel* SizeLabel = nullptr;
+    QPushButton* CanvasBK = nullptr;
+    QPushButton* anchors[9] = {};
+    QColor colour() const { return colour_; }
+    void setColour(const QColor& c);
+    int anchor() const;
+    void accept() override;
+
+private:
+    void updateSizeLabel();
+    TImageView& view_;
+    TProgramSettings& settings_;
+    Mode mode_;
+    QColor colour_;
+};
+
+} // namespace kvc
