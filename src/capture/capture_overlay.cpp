@@ -82,6 +82,10 @@ void CaptureOverlay::ReleaseInput() {
 
 void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
     using Kind = platform::OverlayInputEvent::Kind;
+    if (qEnvironmentVariableIsSet("KVC_TRACE_INPUT"))
+        qWarning("input %d %d,%d b%d k%x t%u armed%d released%d done%d", int(e.kind),
+                 e.position.x(), e.position.y(), int(e.button), e.keysym, e.time, armed_,
+                 inputReleased_, done_);
     if (inputReleased_ || done_)
         return;
     if (!armed_) {

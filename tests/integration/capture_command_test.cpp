@@ -289,13 +289,21 @@ TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
     for (const Case& c : cases) {
         const QString out = dir.filePath(QStringLiteral("r%1.png").arg(n++));
         QProcess run;
-        run.setProcessEnvironment(server.environment());
+        {
+            auto env = server.environment();
+            env.insert("KVC_TRACE_INPUT", "1");
+            run.setProcessEnvironment(env);
+        }
         run.start(kProgram, {"capture", "rect", "--output", out});
         ASSERT_TRUE(run.waitForStarted());
         ASSERT_TRUE(OverlayShown(server)) << c.what;
         QThread::msleep(200);
         c.drive();
-        ASSERT_TRUE(run.waitForFinished(10000)) << c.what;
+        if (!run.waitForFinished(10000)) {
+            run.kill();
+            run.waitForFinished();
+            FAIL() << c.what << run.readAllStandardError().toStdString();
+        }
         EXPECT_EQ(run.exitCode(), c.exitCode) << c.what << run.readAllStandardError().toStdString();
         if (c.exitCode == 0) {
             const QImage img(out);
