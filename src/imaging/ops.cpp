@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace kvc::imaging {
 namespace {
@@ -40,12 +42,56 @@ QImage SelectionMask(const QPainterPath& outline, const QSize& size) {
     return mask;
 }
 
+namespace {
+
+// A quarter turn of 32-bit pixels in square tiles, so that reads and writes both stay within
+// a few cache lines; the tile rows are shared between two threads.
+QImage QuarterTurn(const QImage& source, bool clockwise) {
+    const QImage in = source.depth() == 32 ? source : source.convertToFormat(QImage::Format_RGB32);
+    const int w = in.width(), h = in.height();
+    QImage out(h, w, in.format());
+    if (in.isNull() || out.isNull())
+        return {};
+    constexpr int kTile = 64;
+    const auto* src = reinterpret_cast<const quint32*>(in.constBits());
+    auto* dst = reinterpret_cast<quint32*>(out.bits());
+    const qsizetype srcStride = in.bytesPerLine() / 4, dstStride = out.bytesPerLine() / 4;
+    auto band = [&](int fromTile, int toTile) {
+        for (int ty = fromTile * kTile; ty < std::min(h, toTile * kTile); ty += kTile)
+            for (int tx = 0; tx < w; tx += kTile) {
+                const int yEnd = std::min(h, ty + kTile), xEnd = std::min(w, tx + kTile);
+                // Column by column of the tile: each writes one run of a destination row.
+                // Clockwise: (x, y) goes to (h - 1 - y, x); else to (y, w - 1 - x).
+                for (int x = tx; x < xEnd; ++x) {
+                    quint32* out = clockwise ? dst + x * dstStride + (h - 1 - ty)
+                                             : dst + (w - 1 - x) * dstStride + ty;
+                    const quint32* in = src + ty * srcStride + x;
+                    if (clockwise)
+                        for (int y = ty; y < yEnd; ++y, in += srcStride)
+                            *out-- = *in;
+                    else
+                        for (int y = ty; y < yEnd; ++y, in += srcStride)
+                            *out++ = *in;
+                }
+            }
+    };
+    const int tiles = (h + kTile - 1) / kTile;
+    std::thread helper(band, tiles / 2, tiles);
+    band(0, tiles / 2);
+    helper.join();
+    out.setDotsPerMeterX(source.dotsPerMeterY());
+    out.setDotsPerMeterY(source.dotsPerMeterX());
+    return out;
+}
+
+} // namespace
+
 QImage RotateLeft(const QImage& image) {
-    return image.transformed(QTransform().rotate(-90));
+    return QuarterTurn(image, false);
 }
 
 QImage RotateRight(const QImage& image) {
-    return image.transformed(QTransform().rotate(90));
+    return QuarterTurn(image, true);
 }
 
 QImage FlipHorizontally(const QImage& image) {

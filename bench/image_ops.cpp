@@ -1,0 +1,95 @@
+// Image operations of the editor against ImageMagick, measured in the same run on the same
+// 3840 x 2160 screen-like picture (medians of 7): Lanczos-3 downscale to 1920 x 1080, and
+// quantisation to 256 colours written as GIF; and rotation and flips against a plain copy of
+// the picture's memory. ImageMagick's time is its command minus the same command that only
+// reads the picture (process start and PNG decoding are not part of the operation).
+#include "imaging/image_io.h"
+#include "imaging/ops.h"
+#include "imaging/resize.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QImage ScreenPicture(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, w, h);
+    g.setColorAt(0, QColor(20, 60, 110));
+    g.setColorAt(1, QColor(200, 170, 120));
+    p.fillRect(img.rect(), g);
+    p.setPen(Qt::black);
+    for (int y = 20; y < h; y += 18)
+        for (int x = 0; x < w; x += 400)
+            p.drawText(x + 5, y, QStringLiteral("capture the screen exactly %1").arg(y));
+    return img;
+}
+
+double MedianMs(int runs, const std::function<void()>& f) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        f();
+        t.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+double ConvertMs(const QStringList& args) {
+    return MedianMs(7, [&] {
+        QProcess p;
+        p.start(QStringLiteral("/usr/bin/convert"), args);
+        p.waitForFinished(-1);
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    using namespace kvc::imaging;
+    const QImage picture = ScreenPicture(3840, 2160);
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.png");
+    picture.save(in);
+
+    const double readOnly = ConvertMs({in, "null:"});
+    const double ours = MedianMs(7, [&] { (void)ResizeLanczos3(picture, QSize(1920, 1080)); });
+    const double theirs =
+        ConvertMs({in, "-filter", "Lanczos", "-resize", "50%", "null:"}) - readOnly;
+    std::printf("Lanczos-3 3840x2160 -> 1920x1080: ours %.1f ms, ImageMagick %.1f ms: %.3f\n", ours,
+                theirs, ours / theirs);
+
+    const double gifOurs = MedianMs(7, [&] {
+        SaveOptions o;
+        (void)EncodeImage(picture, QStringLiteral(".gif"), o);
+    });
+    const double gifTheirs = ConvertMs({in, "-colors", "256", dir.filePath("out.gif")}) - readOnly;
+    std::printf("256 colours to GIF: ours %.1f ms, ImageMagick %.1f ms: %.3f\n", gifOurs, gifTheirs,
+                gifOurs / gifTheirs);
+
+    std::vector<uchar> copy(size_t(picture.sizeInBytes()));
+    const double memcpyMs =
+        MedianMs(15, [&] { std::memcpy(copy.data(), picture.constBits(), copy.size()); });
+    for (const auto& [name, op] : std::vector<std::pair<const char*, QImage (*)(const QImage&)>>{
+             {"rotate right", RotateRight},
+             {"rotate left", RotateLeft},
+             {"flip horizontally", FlipHorizontally},
+             {"flip vertically", FlipVertically}}) {
+        const double t = MedianMs(15, [&] { (void)op(picture); });
+        std::printf("%s: %.2f ms, plain copy %.2f ms: %.2f\n", name, t, memcpyMs, t / memcpyMs);
+    }
+    return 0;
+}
