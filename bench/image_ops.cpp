@@ -6,6 +6,7 @@
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 #include "imaging/resize.h"
+#include "screen_picture.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -20,20 +21,6 @@
 #include <vector>
 
 namespace {
-
-QImage ScreenPicture(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor(20, 60, 110));
-    g.setColorAt(1, QColor(200, 170, 120));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::black);
-    for (int y = 20; y < h; y += 18)
-        for (int x = 0; x < w; x += 400)
-            p.drawText(x + 5, y, QStringLiteral("capture the screen exactly %1").arg(y));
-    return img;
-}
 
 double MedianMs(int runs, const std::function<void()>& f) {
     std::vector<double> t;

@@ -3,6 +3,7 @@
 #include "capture/candidate_map.h"
 #include "capture/overlay_support.h"
 #include "imaging/png_writer.h"
+#include "screen_picture.h"
 
 #include <QApplication>
 #include <QPaintEvent>
@@ -12,20 +13,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QImage ScreenPicture(int w, int h) {
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    QLinearGradient g(0, 0, w, h);
-    g.setColorAt(0, QColor(20, 60, 110));
-    g.setColorAt(1, QColor(200, 170, 120));
-    p.fillRect(img.rect(), g);
-    p.setPen(Qt::black);
-    for (int y = 20; y < h; y += 18)
-        for (int x = 0; x < w; x += 400)
-            p.drawText(x + 5, y, QStringLiteral("capture the screen exactly %1").arg(y));
-    return img;
-}
 
 void BM_EncodePng(benchmark::State& state) {
     static const QImage picture = ScreenPicture(3840, 2160);

@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the PCX reader. It must never crash nor read outside the data, and a
-// picture it reads must come back unchanged through our own writer and reader.
+// Feeds arbitrary bytes to one of our own readers (KVC_FUZZ_EXTENSION names its format). It must
+// never crash nor read outside the data, and a picture it reads must come back unchanged through
+// our own writer and reader.
 #include "imaging/codecs/codec.h"
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 namespace {
 const kvc::imaging::Codec& Format() {
-    static const kvc::imaging::Codec* codec = kvc::imaging::CodecForExtension(".pcx");
+    static const kvc::imaging::Codec* codec = kvc::imaging::CodecForExtension(KVC_FUZZ_EXTENSION);
     return *codec;
 }
 } // namespace
