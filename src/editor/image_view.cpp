@@ -147,6 +147,21 @@ void TImageView::setZoom(double zoom, bool keepCentre) {
     Q_EMIT viewChanged();
 }
 
+void TImageView::ZoomToSelection() {
+    const QRect box = selectionBox();
+    if (box.width() < 2 || box.height() < 2)
+        return;
+    selectNone();
+    const double zoom = 100.0 * std::min(double(viewport()->width()) / box.width(),
+                                         double(viewport()->height()) / box.height());
+    setZoom(zoom, false);
+    const QPointF centre = QPointF(box.center()) * (zoom_ / 100.0);
+    horizontalScrollBar()->setValue(int(std::lround(centre.x() - viewport()->width() / 2.0)));
+    verticalScrollBar()->setValue(int(std::lround(centre.y() - viewport()->height() / 2.0)));
+    viewport()->update();
+    Q_EMIT viewChanged();
+}
+
 void TImageView::ZoomIn() {
     setZoom(ZoomLadder::ZoomIn(zoom_, BestFitZoom()));
 }

@@ -41,6 +41,9 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ActualSize();
+    // Removes the selection and zooms so that its box fills the view, centred; nothing for a
+    // box under 2 pixels either way.
+    void ZoomToSelection();
     QSize scrollBarExtents() const;
 
     // ---- selection

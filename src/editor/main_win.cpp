@@ -158,7 +158,7 @@ void TimgFrame::buildCommands() {
                [this] { RunSizeDialog<TSelectionSize>(context_.settings); });
     addCommand("InvertSelection", tr("反向選取"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
                [this] { InvertSelection(); });
-    addCommand("ZoomToSelection", tr("縮放選區"), {}, nullptr);
+    addCommand("ZoomToSelection", tr("縮放選區"), {}, [v] { v->ZoomToSelection(); });
     addCommand("Crop", tr("裁剪"), QKeySequence(Qt::Key_X), [this] { BntCropClick(); });
     addCommand("Cut", tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutToClipboard(); });
     addCommand("Copy", tr("複製"), QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -168,6 +168,13 @@ void TimgFrame::buildCommands() {
     addCommand("Paste", tr("貼上"), {}, [this] { PasteFromClipboard(true); });
     addCommand("PasteQuiet", tr("貼上"), QKeySequence(Qt::CTRL | Qt::Key_V),
                [this] { PasteFromClipboard(false); });
+    // The button bar's crop, cut and paste are enabled only when they can act: with a
+    // selection, and while the clipboard offers a picture (told by the clipboard's own signal).
+    addCommand("BntCrop", tr("裁剪"), {}, [this] { BntCropClick(); });
+    addCommand("BntCut", tr("剪切"), {}, [this] { CutToClipboard(); });
+    addCommand("BntPaste", tr("貼上"), {}, [this] { PasteFromClipboard(true); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &TimgFrame::refreshStates);
     addCommand("Delete", tr("移除"), QKeySequence(Qt::Key_Delete), [this] { DeleteSelection(); });
     addCommand("RotateLeft", tr("向左旋轉"), QKeySequence(Qt::Key_L),
                [this] { ChangeImage(imaging::RotateLeft(view_->image())); });
@@ -322,7 +329,7 @@ void TimgFrame::buildButtonBar() {
     zoomTo->setMenu(zooms);
     bar_->addWidget(zoomTo);
     bar_->addSeparator();
-    for (const char* n : {"Crop", "Cut", "Copy", "Paste"})
+    for (const char* n : {"BntCrop", "BntCut", "Copy", "BntPaste"})
         bar_->addAction(action(QString::fromLatin1(n)));
     bar_->addSeparator();
     for (const char* n : {"Draw", "BntText", "Edge", "BntResize"})
@@ -352,9 +359,14 @@ void TimgFrame::refreshStates() {
     set("Undo", view_->undo().CanUndo());
     set("Redo", view_->undo().CanRedo());
     const bool selected = view_->hasSelection();
-    for (const char* name : {"SelectNone", "InvertSelection", "Cut", "Delete", "SaveSelectionAs"})
+    for (const char* name :
+         {"SelectNone", "InvertSelection", "Cut", "Delete", "SaveSelectionAs", "ZoomToSelection"})
         set(name, selected);
     set("Transparency", IsShapedCapture());
+    set("BntCrop", selected);
+    set("BntCut", selected);
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    set("BntPaste", clip && clip->hasImage());
     UpdateStatusBar();
 }
 

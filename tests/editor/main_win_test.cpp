@@ -458,3 +458,32 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
     EXPECT_EQ(f.settings.ExpandCanvasColor, 0x0000FF) << "red, stored as 0x00BBGGRR";
     EXPECT_EQ(view->undo().UndoCount(), 2) << "resize and canvas: one snapshot each";
 }
+
+TEST(EditorCommands, ButtonBarFollowsTheSelectionAndTheClipboardZoomToSelectionFillsTheView) {
+    EditorFixture f;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    editor.resize(800, 600);
+    editor.show();
+    TimgFrame* frame = editor.ImageFrame();
+    TImageView* view = frame->ImageEn();
+    QGuiApplication::clipboard()->clear();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(frame->action("BntPaste")->isEnabled());
+    EXPECT_FALSE(frame->action("BntCrop")->isEnabled());
+    QImage other(3, 3, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    QGuiApplication::clipboard()->setImage(other); // as another program would offer it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->action("BntPaste")->isEnabled(); }, 2000));
+    view->selectRect(QRect(10, 5, 10, 5));
+    EXPECT_TRUE(frame->action("BntCrop")->isEnabled());
+    EXPECT_TRUE(frame->action("BntCut")->isEnabled());
+
+    view->selectRect(QRect(0, 0, 40, 20));
+    Trigger(frame, "ZoomToSelection");
+    EXPECT_FALSE(view->hasSelection()) << "the selection goes";
+    const double expected =
+        100.0 * std::min(view->viewport()->width() / 40.0, view->viewport()->height() / 20.0);
+    EXPECT_NEAR(view->zoom(), expected, 0.01);
+    EXPECT_FALSE(frame->action("BntCrop")->isEnabled());
+}
