@@ -118,7 +118,10 @@ bool TimgFrame::BntOpenClick() {
                               ? context_.settings.AutoOutputFolder
                               : context_.settings.lastSaveAsPath;
     const QString path = QFileDialog::getOpenFileName(
-        this, tr("開啟"), start, tr("所有格式") + QLatin1Char(' ') + imaging::OpenFileFilter());
+        this, tr("開啟"), start,
+        (QStringList{tr("所有格式") + QLatin1Char(' ') + imaging::OpenFileFilter()} +
+         imaging::OpenFileFilters())
+            .join(QStringLiteral(";;")));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     if (LoadImageFile(path))
@@ -429,7 +432,7 @@ int QualityOfJpegFile(const QString& path) {
 
 } // namespace
 
-SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title) {
+SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title, bool selectionOnly) {
     SavePlan plan;
     TProgramSettings& s = context_.settings;
     plan.options.dotsPerInch = view_->dpi();
@@ -452,7 +455,19 @@ SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title) {
         s.NewImageSaveFormat = ext;
         const QString templ =
             s.FilenameTemplate.trimmed().isEmpty() ? kDefaultFilenameTemplate : s.FilenameTemplate;
-        proposed = NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), s.AutoSerial);
+        if (selectionOnly) {
+            // A part of the picture: the template's name alone, so that the dialog opens in the
+            // folder it used last, and no search for a free serial number.
+            bool usedSerial = false;
+            proposed = SanitizeFileName(ExpandFilenameTemplate(templ, QDateTime::currentDateTime(),
+                                                               s.AutoSerial, &usedSerial)) +
+                       ext;
+            if (usedSerial)
+                ++s.AutoSerial;
+        } else {
+            proposed =
+                NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), s.AutoSerial);
+        }
     }
     QString selected = imaging::SaveFileFilterFor(imaging::ExtensionOf(proposed));
     QString path = QFileDialog::getSaveFileName(
@@ -534,7 +549,7 @@ bool TimgFrame::SaveSelectionAs() {
     QImage part =
         imaging::CopySelection(view_->image(), view_->selectionBox(),
                                imaging::SelectionMask(view_->selection(), view_->image().size()));
-    const SavePlan plan = PlanSave(this, tr("選定另存為"));
+    const SavePlan plan = PlanSave(this, tr("選定另存為"), true);
     if (plan.path.isEmpty())
         return false;
     return WritePlanned(part, plan, this);

@@ -106,7 +106,8 @@ private:
     void refreshStates();
     void showContextMenu(const QPoint& global, bool onSelection);
     // Asks where to write and with which options; the plan's path is empty when cancelled.
-    SavePlan PlanSave(QWidget* parent, const QString& title);
+    // `selectionOnly`: the name a part of the picture is offered under.
+    SavePlan PlanSave(QWidget* parent, const QString& title, bool selectionOnly = false);
     // Writes `picture` as planned; a failure is reported and leaves everything as it was.
     bool WritePlanned(const QImage& picture, const SavePlan& plan, QWidget* parent);
 

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -486,4 +487,28 @@ TEST(EditorCommands, ButtonBarFollowsTheSelectionAndTheClipboardZoomToSelectionF
         100.0 * std::min(view->viewport()->width() / 40.0, view->viewport()->height() / 20.0);
     EXPECT_NEAR(view->zoom(), expected, 0.01);
     EXPECT_FALSE(frame->action("BntCrop")->isEnabled());
+}
+
+TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
+    EditorFixture f;
+    QTemporaryDir dir;
+    f.settings.FilenameTemplate = "part##";
+    f.settings.AutoSerial = 7;
+    f.settings.NewImageSaveFormat = ".bmp";
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    QPainterPath ellipse;
+    ellipse.addEllipse(QRectF(0, 0, 20, 10));
+    frame->ImageEn()->setSelection(ellipse);
+    QString proposed;
+    testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("sel.bmp"), &proposed)});
+    Trigger(frame, "SaveSelectionAs");
+    EXPECT_EQ(proposed, "part07.bmp") << "the template's name, without a folder";
+    EXPECT_EQ(f.settings.AutoSerial, 8);
+    const QImage part(dir.filePath("sel.bmp"));
+    ASSERT_EQ(part.size(), QSize(20, 10));
+    EXPECT_EQ(part.pixel(0, 0), qRgb(255, 255, 255)) << "outside the ellipse";
+    EXPECT_EQ(part.pixel(10, 5), qRgb(200, 100, 50));
+    EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 20)) << "the editor keeps its picture";
 }
