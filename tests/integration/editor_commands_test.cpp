@@ -1,0 +1,68 @@
+// The editor's commands in the real program, driven with XTest as a user drives them.
+#include "pattern_window.h"
+#include "program_driver.h"
+#include "x_server.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace kvc;
+using namespace kvc::xtest;
+
+namespace {
+
+QImage ClipboardPicture(const XServer& server) {
+    QProcess xclip;
+    xclip.setProcessEnvironment(server.environment());
+    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    if (!xclip.waitForFinished(10000))
+        return {};
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+}
+
+} // namespace
+
+TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
+    XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+    QImage picture(40, 20, QImage::Format_RGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.setPixel(x, y, qRgb(x * 6, y * 12, 77));
+    const QString file = dir.filePath("turn.png");
+    ASSERT_TRUE(picture.save(file));
+
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"open", file});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("turn.png - Korvelant 編輯器")));
+    QThread::msleep(300);
+    // R turns the picture clockwise; Ctrl+C copies all of it.
+    ASSERT_TRUE(XDoTool(server, {"key", "r", "ctrl+c"}));
+    QImage copied;
+    ASSERT_TRUE(WaitFor([&] {
+        return (copied = ClipboardPicture(server)).size() == QSize(20, 40);
+    })) << "the clipboard holds the turned picture";
+    int wrong = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x) // clockwise: (x, y) of the result is (y, 19 - x) before
+            wrong += (copied.pixel(x, y) & 0xFFFFFF) != (picture.pixel(y, 19 - x) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    // Ctrl+Z takes the turn back; H flips; copied again.
+    ASSERT_TRUE(XDoTool(server, {"key", "ctrl+z", "h", "ctrl+c"}));
+    ASSERT_TRUE(WaitFor([&] {
+        copied = ClipboardPicture(server);
+        return copied.size() == QSize(40, 20) &&
+               (copied.pixel(0, 0) & 0xFFFFFF) == (picture.pixel(39, 0) & 0xFFFFFF);
+    })) << "undone and flipped";
+    run.kill();
+    run.waitForFinished();
+}
