@@ -84,57 +84,88 @@ QImage ResizeLanczos3(const QImage& source, QSize size, int threads) {
     const auto horizontal = Contributions(inW, outW);
     const auto vertical = Contributions(inH, outH);
 
-    // Horizontal pass into floats, four channels a pixel, one row per source row.
-    std::vector<float> mid(size_t(outW) * size_t(inH) * 4);
-    InParallel(inH, threads, [&](int from, int to) {
-        for (int y = from; y < to; ++y) {
-            const uchar* row = in.constScanLine(y);
-            float* dst = mid.data() + size_t(y) * outW * 4;
-            for (int x = 0; x < outW; ++x) {
-                const Contribution& c = horizontal[size_t(x)];
-                float b = 0, g = 0, r = 0, a = 0;
-                const uchar* p = row + size_t(c.first) * 4;
-                for (size_t k = 0; k < c.weights.size(); ++k, p += 4) {
-                    const float w = c.weights[k];
-                    b += w * p[0];
-                    g += w * p[1];
-                    r += w * p[2];
-                    a += w * p[3];
-                }
-                dst[4 * x] = b;
-                dst[4 * x + 1] = g;
-                dst[4 * x + 2] = r;
-                dst[4 * x + 3] = a;
-            }
-        }
-    });
-
-    // Vertical pass: whole rows at a time, which the compiler turns into vector code.
     QImage out(size, in.format());
-    InParallel(outH, threads, [&](int from, int to) {
-        std::vector<float> acc(size_t(outW) * 4);
-        for (int y = from; y < to; ++y) {
-            const Contribution& c = vertical[size_t(y)];
-            std::fill(acc.begin(), acc.end(), 0.0f);
-            for (size_t k = 0; k < c.weights.size(); ++k) {
-                const float w = c.weights[k];
-                const float* src = mid.data() + size_t(c.first + int(k)) * outW * 4;
-                for (size_t i = 0; i < acc.size(); ++i)
-                    acc[i] += w * src[i];
-            }
-            uchar* dst = out.scanLine(y);
-            for (size_t i = 0; i < acc.size(); ++i)
-                dst[i] = ToByte(acc[i]);
-            if (!alpha)
-                for (int x = 0; x < outW; ++x)
-                    dst[4 * x + 3] = 255;
-            else
-                // Premultiplied colours never exceed their alpha.
-                for (int x = 0; x < outW; ++x)
-                    for (int ch = 0; ch < 3; ++ch)
-                        dst[4 * x + ch] = std::min(dst[4 * x + ch], dst[4 * x + 3]);
+    auto finishRow = [&](uchar* dst, const float* acc) {
+        for (int i = 0; i < outW * 4; ++i)
+            dst[i] = ToByte(acc[i]);
+        if (!alpha)
+            for (int x = 0; x < outW; ++x)
+                dst[4 * x + 3] = 255;
+        else
+            // Premultiplied colours never exceed their alpha.
+            for (int x = 0; x < outW; ++x)
+                for (int ch = 0; ch < 3; ++ch)
+                    dst[4 * x + ch] = std::min(dst[4 * x + ch], dst[4 * x + 3]);
+    };
+    // One pixel of a row of floats from its taps along the row.
+    auto horizontalPixel = [&](const auto* row, int x, float* dst) {
+        const Contribution& c = horizontal[size_t(x)];
+        float b = 0, g = 0, r = 0, a = 0;
+        const auto* p = row + size_t(c.first) * 4;
+        for (size_t k = 0; k < c.weights.size(); ++k, p += 4) {
+            const float w = c.weights[k];
+            b += w * float(p[0]);
+            g += w * float(p[1]);
+            r += w * float(p[2]);
+            a += w * float(p[3]);
         }
-    });
+        dst[0] = b;
+        dst[1] = g;
+        dst[2] = r;
+        dst[3] = a;
+    };
+
+    if (outH <= inH) {
+        // Shrinking rows first leaves fewer rows for the per-pixel horizontal pass: the vertical
+        // pass runs over whole rows, which the compiler turns into vector code.
+        const size_t midWidth = size_t(inW) * 4;
+        std::vector<float> mid(midWidth * size_t(outH));
+        InParallel(outH, threads, [&](int from, int to) {
+            for (int y = from; y < to; ++y) {
+                const Contribution& c = vertical[size_t(y)];
+                float* acc = mid.data() + size_t(y) * midWidth;
+                std::fill(acc, acc + midWidth, 0.0f);
+                for (size_t k = 0; k < c.weights.size(); ++k) {
+                    const float w = c.weights[k];
+                    const uchar* src = in.constScanLine(c.first + int(k));
+                    for (size_t i = 0; i < midWidth; ++i)
+                        acc[i] += w * float(src[i]);
+                }
+            }
+        });
+        InParallel(outH, threads, [&](int from, int to) {
+            std::vector<float> row(size_t(outW) * 4);
+            for (int y = from; y < to; ++y) {
+                const float* src = mid.data() + size_t(y) * midWidth;
+                for (int x = 0; x < outW; ++x)
+                    horizontalPixel(src, x, row.data() + 4 * x);
+                finishRow(out.scanLine(y), row.data());
+            }
+        });
+    } else {
+        // Growing rows: the horizontal pass first, on the fewer source rows.
+        std::vector<float> mid(size_t(outW) * size_t(inH) * 4);
+        InParallel(inH, threads, [&](int from, int to) {
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < outW; ++x)
+                    horizontalPixel(in.constScanLine(y), x,
+                                    mid.data() + (size_t(y) * outW + size_t(x)) * 4);
+        });
+        InParallel(outH, threads, [&](int from, int to) {
+            std::vector<float> acc(size_t(outW) * 4);
+            for (int y = from; y < to; ++y) {
+                const Contribution& c = vertical[size_t(y)];
+                std::fill(acc.begin(), acc.end(), 0.0f);
+                for (size_t k = 0; k < c.weights.size(); ++k) {
+                    const float w = c.weights[k];
+                    const float* src = mid.data() + size_t(c.first + int(k)) * outW * 4;
+                    for (size_t i = 0; i < acc.size(); ++i)
+                        acc[i] += w * src[i];
+                }
+                finishRow(out.scanLine(y), acc.data());
+            }
+        });
+    }
     out.setDotsPerMeterX(source.dotsPerMeterX());
     out.setDotsPerMeterY(source.dotsPerMeterY());
     return out;
