@@ -2,7 +2,8 @@
 // 3840 x 2160 screen-like picture (medians of 7): Lanczos-3 downscale to 1920 x 1080, and
 // quantisation to 256 colours written as GIF; and rotation and flips against a plain copy of
 // the picture's memory. ImageMagick's time is its command minus the same command that only
-// reads the picture (process start and PNG decoding are not part of the operation).
+// reads the picture (process start and PNG decoding are not part of the operation). The turns
+// and flips are compared with copying the picture into freshly allocated memory.
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 #include "imaging/resize.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,9 +69,14 @@ int main(int argc, char** argv) {
     std::printf("256 colours to GIF: ours %.1f ms, ImageMagick %.1f ms: %.3f\n", gifOurs, gifTheirs,
                 gifOurs / gifTheirs);
 
-    std::vector<uchar> copy(size_t(picture.sizeInBytes()));
-    const double memcpyMs =
-        MedianMs(15, [&] { std::memcpy(copy.data(), picture.constBits(), copy.size()); });
+    // The peer: a copy into freshly allocated memory, as the operations also write a new picture.
+    const size_t bytes = size_t(picture.sizeInBytes());
+    const double memcpyMs = MedianMs(15, [&] {
+        std::unique_ptr<uchar[]> copy(new uchar[bytes]);
+        std::memcpy(copy.get(), picture.constBits(), bytes);
+        volatile uchar sink = copy[bytes / 2];
+        (void)sink;
+    });
     for (const auto& [name, op] : std::vector<std::pair<const char*, QImage (*)(const QImage&)>>{
              {"rotate right", RotateRight},
              {"rotate left", RotateLeft},
