@@ -300,6 +300,12 @@ TEST(Codecs, FiltersComeFromTheTable) {
     EXPECT_EQ(ExtensionOfSaveFilter("JPEG2000 編碼流 (*.j2k)"), ".j2k");
     EXPECT_EQ(ExtensionOfSaveFilter("TIFF 格式 (*.tif *.tiff)"), ".tif");
     EXPECT_TRUE(OpenFileFilter().contains("*.ico"));
+    EXPECT_EQ(
+        OpenFileFilters(),
+        (QStringList{"BMP 格式 (*.bmp)", "CUR 格式 (*.cur)", "GIF 格式 (*.gif)", "ICO 格式 (*.ico)",
+                     "JPEG 格式 (*.jpg *.jpeg *.jpe)", "JPEG2000 格式 (*.jp2 *.j2k)",
+                     "PCX 格式 (*.pcx)", "PNG 格式 (*.png)", "PPM 格式 (*.ppm *.pgm *.pbm *.pnm)",
+                     "TGA 格式 (*.tga)", "TIFF 格式 (*.tif *.tiff)"}));
     EXPECT_FALSE(OpenFileFilter().contains("*.pdf")) << "PDF is written only";
     for (const char* ext :
          {".bmp", ".gif", ".jpg", ".jp2", ".j2k", ".pcx", ".png", ".ppm", ".tga", ".tif", ".pdf"})

@@ -48,10 +48,33 @@ QString OpenFileFilter() {
 }
 
 QStringList OpenFileFilters() {
+    // The open dialog's entries, one a format in the order users know them, each the format's
+    // name, "格式" and its patterns; only formats that can be read.
+    static const std::vector<std::pair<const char*, QStringList>> entries{
+        {"BMP", {".bmp"}},
+        {"CUR", {".cur"}},
+        {"GIF", {".gif"}},
+        {"ICO", {".ico"}},
+        {"JPEG", {".jpg", ".jpeg", ".jpe"}},
+        {"JPEG2000", {".jp2", ".j2k"}},
+        {"PCX", {".pcx"}},
+        {"PNG", {".png"}},
+        {"PPM", {".ppm", ".pgm", ".pbm", ".pnm"}},
+        {"TGA", {".tga"}},
+        {"TIFF", {".tif", ".tiff"}},
+    };
+    const QString format = QCoreApplication::translate("kvc::imaging", "格式");
     QStringList filters;
-    for (const Codec& c : Codecs())
-        if (c.read)
-            filters << QStringLiteral("%1 (%2)").arg(Label(c), Patterns(c));
+    for (const auto& [name, extensions] : entries) {
+        const Codec* codec = CodecForExtension(extensions.first());
+        if (!codec || !codec->read)
+            continue;
+        QStringList globs;
+        for (const QString& e : extensions)
+            globs << QLatin1Char('*') + e;
+        filters << QStringLiteral("%1 %2 (%3)")
+                       .arg(QString::fromLatin1(name), format, globs.join(QLatin1Char(' ')));
+    }
     return filters;
 }
 
