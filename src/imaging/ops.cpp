@@ -7,6 +7,10 @@
 #include <cmath>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kvc::imaging {
 namespace {
 
@@ -45,7 +49,8 @@ QImage SelectionMask(const QPainterPath& outline, const QSize& size) {
 namespace {
 
 // A quarter turn of 32-bit pixels in square tiles, so that reads and writes both stay within
-// a few cache lines; the tile rows are shared between two threads.
+// a few cache lines; 4 x 4 blocks are transposed in vector registers, and the tile rows are
+// shared between two threads.
 QImage QuarterTurn(const QImage& source, bool clockwise) {
     const QImage in = source.depth() == 32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const int w = in.width(), h = in.height();
@@ -56,23 +61,50 @@ QImage QuarterTurn(const QImage& source, bool clockwise) {
     const auto* src = reinterpret_cast<const quint32*>(in.constBits());
     auto* dst = reinterpret_cast<quint32*>(out.bits());
     const qsizetype srcStride = in.bytesPerLine() / 4, dstStride = out.bytesPerLine() / 4;
+    // Where the pixel (x, y) goes. Clockwise: (h - 1 - y, x); else (y, w - 1 - x).
+    auto target = [&](int x, int y) -> quint32* {
+        return clockwise ? dst + qsizetype(x) * dstStride + (h - 1 - y)
+                         : dst + qsizetype(w - 1 - x) * dstStride + y;
+    };
+    auto block = [&](int x, int y) {
+#if defined(__SSE2__)
+        __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + y * srcStride + x));
+        __m128i r1 =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (y + 1) * srcStride + x));
+        __m128i r2 =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (y + 2) * srcStride + x));
+        __m128i r3 =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (y + 3) * srcStride + x));
+        const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+        const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+        __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                              _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+        for (int k = 0; k < 4; ++k) {
+            // Column k holds the pixels (x + k, y .. y + 3).
+            if (clockwise)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target(x + k, y + 3)),
+                                 _mm_shuffle_epi32(columns[k], _MM_SHUFFLE(0, 1, 2, 3)));
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(target(x + k, y)), columns[k]);
+        }
+#else
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx)
+                *target(x + dx, y + dy) = src[(y + dy) * srcStride + x + dx];
+#endif
+    };
     auto band = [&](int fromTile, int toTile) {
         for (int ty = fromTile * kTile; ty < std::min(h, toTile * kTile); ty += kTile)
             for (int tx = 0; tx < w; tx += kTile) {
                 const int yEnd = std::min(h, ty + kTile), xEnd = std::min(w, tx + kTile);
-                // Column by column of the tile: each writes one run of a destination row.
-                // Clockwise: (x, y) goes to (h - 1 - y, x); else to (y, w - 1 - x).
-                for (int x = tx; x < xEnd; ++x) {
-                    quint32* out = clockwise ? dst + x * dstStride + (h - 1 - ty)
-                                             : dst + (w - 1 - x) * dstStride + ty;
-                    const quint32* in = src + ty * srcStride + x;
-                    if (clockwise)
-                        for (int y = ty; y < yEnd; ++y, in += srcStride)
-                            *out-- = *in;
-                    else
-                        for (int y = ty; y < yEnd; ++y, in += srcStride)
-                            *out++ = *in;
-                }
+                const int yBlocks = ty + (yEnd - ty) / 4 * 4, xBlocks = tx + (xEnd - tx) / 4 * 4;
+                for (int y = ty; y < yBlocks; y += 4)
+                    for (int x = tx; x < xBlocks; x += 4)
+                        block(x, y);
+                // The rim of the tile that makes no whole block.
+                for (int y = ty; y < yEnd; ++y)
+                    for (int x = (y < yBlocks ? xBlocks : tx); x < xEnd; ++x)
+                        *target(x, y) = src[y * srcStride + x];
             }
     };
     const int tiles = (h + kTile - 1) / kTile;

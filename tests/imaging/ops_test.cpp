@@ -1,6 +1,7 @@
 #include "imaging/ops.h"
 
 #include <QPainterPath>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,18 @@ TEST(Ops, BackgroundTransparencyFollowsTheRegionAndTheKeyColour) {
     EXPECT_EQ(qAlpha(out.pixel(1, 1)), 0);
     EXPECT_EQ(qAlpha(out.pixel(4, 2)), 0) << "outside the region";
     EXPECT_EQ(out.pixel(0, 0) & 0xFFFFFF, qRgb(50, 60, 70) & 0xFFFFFFu);
+}
+
+TEST(Ops, QuarterTurnsOfLargerPicturesMatchTheToolkits) {
+    // Sizes that leave rims beside the 4 x 4 blocks and the 64 x 64 tiles.
+    for (const QSize size : {QSize(67, 45), QSize(130, 129), QSize(4, 4)}) {
+        QImage img(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                img.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        EXPECT_EQ(RotateRight(img), img.transformed(QTransform().rotate(90)))
+            << size.width() << "x" << size.height();
+        EXPECT_EQ(RotateLeft(img), img.transformed(QTransform().rotate(-90)))
+            << size.width() << "x" << size.height();
+    }
 }
