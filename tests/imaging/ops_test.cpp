@@ -33,7 +33,7 @@ TEST(Ops, ColoursOfTheEffects) {
         c.op(img, QImage());
         EXPECT_EQ(img.pixel(2, 1), c.out) << c.what;
     }
-    EXPECT_EQ(SepiaOf(qRgb(255, 255, 255)), qRgb(255, 230, 160)) << "the Part's example";
+    EXPECT_EQ(SepiaOf(qRgb(255, 255, 255)), qRgb(255, 230, 160)) << "white: (255, 230, 160)";
     EXPECT_EQ(SepiaOf(qRgb(0, 0, 0)), qRgb(8, 8, 8));
 }
 

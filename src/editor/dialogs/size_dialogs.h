@@ -21,7 +21,7 @@ public:
     QSpinBox* PixelWidth = nullptr;
     QSpinBox* PixelHeight = nullptr;
     QComboBox* StandardSize = nullptr;
-    // Validates the fields (> 0, or >= 0 when zero is allowed) with the Part's messages.
+    // Validates the fields (> 0, or >= 0 when zero is allowed), saying which one is invalid.
     bool valid(QWidget* dialog, bool zeroAllowed) const;
 };
 
