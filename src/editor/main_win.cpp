@@ -187,8 +187,11 @@ void TimgFrame::buildCommands() {
                [this] { ChangeImage(imaging::FlipHorizontally(view_->image())); });
     addCommand("FlipVertically", tr("垂直翻轉"), QKeySequence(Qt::Key_V),
                [this] { ChangeImage(imaging::FlipVertically(view_->image())); });
-    addCommand("BntResize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R),
+    // The menus' resize and caption items keep their shortcuts when the button bar has no
+    // room for the buttons of the same commands.
+    addCommand("Resize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R),
                [this] { RunSizeDialog<TResizeImage>(); });
+    addCommand("BntResize", tr("調整大小"), {}, [this] { RunSizeDialog<TResizeImage>(); });
     addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
         RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::CanvasSize);
     });
@@ -203,7 +206,8 @@ void TimgFrame::buildCommands() {
     addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { ApplyBackgroundTransparency(); });
     addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), nullptr);
-    addCommand("BntText", tr("題注"), QKeySequence(Qt::Key_N), nullptr);
+    addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), nullptr);
+    addCommand("BntText", tr("題注"), {}, nullptr);
     addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), nullptr);
     addCommand("Gray", tr("灰階級"), {}, [this] { ChangeSelectedPixels(imaging::GreyScale); });
     addCommand("Sepia", tr("深褐色"), {}, [this] {
@@ -270,7 +274,7 @@ void TimgFrame::buildMenus() {
           "Delete",
           "-",
           "@rotate",
-          "BntResize",
+          "Resize",
           "CanvasSize",
           "ExpandCanvas",
           "-",
@@ -280,20 +284,20 @@ void TimgFrame::buildMenus() {
           "SharpenBlur",
           "Transparency"},
          this);
-    menu(tr("繪畫"), {"Draw", "BntText"}, this);
+    menu(tr("繪畫"), {"Draw", "Caption"}, this);
     menu(tr("效果"), {"Edge", "Gray", "Sepia", "Negative"}, this);
     menu(tr("檢視"),
          QStringList{"ZoomIn", "ZoomOut", "-", "ActualSize", "FitToWindow", "-"} + zooms, this);
     menu(tr("設定"), {"Settings"}, this);
     menu(tr("幫助"), {"Help", "-", "About"}, this);
-    imageMenu_ = menu(QString(), {"Open",         "SaveAs",    "SaveSelectionAs",
-                                  "Email",        "Print",     "-",
-                                  "Crop",         "Cut",       "Copy",
-                                  "Paste",        "Delete",    "-",
-                                  "@rotate",      "BntResize", "CanvasSize",
-                                  "ExpandCanvas", "BntText",   "-",
-                                  "BCG",          "HSL",       "RGB",
-                                  "SharpenBlur",  "-",         "Gray",
+    imageMenu_ = menu(QString(), {"Open",         "SaveAs",  "SaveSelectionAs",
+                                  "Email",        "Print",   "-",
+                                  "Crop",         "Cut",     "Copy",
+                                  "Paste",        "Delete",  "-",
+                                  "@rotate",      "Resize",  "CanvasSize",
+                                  "ExpandCanvas", "Caption", "-",
+                                  "BCG",          "HSL",     "RGB",
+                                  "SharpenBlur",  "-",       "Gray",
                                   "Sepia",        "Negative"},
                       nullptr);
     imageMenu_->setParent(this, Qt::Popup);

@@ -440,7 +440,7 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
         coupled = d->fields.PixelHeight->value();
         d->accept();
     }});
-    Trigger(frame, "BntResize");
+    Trigger(frame, "Resize");
     EXPECT_EQ(coupled, 200) << "the aspect is kept";
     EXPECT_EQ(view->image().size(), QSize(400, 200));
     EXPECT_EQ(view->image().pixel(200, 100), qRgb(40, 50, 60));

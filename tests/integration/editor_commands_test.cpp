@@ -63,6 +63,21 @@ TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
         return copied.size() == QSize(40, 20) &&
                (copied.pixel(0, 0) & 0xFFFFFF) == (picture.pixel(39, 0) & 0xFFFFFF);
     })) << "undone and flipped";
+
+    // Ctrl+R opens the resize dialog with the focus in the width; 20 keeps the aspect.
+    ASSERT_TRUE(XDoTool(server, {"key", "ctrl+r"}));
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("調整大小")));
+    ASSERT_TRUE(XDoTool(server, {"key", "ctrl+a"}));
+    ASSERT_TRUE(XDoTool(server, {"type", "20"}));
+    ASSERT_TRUE(XDoTool(server, {"key", "Return"}));
+    // No window manager hands the focus back to the editor here: the test gives it, as a
+    // click would.
+    ASSERT_TRUE(WaitFor([&] { return !WindowShown(server, QString::fromUtf8("調整大小"), 100); }));
+    ASSERT_TRUE(XDoTool(server, {"search", "--name",
+                                 QString::fromUtf8("turn.png - Korvelant 編輯器"), "windowfocus"}));
+    ASSERT_TRUE(XDoTool(server, {"key", "ctrl+c"}));
+    ASSERT_TRUE(WaitFor([&] { return ClipboardPicture(server).size() == QSize(20, 10); }))
+        << "resized to 20 x 10";
     run.kill();
     run.waitForFinished();
 }
