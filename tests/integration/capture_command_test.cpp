@@ -442,6 +442,7 @@ int DragRectangle(const xtest::XServer& server, platform::Platform& p, const QSt
     QProcessEnvironment env = server.environment();
     for (const QString& kv : extraEnv)
         env.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    env.insert("KVC_TRACE_INPUT", "1");
     run.setProcessEnvironment(env);
     run.start(kProgram, {"capture", "rect", "--output", out});
     if (!run.waitForStarted() || !OverlayShown(server))
@@ -456,8 +457,13 @@ int DragRectangle(const xtest::XServer& server, platform::Platform& p, const QSt
     p.input->movePointer(b);
     QThread::msleep(100);
     p.input->button(platform::MouseButton::Left, false);
-    if (!run.waitForFinished(10000))
+    if (!run.waitForFinished(10000)) {
+        run.kill();
+        run.waitForFinished();
+        ADD_FAILURE() << "the drag did not finish; the program saw:\n"
+                      << run.readAllStandardError().toStdString();
         return -1;
+    }
     return run.exitCode();
 }
 

@@ -19,7 +19,7 @@ namespace {
 class XHotkeys final : public Hotkeys {
 public:
     explicit XHotkeys(Conn x) : x_(std::move(x)), symbols_(xcb_key_symbols_alloc(x_->c())) {
-        notifier_ = x_->watchEvents([this] { drainEvents(); });
+        notifier_ = x_->watchEvents([this] { return drainEvents(); });
     }
     ~XHotkeys() override {
         for (const auto& [id, grab] : grabs_)
@@ -110,8 +110,10 @@ private:
             registerHotkey(id, combo.first, combo.second);
     }
 
-    void drainEvents() {
+    bool drainEvents() {
+        bool handled = false;
         while (xcb_generic_event_t* ev = xcb_poll_for_event(x_->c())) {
+            handled = true;
             const uint8_t type = ev->response_type & 0x7F;
             if (type == XCB_MAPPING_NOTIFY) {
                 // The keyboard layout changed: key codes may have moved, so grab afresh.
@@ -131,6 +133,7 @@ private:
             }
             free(ev);
         }
+        return handled;
     }
 
     Conn x_;

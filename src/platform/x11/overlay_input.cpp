@@ -43,7 +43,7 @@ public:
             return false;
         }
         handler_ = std::move(handler);
-        notifier_ = x_->watchEvents([this] { drain(); });
+        notifier_ = x_->watchEvents([this] { return drain(); });
         return true;
     }
 
@@ -141,18 +141,21 @@ private:
         }
     }
 
-    void drain() {
+    bool drain() {
+        bool handled = false;
         while (handler_) {
             xcb_generic_event_t* ev = xcb_poll_for_event(x_->c());
             if (!ev)
-                return;
+                break;
             const auto event = translate(ev);
             free(ev);
             if (event) {
                 auto handler = handler_; // the handler may release the grab
                 handler(*event);
+                handled = true;
             }
         }
+        return handled;
     }
 
     Conn x_;

@@ -80,13 +80,19 @@ QByteArray XConnection::PropertyValue(const xcb_get_property_reply_t* r) {
     return QByteArray(static_cast<const char*>(xcb_get_property_value(r)), len);
 }
 
-std::unique_ptr<QSocketNotifier> XConnection::watchEvents(std::function<void()> drain) {
+std::unique_ptr<QSocketNotifier> XConnection::watchEvents(std::function<bool()> drain) {
     auto notifier =
         std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c_), QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(), drain);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
+                     [drain] { drain(); });
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, notifier.get(),
-                         drain);
+                         [drain, dispatcher] {
+                             // An event handled here may have ended what the loop waits for:
+                             // the loop must look again before it sleeps.
+                             if (drain())
+                                 dispatcher->wakeUp();
+                         });
     return notifier;
 }
 

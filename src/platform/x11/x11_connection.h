@@ -65,7 +65,8 @@ public:
     // its socket became readable, or the event loop is about to sleep (a reply read meanwhile
     // can pull events into xcb's queue without the socket becoming readable again). Watching
     // stops when the returned object goes.
-    std::unique_ptr<QSocketNotifier> watchEvents(std::function<void()> drain);
+    // `drain` returns whether it handled any event.
+    std::unique_ptr<QSocketNotifier> watchEvents(std::function<bool()> drain);
 
 private:
     XConnection() = default;
