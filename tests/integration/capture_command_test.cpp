@@ -50,15 +50,7 @@ int Mismatches(const QImage& img, const QRect& window, const QPoint& origin = {}
     return wrong;
 }
 
-// The picture on the clipboard, as a second X client reads it.
-QImage ClipboardImage(const xtest::XServer& server) {
-    QProcess xclip;
-    xclip.setProcessEnvironment(server.environment());
-    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
-    if (!xclip.waitForFinished(10000))
-        return {};
-    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-}
+using xtest::ClipboardImage;
 
 using xtest::WriteSettings;
 

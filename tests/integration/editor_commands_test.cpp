@@ -13,19 +13,6 @@
 using namespace kvc;
 using namespace kvc::xtest;
 
-namespace {
-
-QImage ClipboardPicture(const XServer& server) {
-    QProcess xclip;
-    xclip.setProcessEnvironment(server.environment());
-    xclip.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
-    if (!xclip.waitForFinished(10000))
-        return {};
-    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
-}
-
-} // namespace
-
 TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
     XServer server("640x480x24");
     ASSERT_TRUE(server.isRunning());
@@ -48,9 +35,8 @@ TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
     // R turns the picture clockwise; Ctrl+C copies all of it.
     ASSERT_TRUE(XDoTool(server, {"key", "r", "ctrl+c"}));
     QImage copied;
-    ASSERT_TRUE(WaitFor([&] {
-        return (copied = ClipboardPicture(server)).size() == QSize(20, 40);
-    })) << "the clipboard holds the turned picture";
+    ASSERT_TRUE(WaitFor([&] { return (copied = ClipboardImage(server)).size() == QSize(20, 40); }))
+        << "the clipboard holds the turned picture";
     int wrong = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 20; ++x) // clockwise: (x, y) of the result is (y, 19 - x) before
@@ -59,7 +45,7 @@ TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
     // Ctrl+Z takes the turn back; H flips; copied again.
     ASSERT_TRUE(XDoTool(server, {"key", "ctrl+z", "h", "ctrl+c"}));
     ASSERT_TRUE(WaitFor([&] {
-        copied = ClipboardPicture(server);
+        copied = ClipboardImage(server);
         return copied.size() == QSize(40, 20) &&
                (copied.pixel(0, 0) & 0xFFFFFF) == (picture.pixel(39, 0) & 0xFFFFFF);
     })) << "undone and flipped";
@@ -76,7 +62,7 @@ TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
     ASSERT_TRUE(XDoTool(server, {"search", "--name",
                                  QString::fromUtf8("turn.png - Korvelant 編輯器"), "windowfocus"}));
     ASSERT_TRUE(XDoTool(server, {"key", "ctrl+c"}));
-    ASSERT_TRUE(WaitFor([&] { return ClipboardPicture(server).size() == QSize(20, 10); }))
+    ASSERT_TRUE(WaitFor([&] { return ClipboardImage(server).size() == QSize(20, 10); }))
         << "resized to 20 x 10";
     run.kill();
     run.waitForFinished();

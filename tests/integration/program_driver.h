@@ -6,6 +6,7 @@
 #include "x_server.h"
 
 #include <QDir>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
@@ -36,6 +37,16 @@ inline bool XDoTool(const XServer& server, const QStringList& args) {
     tool.start(QStringLiteral("xdotool"), args);
     return tool.waitForFinished(10000) && tool.exitStatus() == QProcess::NormalExit &&
            tool.exitCode() == 0;
+}
+
+// The picture on the clipboard, as a second X client reads it.
+inline QImage ClipboardImage(const XServer& server) {
+    QProcess xclip;
+    xclip.setProcessEnvironment(server.environment());
+    xclip.start(QStringLiteral("xclip"), {"-selection", "clipboard", "-t", "image/png", "-o"});
+    if (!xclip.waitForFinished(10000))
+        return {};
+    return QImage::fromData(xclip.readAllStandardOutput(), "PNG");
 }
 
 // The screen rectangle of the visible window titled exactly `title`; empty when none.
