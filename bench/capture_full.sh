@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program capture figure: a full-screen capture written to a PNG file through the command
 # line (no instance running), side by side with scrot on the same 3840x2160 Xvfb screen showing
-# a realistic desktop. Prints the ratio of median wall times and of file sizes (ours / scrot).
+# a realistic desktop. Prints the ratio of median wall times and of file sizes (ours / scrot),
+# and the floor: the same capture written uncompressed (PPM), which is what start-up, the grab
+# and writing the file cost without any PNG encoding.
 set -euo pipefail
 build="${1:-build}"
 prog="$(cd "$build" && pwd)/bin/korvelant-capture"
@@ -23,14 +25,17 @@ sleep 3
 
 hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/times.json" \
   -n korvelant "$prog capture full --output $work/ours.png" \
+  -n uncompressed "$prog capture full --output $work/ours.ppm" \
   -n scrot "scrot -o $work/scrot.png" >/dev/null
 
 python3 - "$work/times.json" "$work/ours.png" "$work/scrot.png" <<'PY'
 import json, os, statistics, sys
 results = {r["command"]: r["times"] for r in json.load(open(sys.argv[1]))["results"]}
 ours, scrot = statistics.median(results["korvelant"]), statistics.median(results["scrot"])
+floor = statistics.median(results["uncompressed"])
 size_ours, size_scrot = os.path.getsize(sys.argv[2]), os.path.getsize(sys.argv[3])
 print(f"median wall time: korvelant {ours*1000:.1f} ms, scrot {scrot*1000:.1f} ms, "
       f"ratio {ours/scrot:.3f}")
+print(f"floor (same capture written as PPM): {floor*1000:.1f} ms, ratio {floor/scrot:.3f}")
 print(f"file size: korvelant {size_ours} B, scrot {size_scrot} B, ratio {size_ours/size_scrot:.3f}")
 PY

@@ -3,7 +3,7 @@
 // quantisation to 256 colours written as GIF; and rotation and flips against a plain copy of
 // the picture's memory. ImageMagick's time is its command minus the same command that only
 // reads the picture (process start and PNG decoding are not part of the operation). The turns
-// and flips are compared with copying the picture into freshly allocated memory.
+// and flips are compared with copying the picture into freshly allocated memory, round by round.
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 #include "imaging/resize.h"
@@ -70,20 +70,36 @@ int main(int argc, char** argv) {
                 gifOurs / gifTheirs);
 
     // The peer: a copy into freshly allocated memory, as the operations also write a new picture.
+    // Each round times the copy and the operation back to back and keeps their ratio, so a change
+    // in the machine's load between rounds touches both sides alike; the figure is the median
+    // ratio of 25 rounds.
     const size_t bytes = size_t(picture.sizeInBytes());
-    const double memcpyMs = MedianMs(15, [&] {
+    const auto copyMs = [&] {
+        QElapsedTimer clock;
+        clock.start();
         std::unique_ptr<uchar[]> copy(new uchar[bytes]);
         std::memcpy(copy.get(), picture.constBits(), bytes);
         volatile uchar sink = copy[bytes / 2];
         (void)sink;
-    });
+        return double(clock.nsecsElapsed()) / 1e6;
+    };
     for (const auto& [name, op] : std::vector<std::pair<const char*, QImage (*)(const QImage&)>>{
              {"rotate right", RotateRight},
              {"rotate left", RotateLeft},
              {"flip horizontally", FlipHorizontally},
              {"flip vertically", FlipVertically}}) {
-        const double t = MedianMs(15, [&] { (void)op(picture); });
-        std::printf("%s: %.2f ms, plain copy %.2f ms: %.2f\n", name, t, memcpyMs, t / memcpyMs);
+        std::vector<double> ratios, opTimes, copyTimes;
+        for (int round = 0; round < 25; ++round) {
+            const double copy = copyMs();
+            const double t = MedianMs(1, [&] { (void)op(picture); });
+            ratios.push_back(t / copy);
+            opTimes.push_back(t);
+            copyTimes.push_back(copy);
+        }
+        for (auto* v : {&ratios, &opTimes, &copyTimes})
+            std::sort(v->begin(), v->end());
+        std::printf("%s: %.2f ms, plain copy %.2f ms (medians): median ratio %.2f\n", name,
+                    opTimes[12], copyTimes[12], ratios[12]);
     }
     return 0;
 }

@@ -49,8 +49,8 @@ QImage SelectionMask(const QPainterPath& outline, const QSize& size) {
 namespace {
 
 // A quarter turn of 32-bit pixels in square tiles, so that reads and writes both stay within
-// a few cache lines; 4 x 4 blocks are transposed in vector registers, and the tile rows are
-// shared between two threads.
+// a few cache lines; 4 x 4 blocks are transposed in vector registers, and the work is shared
+// between two threads.
 QImage QuarterTurn(const QImage& source, bool clockwise) {
     const QImage in = source.depth() == 32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const int w = in.width(), h = in.height();
@@ -66,6 +66,19 @@ QImage QuarterTurn(const QImage& source, bool clockwise) {
         return clockwise ? dst + qsizetype(x) * dstStride + (h - 1 - y)
                          : dst + qsizetype(w - 1 - x) * dstStride + y;
     };
+#if defined(__SSE2__)
+    // When every block lands on 16-byte boundaries the destination is written with streaming
+    // stores: the lines are not read into the cache first, which is most of what a turn costs
+    // beyond a copy. The tile is walked so that only four destination lines are open at a time.
+    const bool streamable = reinterpret_cast<quintptr>(dst) % 16 == 0 && dstStride % 4 == 0 &&
+                            (!clockwise || h % 4 == 0);
+    auto store = [streamable](quint32* at, __m128i v) {
+        if (streamable)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
+        else
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
+    };
+#endif
     auto block = [&](int x, int y) {
 #if defined(__SSE2__)
         __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + y * srcStride + x));
@@ -82,10 +95,9 @@ QImage QuarterTurn(const QImage& source, bool clockwise) {
         for (int k = 0; k < 4; ++k) {
             // Column k holds the pixels (x + k, y .. y + 3).
             if (clockwise)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(target(x + k, y + 3)),
-                                 _mm_shuffle_epi32(columns[k], _MM_SHUFFLE(0, 1, 2, 3)));
+                store(target(x + k, y + 3), _mm_shuffle_epi32(columns[k], _MM_SHUFFLE(0, 1, 2, 3)));
             else
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(target(x + k, y)), columns[k]);
+                store(target(x + k, y), columns[k]);
         }
 #else
         for (int dy = 0; dy < 4; ++dy)
@@ -93,21 +105,26 @@ QImage QuarterTurn(const QImage& source, bool clockwise) {
                 *target(x + dx, y + dy) = src[(y + dy) * srcStride + x + dx];
 #endif
     };
+    // Each thread takes a band of source columns, which is a band of whole destination rows:
+    // the two threads never write into the same pages.
     auto band = [&](int fromTile, int toTile) {
-        for (int ty = fromTile * kTile; ty < std::min(h, toTile * kTile); ty += kTile)
-            for (int tx = 0; tx < w; tx += kTile) {
+        for (int ty = 0; ty < h; ty += kTile)
+            for (int tx = fromTile * kTile; tx < std::min(w, toTile * kTile); tx += kTile) {
                 const int yEnd = std::min(h, ty + kTile), xEnd = std::min(w, tx + kTile);
                 const int yBlocks = ty + (yEnd - ty) / 4 * 4, xBlocks = tx + (xEnd - tx) / 4 * 4;
-                for (int y = ty; y < yBlocks; y += 4)
-                    for (int x = tx; x < xBlocks; x += 4)
+                for (int x = tx; x < xBlocks; x += 4)
+                    for (int y = ty; y < yBlocks; y += 4)
                         block(x, y);
                 // The rim of the tile that makes no whole block.
                 for (int y = ty; y < yEnd; ++y)
                     for (int x = (y < yBlocks ? xBlocks : tx); x < xEnd; ++x)
                         *target(x, y) = src[y * srcStride + x];
             }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
     };
-    const int tiles = (h + kTile - 1) / kTile;
+    const int tiles = (w + kTile - 1) / kTile;
     std::thread helper(band, tiles / 2, tiles);
     band(0, tiles / 2);
     helper.join();

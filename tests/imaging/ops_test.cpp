@@ -102,8 +102,9 @@ TEST(Ops, BackgroundTransparencyFollowsTheRegionAndTheKeyColour) {
 }
 
 TEST(Ops, QuarterTurnsOfLargerPicturesMatchTheToolkits) {
-    // Sizes that leave rims beside the 4 x 4 blocks and the 64 x 64 tiles.
-    for (const QSize size : {QSize(67, 45), QSize(130, 129), QSize(4, 4)}) {
+    // Sizes that leave rims beside the 4 x 4 blocks and the 64 x 64 tiles; a height divisible by
+    // four takes the streaming stores.
+    for (const QSize size : {QSize(67, 45), QSize(130, 129), QSize(131, 128), QSize(4, 4)}) {
         QImage img(size, QImage::Format_RGB32);
         for (int y = 0; y < size.height(); ++y)
             for (int x = 0; x < size.width(); ++x)
