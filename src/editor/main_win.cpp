@@ -233,7 +233,17 @@ void TimgFrame::buildCommands() {
         });
         a->setCheckable(true);
     }
-    addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), nullptr);
+    std::function<void()> settings;
+    if (context_.openSettings)
+        settings = [this] {
+            auto* editor = qobject_cast<TMainWin*>(window());
+            if (editor)
+                editor->ModalDialogActive = true;
+            context_.openSettings();
+            if (editor)
+                editor->ModalDialogActive = false;
+        };
+    addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), settings);
     addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), nullptr);
     addCommand("About", tr("關於"), {}, nullptr);
 }

@@ -31,6 +31,7 @@ struct EditorContext {
     QRect panelMonitor;                       // monitor showing the capture panel
     std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
     const CaptureShapeState* shape = nullptr; // the shape of the capture shown, if any
+    std::function<void()> openSettings = {};  // the program's settings window; may be empty
 };
 
 inline QString ModifiedQuestion() {

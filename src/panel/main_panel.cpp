@@ -1,5 +1,8 @@
 #include "main_panel.h"
 
+#include "forms/settings_win.h"
+#include "hotkey_rules.h"
+
 #include "panel_art.h"
 #include "panel_rules.h"
 #include "sound.h"
@@ -24,6 +27,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -87,8 +91,10 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     QFont font(tr("細明體"));
     font.setPixelSize(12);
     setFont(font);
-    for (QTimer* t : {&StartUpTimer, &MinimizeRAMTimer, &FullPreviewTimer})
+    for (QTimer* t : {&StartUpTimer, &MinimizeRAMTimer, &FullPreviewTimer, &CaptureTimer})
         t->setSingleShot(true);
+    CaptureTimer.setInterval(30);
+    connect(&CaptureTimer, &QTimer::timeout, this, &TMainPanel::CaptureTimerTimer);
     StartUpTimer.setInterval(30);
     MinimizeRAMTimer.setInterval(2000);
     FullPreviewTimer.setInterval(50);
@@ -198,11 +204,11 @@ void TMainPanel::BuildMenus() {
     OutputList->setMenu(output);
 
     auto* settingsMenu = new QMenu(BntSettings);
-    QAction* settingsItem = settingsMenu->addAction(tr("設定"));
-    QFont bold = settingsItem->font();
+    SettingsMenu = settingsMenu->addAction(tr("設定"));
+    QFont bold = SettingsMenu->font();
     bold.setBold(true);
-    settingsItem->setFont(bold);
-    settingsItem->setEnabled(false);
+    SettingsMenu->setFont(bold);
+    connect(SettingsMenu, &QAction::triggered, this, [this] { OpenSettings(false); });
     settingsMenu->addSeparator();
     settingsMenu->addAction(tr("幫助"))->setEnabled(false);
     settingsMenu->addSeparator();
@@ -268,10 +274,14 @@ void TMainPanel::BuildTray() {
     OpenFile1 = TrayMenu->addAction(tr("在編輯器中開啟檔案"));
     connect(OpenFile1, &QAction::triggered, this,
             [this] { TrayCommand([this] { OpenFileMenuClick(); }); });
-    TrayMenu->addAction(tr("螢幕放大鏡"))->setEnabled(false);
-    TrayMenu->addAction(tr("螢幕取色器"))->setEnabled(false);
+    ScreenMagnifier1 = TrayMenu->addAction(tr("螢幕放大鏡"));
+    PickScreenColor1 = TrayMenu->addAction(tr("螢幕取色器"));
+    ScreenMagnifier1->setEnabled(false);
+    PickScreenColor1->setEnabled(false);
     TrayMenu->addSeparator();
-    TrayMenu->addAction(tr("設定"))->setEnabled(false);
+    Settings1 = TrayMenu->addAction(tr("設定"));
+    connect(Settings1, &QAction::triggered, this,
+            [this] { TrayCommand([this] { OpenSettings(false); }); });
     connect(TrayMenu->addAction(tr("關於")), &QAction::triggered, this, [this] {
         QMessageBox::about(this, tr("關於"),
                            texts::ProgramTitle() + QStringLiteral(" ") +
@@ -328,6 +338,11 @@ void TMainPanel::FormCreate() {
         UpdateDestinationUI();
     });
     step([&] { PlacePanel(); });
+    step([&] {
+        NormalizeStoredHotkeys(settings_);
+        if (!options_.headless)
+            RegisterHotkeys(true);
+    });
     step([&] {
         if (!options_.headless &&
             (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments)))
@@ -501,16 +516,51 @@ void TMainPanel::UpdateDestinationUI() {
 
 void TMainPanel::ToAutoSaveMenuClick() {
     if (!AutoOutputFolderUsable(settings_.AutoOutputFolder)) {
-        const QString folder = QFileDialog::getExistingDirectory(
-            this, tr(QT_TRANSLATE_NOOP("kvc::TMainPanel", "到檔案 (自動儲存)")),
-            GetSpecialFolderPath(SpecialFolder::Pictures));
-        if (folder.isEmpty()) {
-            UpdateDestinationUI(); // keep the check mark where it was
+        QMessageBox::information(this, texts::ProgramTitle(),
+                                 tr("用於“自動儲存”的輸出資料夾未指定或無效。\n\n請首先在“設定”中指"
+                                    "定一個有效的輸出資料夾。"));
+        OpenSettings(true);
+        if (!AutoOutputFolderUsable(settings_.AutoOutputFolder)) {
+            UpdateDestinationUI(); // the check mark stays where it was
             return;
         }
-        settings_.AutoOutputFolder = IncludeBackslash(folder);
     }
     SetDestination(3);
+}
+
+// =================================================================== settings window
+
+void TMainPanel::OpenSettings(bool focusOutputFolder) {
+    const bool wasBusy = Busy;
+    Busy = true;
+    SettingsWinHost host(settings_, platform_);
+    host.programPath = QCoreApplication::applicationFilePath();
+    host.screenDpi = platform_.desktop->screenDpi();
+    host.centreOn = CaptureEditor ? CaptureEditor->frameGeometry() : PanelMonitor();
+    host.unregisterHotkeys = [this] { UnregisterHotkeys(); };
+    host.registerHotkeys = [this](bool report) { RegisterHotkeys(report); };
+    host.layoutPanelButtons = [this] { LayoutPanelButtons(); };
+    host.applyCloseButtonRole = [this] { ApplyCloseButtonRole(); };
+    host.switchDestinationToEditor = [this] { SetDestination(0); };
+    host.applyEditorBackground = [this] {
+        if (CaptureEditor)
+            CaptureEditor->ImageFrame()->ImageEn()->setBackground(
+                ColorToQColor(settings_.EditorBackgroundColor));
+    };
+    host.saveSettings = [this] { return SaveSettings(); };
+    TSettingsWin dialog(host, focusOutputFolder, wasBusy ? nullptr : this);
+    if (wasBusy)
+        dialog.setWindowModality(Qt::ApplicationModal);
+    ExecModalDialog(dialog);
+    Busy = wasBusy;
+}
+
+void TMainPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F12 && event->modifiers() == Qt::NoModifier) {
+        OpenSettings(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // =================================================================== files
@@ -698,6 +748,7 @@ void TMainPanel::FormDestroy() {
             std::abs(LastSessionSave.secsTo(QDateTime::currentDateTime())) <= 30;
         if (!savedRecently)
             SaveSettings();
+        UnregisterHotkeys();
         CaptureEditor.reset();
     } catch (...) {
     }

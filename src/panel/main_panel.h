@@ -97,6 +97,18 @@ public:
     void ApplyEffects(QImage& bitmap, bool force);
     void ApplyCaption(QImage& bitmap, bool force);
 
+    // ---- hotkeys
+    // Registers all eight hotkeys from the settings; with `reportConflicts` the ones another
+    // program holds are listed in one message.
+    void RegisterHotkeys(bool reportConflicts);
+    void UnregisterHotkeys();
+    bool hotkeyRegistered(int n) const { return HotkeyIds[n - 1] != 0; }
+    int pendingHotkey() const { return PendingHotkey; }
+
+    // ---- settings window
+    // Opens the settings window modally; `focusOutputFolder` puts the focus on its output folder.
+    void OpenSettings(bool focusOutputFolder);
+
     // ---- destination
     void SetDestination(int destination);
     void UpdateDestinationUI();
@@ -106,6 +118,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -132,6 +145,10 @@ private:
     void ToAutoSaveMenuClick();
     void FullPreviewTimerTimer();
     void OpenDroppedInEditor();
+    void HotkeyPressed(int id);
+    void CaptureTimerTimer();
+    void RunHotkeyCommand(int n);
+    void ShowHotkeysInHintsAndTray();
 
     // Pipeline steps.
     void HidePanelForCapture();
@@ -183,6 +200,11 @@ private:
     QPoint dragOrigin_;
     bool TitleDragging = false;
 
+    // Hotkey n is registered under the platform id n while HotkeyIds[n - 1] is non-zero.
+    int HotkeyIds[8] = {};
+    int PendingHotkey = 0;
+    bool captureTimerRunning_ = false;
+    QTimer CaptureTimer;
     QTimer StartUpTimer;
     QTimer MinimizeRAMTimer;
     QTimer FullPreviewTimer;
@@ -209,6 +231,10 @@ private:
     QAction* MinimizeMenu = nullptr;
     QAction* trayCaptures_[6] = {};
     QAction* OpenFile1 = nullptr;
+    QAction* ScreenMagnifier1 = nullptr;
+    QAction* PickScreenColor1 = nullptr;
+    QAction* Settings1 = nullptr;
+    QAction* SettingsMenu = nullptr;
     QMenu* OutputDestination1 = nullptr;
     std::unique_ptr<QSystemTrayIcon> CoolTrayIcon1;
 };

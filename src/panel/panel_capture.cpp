@@ -47,9 +47,9 @@ QRect TMainPanel::PanelMonitor() const {
 
 EditorContext& TMainPanel::editorContext() {
     if (!editorContext_)
-        editorContext_ = std::make_unique<EditorContext>(
-            EditorContext{settings_, platform_, PanelMonitor(),
-                          [this] { shape_.HasCaptureRegion = false; }, &shape_});
+        editorContext_ = std::make_unique<EditorContext>(EditorContext{
+            settings_, platform_, PanelMonitor(), [this] { shape_.HasCaptureRegion = false; },
+            &shape_, [this] { OpenSettings(false); }});
     editorContext_->panelMonitor = PanelMonitor();
     return *editorContext_;
 }

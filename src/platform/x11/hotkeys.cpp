@@ -40,6 +40,11 @@ public:
         free(codes);
         if (grab.keycode == XCB_NO_SYMBOL)
             return false;
+        // The server lets a client grab one combination twice; a second hotkey on the same
+        // keys is refused here as another program's grab would be.
+        for (const auto& [other, held] : grabs_)
+            if (held.keycode == grab.keycode && held.modifiers == grab.modifiers)
+                return false;
         // Grab every combination of the lock modifiers, so Caps Lock or Num Lock being on does
         // not hide the hotkey. Any refusal means another program holds the combination.
         bool ok = true;

@@ -1,0 +1,197 @@
+#include "hotkey_rules.h"
+
+#include <QCoreApplication>
+
+namespace kvc {
+
+const std::array<HotkeyCommand, kHotkeyCount> kHotkeyCommands = {{
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取活動視窗"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取活動視窗 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取視窗 / 物件"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取視窗 / 物件 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取矩形區域"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取矩形區域 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取手繪區域"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取手繪區域 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取全螢幕"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取全螢幕 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取捲動視窗"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取捲動視窗 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕取色器"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "拾取螢幕彩色 :")},
+}};
+
+namespace {
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("kvc::Hotkeys", text);
+}
+
+struct HotkeyFields {
+    int TProgramSettings::*mask;
+    int TProgramSettings::*key;
+};
+constexpr HotkeyFields kFields[kHotkeyCount] = {
+    {&TProgramSettings::HotkeyCtrl1, &TProgramSettings::HotkeyCode1},
+    {&TProgramSettings::HotkeyCtrl2, &TProgramSettings::HotkeyCode2},
+    {&TProgramSettings::HotkeyCtrl3, &TProgramSettings::HotkeyCode3},
+    {&TProgramSettings::HotkeyCtrl4, &TProgramSettings::HotkeyCode4},
+    {&TProgramSettings::HotkeyCtrl5, &TProgramSettings::HotkeyCode5},
+    {&TProgramSettings::HotkeyCtrl6, &TProgramSettings::HotkeyCode6},
+    {&TProgramSettings::HotkeyCtrl7, &TProgramSettings::HotkeyCode7},
+    {&TProgramSettings::HotkeyCtrl8, &TProgramSettings::HotkeyCode8},
+};
+
+bool IsDigit(int key) {
+    return key >= 0x30 && key <= 0x39;
+}
+bool IsLetter(int key) {
+    return key >= 0x41 && key <= 0x5A;
+}
+// F1..F12: the function keys that have a text and a menu shortcut.
+bool IsNamedFunctionKey(int key) {
+    return key >= 0x70 && key <= 0x7B;
+}
+bool HasText(int key) {
+    return key == kVkPrintScreen || IsDigit(key) || IsLetter(key) || IsNamedFunctionKey(key);
+}
+
+int QtKeyOf(int key) {
+    if (key == kVkPrintScreen)
+        return Qt::Key_Print;
+    if (IsDigit(key))
+        return Qt::Key_0 + (key - 0x30);
+    if (IsLetter(key))
+        return Qt::Key_A + (key - 0x41);
+    if (IsNamedFunctionKey(key))
+        return Qt::Key_F1 + (key - 0x70);
+    return 0;
+}
+
+Qt::KeyboardModifiers ModifiersOfMask(int mask) {
+    Qt::KeyboardModifiers m;
+    if (mask & kMaskAlt)
+        m |= Qt::AltModifier;
+    if (mask & kMaskCtrl)
+        m |= Qt::ControlModifier;
+    if (mask & kMaskShift)
+        m |= Qt::ShiftModifier;
+    return m; // the Windows key is not part of a menu shortcut
+}
+
+} // namespace
+
+Hotkey HotkeyOf(const TProgramSettings& s, int n) {
+    const HotkeyFields& f = kFields[n - 1];
+    return {s.*f.mask, s.*f.key};
+}
+
+void SetHotkey(TProgramSettings& s, int n, Hotkey h) {
+    const HotkeyFields& f = kFields[n - 1];
+    s.*f.mask = h.mask;
+    s.*f.key = h.key;
+}
+
+int NormalizeHotkeyCode(int code) {
+    return code == 0 || HasText(code) ? code : kVkLetterP;
+}
+
+void NormalizeStoredHotkeys(TProgramSettings& s) {
+    for (int n = 1; n <= 5; ++n) {
+        Hotkey h = HotkeyOf(s, n);
+        h.key = NormalizeHotkeyCode(h.key);
+        SetHotkey(s, n, h);
+    }
+}
+
+QString HotkeyText(int mask, int key) {
+    const QString none = Tr("(無)");
+    if (key == 0 || !HasText(key))
+        return none;
+    QString text;
+    if (mask & kMaskShift)
+        text += QStringLiteral("Shift+");
+    if (mask & kMaskCtrl)
+        text += QStringLiteral("Ctrl+");
+    if (mask & kMaskAlt)
+        text += QStringLiteral("Alt+");
+    const QString name = QKeySequence(QtKeyOf(key)).toString(QKeySequence::NativeText);
+    return name.isEmpty() ? none : text + name;
+}
+
+QKeySequence HotkeyShortCut(int mask, int key) {
+    if (key == 0 || !HasText(key))
+        return {};
+    return QKeySequence(QKeyCombination(ModifiersOfMask(mask), Qt::Key(QtKeyOf(key))));
+}
+
+int MaskOfModifiers(Qt::KeyboardModifiers modifiers) {
+    int mask = 0;
+    if (modifiers & Qt::ControlModifier)
+        mask |= kMaskCtrl;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= kMaskShift;
+    if (modifiers & Qt::AltModifier)
+        mask |= kMaskAlt;
+    return mask;
+}
+
+int VirtualKeyOf(int qtKey) {
+    if (qtKey == Qt::Key_Print)
+        return kVkPrintScreen;
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return 0x30 + (qtKey - Qt::Key_0);
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return 0x41 + (qtKey - Qt::Key_A);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F16)
+        return 0x70 + (qtKey - Qt::Key_F1);
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return 0x08;
+    case Qt::Key_Space:
+        return 0x20;
+    case Qt::Key_Delete:
+        return 0x2E;
+    default:
+        return 0;
+    }
+}
+
+HotkeyFieldChange ApplyHotkeyFieldKey(int virtualKey, int mask, Hotkey& hotkey) {
+    if (virtualKey == kVkPrintScreen || IsLetter(virtualKey) || IsDigit(virtualKey) ||
+        (virtualKey >= 0x70 && virtualKey <= 0x7F)) {
+        hotkey = {mask, virtualKey};
+        return HotkeyFieldChange::Recorded;
+    }
+    if (virtualKey == 0x08 || virtualKey == 0x20 || virtualKey == 0x2E) {
+        hotkey = {mask, 0};
+        return HotkeyFieldChange::Cleared;
+    }
+    return HotkeyFieldChange::Unchanged;
+}
+
+int MatchingHotkey(const TProgramSettings& s, int mask, int key) {
+    if (key <= 0)
+        return 0;
+    for (int n = 1; n <= kHotkeyCount; ++n) {
+        const Hotkey h = HotkeyOf(s, n);
+        if (h.key == key && h.mask == mask)
+            return n;
+    }
+    return 0;
+}
+
+QString HotkeyConflictLine(int n, Hotkey h) {
+    return HotkeyText(h.mask, h.key) + QStringLiteral("  -->  \"") +
+           Tr(kHotkeyCommands[n - 1].commandText) + QStringLiteral("\"\n");
+}
+
+QString HotkeyConflictMessage(const QString& lines) {
+    return Tr("無法註冊下面的快捷鍵，它已經被其他程式使用!\n\n要解決此沖突，請在設定中嘗試其他快捷"
+              "鍵。(檢視幫助了解更多訊息)\n\n") +
+           lines;
+}
+
+} // namespace kvc

@@ -1,0 +1,66 @@
+#pragma once
+// The eight system-wide hotkeys: their table, the key codes they accept, their texts and menu
+// shortcuts, and which stored hotkey a pressed combination belongs to. Plain functions, so the
+// panel, the settings window and the tests share one set of rules.
+
+#include "base/program_settings.h"
+
+#include <QKeySequence>
+#include <QString>
+
+#include <array>
+
+namespace kvc {
+
+constexpr int kHotkeyCount = 8;
+constexpr int kVkPrintScreen = 0x2C;
+constexpr int kVkLetterP = 0x50;
+
+// Modifier bits as the settings store them.
+enum HotkeyMask : int { kMaskAlt = 1, kMaskCtrl = 2, kMaskShift = 4, kMaskWin = 8 };
+
+struct HotkeyCommand {
+    const char* commandText; // how messages name the command
+    const char* settingsLabel;
+};
+// Index 0 is hotkey 1.
+extern const std::array<HotkeyCommand, kHotkeyCount> kHotkeyCommands;
+
+// A hotkey as stored: modifier mask and virtual-key code (0: none).
+struct Hotkey {
+    int mask = 0;
+    int key = 0;
+    bool operator==(const Hotkey&) const = default;
+};
+Hotkey HotkeyOf(const TProgramSettings& s, int n); // n = 1..8
+void SetHotkey(TProgramSettings& s, int n, Hotkey h);
+
+// Keys a hotkey may use at start-up: none, Print Screen, digits, letters, F1..F12; any other
+// code becomes the letter P.
+int NormalizeHotkeyCode(int code);
+// Hotkeys 1 to 5 pass through NormalizeHotkeyCode when the settings are loaded.
+void NormalizeStoredHotkeys(TProgramSettings& s);
+
+// "Shift+Ctrl+Alt+<key>" for keys that have a text (Print Screen, digits, letters, F1..F12);
+// "(無)" otherwise.
+QString HotkeyText(int mask, int key);
+// The same combination as a menu shortcut, or an empty sequence for keys without a text.
+QKeySequence HotkeyShortCut(int mask, int key);
+
+// The mask of the keyboard's Shift/Ctrl/Alt state.
+int MaskOfModifiers(Qt::KeyboardModifiers modifiers);
+// The virtual-key code of a toolkit key, or 0 when hotkeys have no code for it.
+int VirtualKeyOf(int qtKey);
+
+// What a key pressed in the hotkey field makes of the field's hotkey.
+enum class HotkeyFieldChange { Recorded, Cleared, Unchanged };
+HotkeyFieldChange ApplyHotkeyFieldKey(int virtualKey, int mask, Hotkey& hotkey);
+
+// The first hotkey (1..8) with this key and mask; 0 when none matches or key is 0.
+int MatchingHotkey(const TProgramSettings& s, int mask, int key);
+
+// One line of the conflict report for hotkey n.
+QString HotkeyConflictLine(int n, Hotkey h);
+QString HotkeyConflictMessage(const QString& lines);
+
+} // namespace kvc

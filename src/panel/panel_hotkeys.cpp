@@ -1,0 +1,101 @@
+// The panel's side of the system-wide hotkeys: registration from the settings, the conflict
+// report, the keys shown in hints and the tray, and a pressed hotkey turned into its command.
+
+#include "base/texts.h"
+#include "hotkey_rules.h"
+#include "main_panel.h"
+
+#include <QAction>
+#include <QMessageBox>
+
+namespace kvc {
+
+void TMainPanel::UnregisterHotkeys() {
+    if (!platform_.hotkeys)
+        return;
+    for (int n = 1; n <= kHotkeyCount; ++n)
+        if (HotkeyIds[n - 1] != 0) {
+            platform_.hotkeys->unregisterHotkey(n);
+            HotkeyIds[n - 1] = 0;
+        }
+}
+
+void TMainPanel::RegisterHotkeys(bool reportConflicts) {
+    UnregisterHotkeys();
+    if (!platform_.hotkeys)
+        return;
+    platform_.hotkeys->setHandler([this](int id) { HotkeyPressed(id); });
+    QString conflicts;
+    for (int n = 1; n <= kHotkeyCount; ++n) {
+        const Hotkey h = HotkeyOf(settings_, n);
+        if (h.key <= 0)
+            continue;
+        if (platform_.hotkeys->registerHotkey(n, quint32(h.mask), quint32(h.key)))
+            HotkeyIds[n - 1] = n;
+        else
+            conflicts += HotkeyConflictLine(n, h);
+    }
+    ShowHotkeysInHintsAndTray();
+    if (reportConflicts && !conflicts.isEmpty())
+        QMessageBox::information(nullptr, texts::ProgramTitle(), HotkeyConflictMessage(conflicts));
+}
+
+void TMainPanel::ShowHotkeysInHintsAndTray() {
+    QAction* buttons[kHotkeyCount] = {captureActions_[0], captureActions_[1], captureActions_[2],
+                                      captureActions_[3], captureActions_[4], captureActions_[5],
+                                      BntMagnifier,       BntPicker};
+    QAction* trayItems[kHotkeyCount] = {trayCaptures_[0], trayCaptures_[1], trayCaptures_[2],
+                                        trayCaptures_[3], trayCaptures_[4], trayCaptures_[5],
+                                        ScreenMagnifier1, PickScreenColor1};
+    for (int n = 1; n <= kHotkeyCount; ++n) {
+        const Hotkey h = HotkeyOf(settings_, n);
+        const bool registered = HotkeyIds[n - 1] != 0;
+        const QString caption = buttons[n - 1]->text();
+        buttons[n - 1]->setToolTip(registered ? caption + QStringLiteral(" <") +
+                                                    HotkeyText(h.mask, h.key) + QStringLiteral(">")
+                                              : caption);
+        // The tray menu only shows the combination; the system-wide grab does the work.
+        QString text = trayItems[n - 1]->text().section(QLatin1Char('\t'), 0, 0);
+        const QKeySequence shortcut = HotkeyShortCut(h.mask, h.key);
+        if (registered && !shortcut.isEmpty())
+            text += QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
+        trayItems[n - 1]->setText(text);
+    }
+}
+
+void TMainPanel::HotkeyPressed(int id) {
+    // The combination pressed is the one registered under the id; the command is the first
+    // hotkey stored with that combination.
+    PendingHotkey = 0;
+    if (id < 1 || id > kHotkeyCount || HotkeyIds[id - 1] == 0)
+        return;
+    const Hotkey pressed = HotkeyOf(settings_, id);
+    PendingHotkey = MatchingHotkey(settings_, pressed.mask, pressed.key);
+    if (PendingHotkey != 0)
+        CaptureTimer.start();
+}
+
+void TMainPanel::CaptureTimerTimer() {
+    CaptureTimer.stop();
+    if (captureTimerRunning_)
+        return;
+    const int n = PendingHotkey;
+    captureTimerRunning_ = true;
+    try {
+        RunHotkeyCommand(n);
+    } catch (...) {
+    }
+    captureTimerRunning_ = false;
+}
+
+void TMainPanel::RunHotkeyCommand(int n) {
+    static constexpr CaptureMode kModes[6] = {CaptureMode::ActiveWindow, CaptureMode::WindowObject,
+                                              CaptureMode::Rectangle,    CaptureMode::Freehand,
+                                              CaptureMode::FullScreen,   CaptureMode::Scrolling};
+    // A busy panel answers through the capture command's own busy rule.
+    if (n >= 1 && n <= 6)
+        RunCapture(kModes[n - 1], false);
+    // 7 and 8, the magnifier and the colour picker, join when those tools exist.
+}
+
+} // namespace kvc
