@@ -1,0 +1,384 @@
+#include "panel/forms/hotkey_win.h"
+#include "panel/forms/settings_win.h"
+#include "panel/main_panel.h"
+#include "panel/settings_rules.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "modal_answers.h"
+
+using namespace kvc;
+using testing_support::AnswerModals;
+
+namespace {
+
+struct SettingsFixture {
+    QTemporaryDir dir;
+    platform::sim::SimDesktop desktop;
+    std::unique_ptr<platform::Platform> platform = desktop.createPlatform("settings-test");
+    TProgramSettings settings{96};
+    SettingsWinHost host{settings, *platform};
+    int registered = 0, unregistered = 0, saved = 0, switchedToEditor = 0, laidOut = 0;
+
+    SettingsFixture() {
+        qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toUtf8());
+        qputenv("XDG_CONFIG_DIRS", (dir.path() + "/etc").toUtf8());
+        host.programPath = "/opt/kvc/korvelant-capture";
+        host.registerHotkeys = [this](bool report) {
+            EXPECT_TRUE(report);
+            ++registered;
+        };
+        host.unregisterHotkeys = [this] { ++unregistered; };
+        host.saveSettings = [this] { return ++saved > 0; };
+        host.switchDestinationToEditor = [this] { ++switchedToEditor; };
+        host.layoutPanelButtons = [this] { ++laidOut; };
+    }
+};
+
+} // namespace
+
+TEST(SettingsRules, TypedValuesAsStored) {
+    struct Case {
+        const char* text;
+        int serial, quality, delay, dpi;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"abc", 1, 90, 0, 96},
+             {"", 1, 90, 0, 96},
+             {"5", 5, 90, 5, 96}, // quality below 10, DPI below 10
+             {" 70 ", 70, 70, 70, 70},
+             {"100", 100, 100, 100, 100},
+             {"101", 101, 90, 101, 101},
+             {"900", 900, 90, 600, 900}, // the delay is held to 0..600
+             {"-5", -5, 90, 0, 96},
+             {"6000", 6000, 90, 600, 96},
+         }) {
+        EXPECT_EQ(SerialFromText(c.text), c.serial) << c.text;
+        EXPECT_EQ(JpegQualityFromText(c.text), c.quality) << c.text;
+        EXPECT_EQ(DelayFromText(c.text), c.delay) << c.text;
+        EXPECT_EQ(DpiFromText(c.text, 96), c.dpi) << c.text;
+    }
+    for (const auto& [text, valid] : std::vector<std::pair<const char*, bool>>{{"a\\b", false},
+                                                                               {"*", false},
+                                                                               {"x/y", false},
+                                                                               {"   ", false},
+                                                                               {"a:b?", true},
+                                                                               {"$Y$M$D", true},
+                                                                               {"shot#", true}})
+        EXPECT_EQ(IsValidFilenameTemplate(text), valid) << text;
+    EXPECT_EQ(AutoOutputFormatInRange(7), 3);
+    EXPECT_EQ(AutoGifColorInRange(-1), 6);
+    EXPECT_EQ(FormatOptionLabel(1), "彩色 :");
+    EXPECT_EQ(FormatOptionLabel(2), "品質 :");
+}
+
+TEST(SettingsWin, ShowsTheSettingsAndTheVisibilityRules) {
+    SettingsFixture f;
+    f.settings.FilenameTemplate = "$Y$M$D";
+    f.settings.AutoOutputFormat = 1;
+    f.settings.AutoSerial = 40000; // run past the arrows' range: kept as it is
+    TSettingsWin w(f.host, false);
+    w.show();
+    EXPECT_EQ(f.settings.TemplateList, "$Y-$M-$D_$H$N$S\r\n螢幕截圖#####\r\n")
+        << "an empty list gets the two defaults";
+    EXPECT_EQ(w.FilenameTemplate->count(), 2);
+    EXPECT_FALSE(w.SNEdit->isVisible());
+    w.FilenameTemplate->setEditText("$Y$M$D #");
+    EXPECT_TRUE(w.SNEdit->isVisible());
+    EXPECT_TRUE(w.SNReset->isVisible());
+    w.SNReset->click();
+    EXPECT_EQ(w.SNEdit->value(), 1);
+    EXPECT_FALSE(w.SNReset->isVisible());
+
+    EXPECT_TRUE(w.GifQualityList->isVisible());
+    EXPECT_EQ(w.Label15->text(), "彩色 :");
+    w.OutputFormat->setCurrentIndex(2);
+    EXPECT_TRUE(w.JpegQualityList->isVisible());
+    EXPECT_FALSE(w.GifQualityList->isVisible());
+    EXPECT_EQ(w.Label15->text(), "品質 :");
+    w.OutputFormat->setCurrentIndex(0);
+    EXPECT_FALSE(w.Label15->isVisible());
+    EXPECT_FALSE(w.DPIValue->isVisible());
+    w.DPIList->setCurrentIndex(1);
+    EXPECT_TRUE(w.DPIValue->isVisible());
+
+    EXPECT_EQ(w.KeyS[0]->text(), "Shift+Print");
+    EXPECT_TRUE(w.KeyS[0]->font().bold());
+    EXPECT_EQ(w.KeyS[6]->text(), "(無)");
+    EXPECT_FALSE(w.KeyS[6]->font().bold());
+}
+
+TEST(SettingsWin, ConfirmationChecksAndStores) {
+    struct Case {
+        const char* what;
+        std::function<void(TSettingsWin&, const QString& root)> edit;
+        std::vector<const char*> messages;  // shown by the confirmation, in order ("@": root)
+        QMessageBox::StandardButton answer; // to the first
+        bool accepted;
+        std::function<void(const SettingsFixture&, TSettingsWin&, const QString& root)> check;
+    };
+    const std::vector<Case> cases = {
+        {"template with a backslash",
+         [](auto& w, auto&) { w.FilenameTemplate->setEditText("a\\b"); },
+         {"名稱模版是空的或無效的!"},
+         QMessageBox::Ok,
+         false,
+         [](auto& f, auto& w, auto&) {
+             EXPECT_EQ(f.settings.FilenameTemplate, "$Y-$M-$D_$H$N$S");
+             EXPECT_EQ(f.saved, 0);
+             EXPECT_TRUE(w.FilenameTemplate->hasFocus() || !w.isActiveWindow());
+         }},
+        {"template of a star",
+         [](auto& w, auto&) { w.FilenameTemplate->setEditText("*"); },
+         {"名稱模版是空的或無效的!"},
+         QMessageBox::Ok,
+         false,
+         nullptr},
+        {"template with : and ?",
+         [](auto& w, auto&) { w.FilenameTemplate->setEditText("  a:b? "); },
+         {},
+         QMessageBox::Ok,
+         true,
+         [](auto& f, auto&, auto&) {
+             EXPECT_EQ(f.settings.FilenameTemplate, "a:b?");
+             EXPECT_EQ(f.saved, 1);
+         }},
+        {"missing folder created",
+         [](auto& w, const QString& root) { w.OutputFolder->setText(root + "/caps/deep"); },
+         {"輸出資料夾 \"@/caps/deep\" 不存在。\n\n你要建立它嗎？"},
+         QMessageBox::Ok,
+         true,
+         [](auto& f, auto&, const QString& root) {
+             EXPECT_TRUE(QFileInfo(root + "/caps/deep").isDir());
+             EXPECT_EQ(f.settings.AutoOutputFolder, root + "/caps/deep/");
+         }},
+        {"missing folder not wanted",
+         [](auto& w, const QString& root) { w.OutputFolder->setText(root + "/caps"); },
+         {"輸出資料夾 \"@/caps\" 不存在。\n\n你要建立它嗎？"},
+         QMessageBox::Cancel,
+         false,
+         [](auto& f, auto&, const QString& root) {
+             EXPECT_FALSE(QFileInfo::exists(root + "/caps"));
+             EXPECT_EQ(f.settings.AutoOutputFolder, "");
+         }},
+        {"folder that cannot be made",
+         [](auto& w, const QString& root) {
+             QFile file(root + "/plain");
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             w.OutputFolder->setText(root + "/plain/caps");
+         },
+         {"輸出資料夾 \"@/plain/caps\" 不存在。\n\n你要建立它嗎？", "建立資料夾失敗!"},
+         QMessageBox::Ok,
+         false,
+         nullptr},
+        {"numbers typed",
+         [](auto& w, auto&) {
+             w.JpegQualityList->setEditText("5");
+             w.DPIList->setCurrentIndex(1);
+             w.DPIValue->setEditText("abc");
+             w.DelayBeforeCapture->setValue(12);
+             w.MagnifierSize->setCurrentIndex(3);
+             w.CloseButtonList->setCurrentIndex(1);
+         },
+         {},
+         QMessageBox::Ok,
+         true,
+         [](auto& f, auto&, auto&) {
+             EXPECT_EQ(f.settings.AutoJPEGQuality, 90);
+             EXPECT_FALSE(f.settings.UseScreenDPI);
+             EXPECT_EQ(f.settings.DPI, 96);
+             EXPECT_EQ(f.settings.DelayBeforeCapture, 12);
+             EXPECT_EQ(f.settings.MagnifierSize, 3);
+             EXPECT_TRUE(f.settings.CloseButtonOnly);
+             EXPECT_EQ(f.registered, 0) << "hotkeys untouched";
+             EXPECT_EQ(f.laidOut, 0);
+         }},
+        {"folder cleared while saving automatically",
+         [](auto& w, auto&) {
+             w.OutputFolder->clear();
+             w.ChkIncludePicker->setChecked(true);
+         },
+         {},
+         QMessageBox::Ok,
+         true,
+         [](auto& f, auto&, auto&) {
+             EXPECT_EQ(f.switchedToEditor, 1);
+             EXPECT_TRUE(f.settings.IncludePicker);
+             EXPECT_EQ(f.laidOut, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SettingsFixture f;
+        f.settings.CaptureDestination = 3;
+        TSettingsWin w(f.host, false);
+        w.show();
+        c.edit(w, f.dir.path());
+        QStringList shown, expected;
+        std::vector<std::function<void(QWidget*)>> steps;
+        for (const char* m : c.messages) {
+            expected << QString::fromUtf8(m).replace("@", f.dir.path());
+            const auto button = steps.empty() ? c.answer : QMessageBox::Ok;
+            steps.push_back([&shown, button](QWidget* box) {
+                auto* message = qobject_cast<QMessageBox*>(box);
+                shown << message->text();
+                message->button(button)->click();
+            });
+        }
+        steps.push_back([&shown](QWidget* other) { // anything more is unexpected
+            shown << "unexpected window";
+            other->close();
+        });
+        QTimer* answer = AnswerModals(std::move(steps));
+        w.BntOKClick();
+        EXPECT_EQ(shown, expected) << c.what;
+        delete answer;
+        EXPECT_EQ(w.result() == QDialog::Accepted, c.accepted) << c.what;
+        if (c.check)
+            c.check(f, w, f.dir.path());
+    }
+}
+
+TEST(SettingsWin, HotkeysAreGivenBackWhenTheWindowCloses) {
+    // The hotkey dialog used, then the window cancelled: the unchanged hotkeys come back.
+    {
+        SettingsFixture f;
+        TSettingsWin w(f.host, false);
+        w.show();
+        AnswerModals({[](QWidget* d) {
+            auto* dialog = qobject_cast<THotkeyWin*>(d);
+            QTest::keyClick(dialog->KeyEdit, Qt::Key_K, Qt::ControlModifier);
+            dialog->BntCancel->click();
+        }});
+        w.KeySClick(3);
+        EXPECT_EQ(f.unregistered, 1);
+        EXPECT_EQ(w.hotkeyCopies()[2], (Hotkey{2, 0x2C})) << "cancelled: the copy is unchanged";
+        w.reject();
+        EXPECT_EQ(f.registered, 1);
+        EXPECT_EQ(HotkeyOf(f.settings, 3), (Hotkey{2, 0x2C}));
+    }
+    // A new combination accepted and confirmed reaches the settings.
+    {
+        SettingsFixture f;
+        TSettingsWin w(f.host, false);
+        w.show();
+        AnswerModals({[](QWidget* d) {
+            auto* dialog = qobject_cast<THotkeyWin*>(d);
+            QTest::keyClick(dialog->KeyEdit, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+            dialog->BntOK->click();
+        }});
+        w.KeySClick(7);
+        EXPECT_EQ(w.KeyS[6]->text(), "Ctrl+Alt+M");
+        EXPECT_TRUE(w.KeyS[6]->font().bold());
+        w.BntOKClick();
+        EXPECT_EQ(HotkeyOf(f.settings, 7), (Hotkey{3, 0x4D}));
+        EXPECT_EQ(f.registered, 1);
+        EXPECT_EQ(f.saved, 1);
+    }
+    // Untouched hotkeys: nothing to register again.
+    {
+        SettingsFixture f;
+        TSettingsWin w(f.host, false);
+        w.BntOKClick();
+        EXPECT_EQ(f.registered, 0);
+    }
+}
+
+TEST(SettingsWin, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
+    SettingsFixture f;
+    const QString entry = f.dir.path() + "/config/autostart/Korvelant Capture.desktop";
+    {
+        TSettingsWin w(f.host, false);
+        EXPECT_FALSE(w.RunWhenWinStarts->isChecked());
+        w.RunWhenWinStarts->setChecked(true);
+        w.BntOKClick();
+    }
+    ASSERT_EQ(f.desktop.shortcuts.count(entry), 1u);
+    EXPECT_EQ(f.desktop.shortcuts[entry],
+              (QStringList{"/opt/kvc/korvelant-capture", "-Silent", "Korvelant Capture"}));
+    // The simulated desktop keeps the entry in memory; put a file where the real one goes.
+    QDir().mkpath(QFileInfo(entry).path());
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    {
+        TSettingsWin w(f.host, false);
+        EXPECT_TRUE(w.RunWhenWinStarts->isChecked());
+        w.RunWhenWinStarts->setChecked(false);
+        w.BntOKClick();
+    }
+    EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST(SettingsWin, AValueChangedThroughThePanelIsInTheFileAndReadBack) {
+    QTemporaryDir dir;
+    platform::sim::SimDesktop desktop;
+    desktop.monitors = {QRect(0, 0, 320, 200)};
+    auto platform = desktop.createPlatform("settings-panel");
+    StartOptions o;
+    o.programFolder = dir.path() + "/program";
+    o.userConfigHome = dir.path() + "/config";
+    {
+        TMainPanel panel(*platform, o);
+        AnswerModals({[](QWidget* w) {
+            auto* settings = qobject_cast<TSettingsWin*>(w);
+            settings->FilenameTemplate->setEditText("capture-#");
+            settings->ChkAudioNotification->setChecked(false);
+            settings->BntOK->click();
+        }});
+        QTest::keyClick(&panel, Qt::Key_F12);
+        EXPECT_FALSE(panel.busy());
+    }
+    TMainPanel again(*platform, o);
+    EXPECT_EQ(again.settings().FilenameTemplate, "capture-#");
+    EXPECT_FALSE(again.settings().AudioNotification);
+}
+
+TEST(SettingsWin, ChoosingAutomaticSaveWithoutAFolderOpensTheSettingsAtTheFolder) {
+    QTemporaryDir dir;
+    platform::sim::SimDesktop desktop;
+    desktop.monitors = {QRect(0, 0, 320, 200)};
+    auto platform = desktop.createPlatform("settings-autosave");
+    StartOptions o;
+    o.programFolder = dir.path() + "/program";
+    o.userConfigHome = dir.path() + "/config";
+    TMainPanel panel(*platform, o);
+    QString message;
+    bool folderFocused = false;
+    AnswerModals({[&](QWidget* w) {
+                      message = qobject_cast<QMessageBox*>(w)->text();
+                      w->close();
+                  },
+                  [&](QWidget* w) {
+                      auto* settings = qobject_cast<TSettingsWin*>(w);
+                      folderFocused =
+                          QTest::qWaitFor([&] { return settings->OutputFolder->hasFocus(); }, 2000);
+                      settings->OutputFolder->setText(dir.path());
+                      settings->BntOK->click();
+                  }});
+    QAction* toAutoSave = nullptr;
+    for (QAction* a : panel.findChildren<QAction*>())
+        if (a->text() == "到檔案 (自動儲存)" && a->isCheckable() &&
+            a->parent() != static_cast<QObject*>(panel.trayMenu()))
+            toAutoSave = a;
+    ASSERT_NE(toAutoSave, nullptr);
+    toAutoSave->trigger();
+    EXPECT_EQ(message,
+              "用於“自動儲存”的輸出資料夾未指定或無效。\n\n請首先在“設定”中指定一個有效的輸出"
+              "資料夾。");
+    EXPECT_TRUE(folderFocused);
+    EXPECT_EQ(panel.settings().CaptureDestination, 3);
+    EXPECT_EQ(panel.settings().AutoOutputFolder, dir.path() + "/");
+}
