@@ -139,7 +139,8 @@ int MaskOfModifiers(Qt::KeyboardModifiers modifiers) {
 }
 
 int VirtualKeyOf(int qtKey) {
-    if (qtKey == Qt::Key_Print)
+    // With Alt held, the keyboard reports the Print Screen key as System Request.
+    if (qtKey == Qt::Key_Print || qtKey == Qt::Key_SysReq)
         return kVkPrintScreen;
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return 0x30 + (qtKey - Qt::Key_0);

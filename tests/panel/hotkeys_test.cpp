@@ -127,6 +127,7 @@ TEST(HotkeyDialog, RecordsCombinationsPrintScreenAndClears) {
         {Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, "Ctrl+Alt+A", {3, 0x41}},
         {Qt::Key_Shift, Qt::ShiftModifier, "Ctrl+Alt+A", {3, 0x41}}, // a modifier alone
         {Qt::Key_Print, Qt::AltModifier, "Alt+Print", {1, 0x2C}},
+        {Qt::Key_SysReq, Qt::AltModifier, "Alt+Print", {1, 0x2C}}, // how X reports Alt+Print
         {Qt::Key_Exclam, Qt::ShiftModifier, "Shift+1", {4, 0x31}}, // Shift+1 on the keyboard
         {Qt::Key_Delete, Qt::NoModifier, "(無)", {0, 0}},
         {Qt::Key_F5, Qt::NoModifier, "F5", {0, 0x74}},

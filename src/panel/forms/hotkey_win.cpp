@@ -94,11 +94,13 @@ void THotkeyWin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     accepted_ = false;
     KeyEdit->setFocus();
-    if (grab_ && !grabbed_)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible() && !grabbed_)
-                grabbed_ = grab_->grab();
-        });
+}
+
+void THotkeyWin::changeEvent(QEvent* event) {
+    // Once active, the dialog takes every key until it closes.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && grab_ && !grabbed_)
+        grabbed_ = grab_->grab();
+    QDialog::changeEvent(event);
 }
 
 void THotkeyWin::hideEvent(QHideEvent* event) {
