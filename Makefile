@@ -4,7 +4,9 @@ JOBS ?= 2
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test bench fuzz format clean
+PREFIX ?= /usr/local
+
+.PHONY: all deps configure build run test bench fuzz format clean install
 
 all: build
 
@@ -23,6 +25,11 @@ run: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+# Installs the program, its launcher entry, icons, AppStream metadata and manual page under
+# PREFIX; DESTDIR stages the files elsewhere, as packagers do.
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	bash bench/run_all.sh $(BUILD_DIR)

@@ -22,6 +22,8 @@ PACKAGES=(
   xserver-xorg-core scrot hyperfine imagemagick python3
   # independent decoders that check the files the program writes
   poppler-utils libopenjp2-tools libtiff-tools
+  # checks of the installed desktop files and manual page
+  desktop-file-utils appstream groff-base
   fonts-noto-cjk fonts-dejavu-core
 )
 

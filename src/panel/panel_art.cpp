@@ -7,12 +7,6 @@
 namespace kvc {
 namespace {
 
-QPixmap Canvas() {
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    return pm;
-}
-
 void Frame(QPainter& p, const QRect& r, const QColor& title) {
     p.setPen(QPen(QColor(40, 50, 70), 1.5));
     p.setBrush(Qt::white);
@@ -22,10 +16,13 @@ void Frame(QPainter& p, const QRect& r, const QColor& title) {
 
 } // namespace
 
-QIcon MakePanelIcon(PanelIcon which) {
-    QPixmap pm = Canvas();
-    QPainter p(&pm);
+QImage RenderPanelIcon(PanelIcon which, int size) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    // Every icon is drawn on a 32 x 32 grid and scaled to the size asked for.
+    p.scale(size / 32.0, size / 32.0);
     const QColor blue(40, 110, 200), green(40, 150, 80), orange(230, 130, 30), red(200, 50, 50);
     switch (which) {
     case PanelIcon::ActiveWindow:
@@ -142,7 +139,14 @@ QIcon MakePanelIcon(PanelIcon which) {
         break;
     }
     p.end();
-    return QIcon(pm);
+    return image;
+}
+
+QIcon MakePanelIcon(PanelIcon which) {
+    QIcon icon;
+    for (int size : {16, 32, 64})
+        icon.addPixmap(QPixmap::fromImage(RenderPanelIcon(which, size)));
+    return icon;
 }
 
 QString SkinStyleSheet(int skin) {

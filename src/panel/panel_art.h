@@ -3,6 +3,7 @@
 // the four skins.
 
 #include <QIcon>
+#include <QImage>
 #include <QString>
 
 namespace kvc {
@@ -28,6 +29,8 @@ enum class PanelIcon {
 };
 
 QIcon MakePanelIcon(PanelIcon which);
+// One icon as a square picture of `size` pixels (the desktop's icon files are made from it).
+QImage RenderPanelIcon(PanelIcon which, int size);
 // Style sheet of skin 1..4 (any other value: skin 4).
 QString SkinStyleSheet(int skin);
 
