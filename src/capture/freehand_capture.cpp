@@ -1,5 +1,7 @@
 #include "freehand_capture.h"
 
+#include "base/custom_cursors.h"
+
 #include "cut_out.h"
 #include "rectangle_state.h"
 
@@ -38,7 +40,7 @@ TCaptureFreeHand::TCaptureFreeHand(platform::Platform& platform, QImage frozen,
                                    const QRect& panelMonitor, QRgb fill, OverlayHooks hooks)
     : CaptureOverlay(platform, std::move(frozen),
                      QCoreApplication::translate("kvc::TCaptureFreeHand", "擷取手繪"),
-                     Qt::CrossCursor),
+                     MakeCustomCursor(CustomCursor::FreeHand)),
       cleanCopy_(frozen_), fill_(fill), hooks_(std::move(hooks)) {
     CreateCornerPanels(panelMonitor, HelpTexts(),
                        FreehandReadout(QPoint(frozen_.width() - 1, frozen_.height() - 1)));
@@ -77,7 +79,8 @@ void TCaptureFreeHand::moved() {
     for (CornerPanel* panel : panels_)
         panel->setStartCross(state_.Path.isEmpty() ? std::optional<QPoint>(p) : std::nullopt);
     UpdatePanels(p, FreehandReadout(p));
-    setCursor(state_.NearStart(p) ? Qt::PointingHandCursor : Qt::CrossCursor);
+    // Near the start point a click closes the path.
+    setCursor(MakeCustomCursor(state_.NearStart(p) ? CustomCursor::Zoom : CustomCursor::FreeHand));
 }
 
 void TCaptureFreeHand::onMove(const QPoint&) {

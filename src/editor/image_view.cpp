@@ -1,5 +1,7 @@
 #include "image_view.h"
 
+#include "base/custom_cursors.h"
+
 #include "zoom_ladder.h"
 
 #include <QKeyEvent>
@@ -317,15 +319,16 @@ void TImageView::updateCursor() {
         return;
     switch (effectiveMode()) {
     case SelectMode::Pan:
-        viewport()->setCursor(FillWindowZoom() + 0.00001 >= zoom_ ? Qt::ArrowCursor
-                                                                  : Qt::OpenHandCursor);
+        viewport()->setCursor(FillWindowZoom() + 0.00001 >= zoom_
+                                  ? QCursor(Qt::ArrowCursor)
+                                  : MakeCustomCursor(CustomCursor::OpenHand));
         break;
     case SelectMode::Rectangle:
     case SelectMode::Ellipse:
-        viewport()->setCursor(Qt::CrossCursor);
+        viewport()->setCursor(MakeCustomCursor(CustomCursor::Cross));
         break;
     case SelectMode::Freehand:
-        viewport()->setCursor(Qt::PointingHandCursor);
+        viewport()->setCursor(MakeCustomCursor(CustomCursor::FreeHand));
         break;
     }
 }
@@ -336,7 +339,7 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
     scrollAtPress_ = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
     if (e->button() == Qt::RightButton) {
         drag_ = Drag::Pan;
-        viewport()->setCursor(Qt::ClosedHandCursor);
+        viewport()->setCursor(MakeCustomCursor(CustomCursor::CloseHand));
         return;
     }
     if (e->button() != Qt::LeftButton || image_.isNull())
@@ -347,7 +350,7 @@ void TImageView::mousePressEvent(QMouseEvent* e) {
         selectionShape_ == SelectMode::Freehand && hasSelection() ? selection_.elementCount() : 0;
     if (mode == SelectMode::Pan) {
         drag_ = Drag::Pan;
-        viewport()->setCursor(Qt::ClosedHandCursor);
+        viewport()->setCursor(MakeCustomCursor(CustomCursor::CloseHand));
     } else if (mode_ == SelectMode::Pan && ctrlHeld_) {
         drag_ = Drag::ZoomRect;
         anchorImage_ = at;

@@ -7,6 +7,7 @@
 #include "panel_rules.h"
 #include "sound.h"
 
+#include "base/custom_cursors.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "base/ui_helpers.h"
@@ -348,7 +349,10 @@ void TMainPanel::FormCreate() {
             (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments)))
             StartSilently();
     });
-    step([&] { ApplyCloseButtonRole(); });
+    step([&] {
+        LoadCustomCursors();
+        ApplyCloseButtonRole();
+    });
     step([&] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEndSave(); });
     });

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -75,6 +76,17 @@ bool XServer::xrandr(const QStringList& args) const {
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+namespace {
+qint64 LockOwner(int display) {
+    QFile lock(QStringLiteral("/tmp/.X%1-lock").arg(display));
+    if (!lock.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const qint64 pid = lock.readAll().trimmed().toLongLong(&ok);
+    return ok ? pid : -1;
+}
+} // namespace
+
 bool XServer::startServer(const QString& program, const std::function<QStringList(int)>& args) {
     for (int n = 90 + int(QCoreApplication::applicationPid() % 200); n < 600; ++n) {
         if (QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
@@ -88,7 +100,10 @@ bool XServer::startServer(const QString& program, const std::function<QStringLis
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 15000 && server_.state() == QProcess::Running) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n))) {
+            // The display is ours only when the lock names our server: another test may have
+            // started a server on the same number a moment before, and ours then gives up.
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+                LockOwner(n) == server_.processId()) {
                 number_ = n;
                 running_ = true;
                 QThread::msleep(200);
