@@ -188,3 +188,33 @@ TEST(Hotkeys, TheHotkeyDialogReceivesPrintScreenThatAnotherClientHolds) {
     EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), "Alt+Print|1|44");
     EXPECT_FALSE(holder.pressed()) << "the key went to the dialog, not to its holder";
 }
+
+TEST(SettingsWindow, F12OpensItAndAConfirmedChangeIsInTheSettingsFile) {
+    Desktop desktop;
+    ASSERT_TRUE(desktop.server.isRunning());
+    xtest::UseDisplay use(desktop.server);
+    xtest::WriteSettings(desktop.server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    QProcess program;
+    program.setProcessEnvironment(desktop.server.environment());
+    program.start(xtest::kProgram, {});
+    ASSERT_TRUE(program.waitForStarted());
+    QStringList panel;
+    ASSERT_TRUE(xtest::WaitFor(
+        [&] { return !(panel = VisibleWindows(desktop.server, "Korvelant Capture")).isEmpty(); }));
+    ASSERT_TRUE(
+        xtest::XDoTool(desktop.server, {"windowactivate", "--sync", panel.first(), "key", "F12"}));
+    QStringList settings;
+    ASSERT_TRUE(xtest::WaitFor(
+        [&] { return !(settings = VisibleWindows(desktop.server, "設定")).isEmpty(); }));
+    // The focus starts on the first box; the second is the quiet start. Enter confirms.
+    ASSERT_TRUE(xtest::XDoTool(desktop.server, {"windowactivate", "--sync", settings.first(), "key",
+                                                "Tab", "space", "Return"}));
+    ASSERT_TRUE(xtest::WaitFor([&] { return VisibleWindows(desktop.server, "設定").isEmpty(); }));
+    const QString folder = desktop.server.configHome() + "/Korvelant/KVC/";
+    TProgramSettings stored(96);
+    ASSERT_TRUE(ReadSettingsFile(folder + "kvc.db", stored));
+    EXPECT_TRUE(stored.MinimizeAtStartUp);
+    EXPECT_FALSE(stored.AudioNotification) << "the rest is as it was";
+    program.terminate();
+    program.waitForFinished(5000);
+}

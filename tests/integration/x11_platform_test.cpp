@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,6 +94,49 @@ TEST(X11Platform, HotkeysFireAndConflict) {
 
     ours->hotkeys->unregisterHotkey(3);
     EXPECT_TRUE(other->hotkeys->registerHotkey(2, ModControl, 44)) << "free again";
+}
+
+TEST(X11Platform, HotkeysFollowTheKeyboardWhenItsMappingChanges) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    auto ours = CreateNativePlatform();
+    ASSERT_TRUE(ours);
+    int fired = -1;
+    ours->hotkeys->setHandler([&](int id) { fired = id; });
+    ASSERT_TRUE(ours->hotkeys->registerHotkey(5, ModControl, 0x74)); // Ctrl+F5
+
+    // Move F5 to a key that had no symbol, as a layout switch moves keys.
+    auto run = [&](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(server.environment());
+        p.start(program, args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    int oldCode = -1, freeCode = -1;
+    for (const QString& line : run("xmodmap", {"-pke"}).split('\n')) {
+        const QStringList parts = line.simplified().split(' ');
+        if (parts.size() >= 3 && parts[0] == "keycode") {
+            if (parts.size() == 3 && freeCode < 0 && parts[1].toInt() > 200)
+                freeCode = parts[1].toInt();
+            if (parts.size() > 3 && parts[3] == "F5")
+                oldCode = parts[1].toInt();
+        }
+    }
+    ASSERT_GT(oldCode, 0);
+    ASSERT_GT(freeCode, 0);
+    run("xmodmap", {"-e", QString("keycode %1 = F20").arg(oldCode), "-e",
+                    QString("keycode %1 = F5").arg(freeCode)});
+    // Until the grab has moved to the new key, presses of it reach nobody; press until one
+    // arrives.
+    QElapsedTimer clock;
+    clock.start();
+    while (fired < 0 && clock.elapsed() < 8000) {
+        run("xdotool", {"key", "ctrl+F5"});
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    }
+    EXPECT_EQ(fired, 5);
 }
 
 TEST(X11Platform, TwoMonitorsPrimaryFirstAndWhiteOutside) {
