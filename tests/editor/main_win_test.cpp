@@ -512,3 +512,21 @@ TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
     EXPECT_EQ(part.pixel(10, 5), qRgb(200, 100, 50));
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 20)) << "the editor keeps its picture";
 }
+
+TEST(EditorCommands, SettingsOpensTheProgramsSettingsWindowWhileMarkedModal) {
+    EditorFixture f;
+    {
+        TMainWin editor(f.context);
+        EXPECT_FALSE(editor.ImageFrame()->action("Settings")->isEnabled())
+            << "without a settings window to open";
+    }
+    bool modalWhileOpen = false;
+    TMainWin* shown = nullptr;
+    f.context.openSettings = [&] { modalWhileOpen = shown && shown->ModalDialogActive; };
+    TMainWin editor(f.context);
+    shown = &editor;
+    Trigger(editor.ImageFrame(), "Settings");
+    EXPECT_TRUE(modalWhileOpen);
+    EXPECT_FALSE(editor.ModalDialogActive);
+    EXPECT_EQ(editor.ImageFrame()->action("Settings")->shortcut(), QKeySequence(Qt::Key_F12));
+}
