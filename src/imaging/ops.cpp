@@ -48,85 +48,100 @@ QImage SelectionMask(const QPainterPath& outline, const QSize& size) {
 
 namespace {
 
-// A quarter turn of 32-bit pixels in square tiles, so that reads and writes both stay within
-// a few cache lines; 4 x 4 blocks are transposed in vector registers, and the work is shared
-// between two threads.
+// The pixels of one picture as a turn reads or writes them.
+struct Plane {
+    quint32* bits;
+    qsizetype stride; // in pixels
+    int width, height;
+};
+
+// Turns the source columns [x0, x1) of `in` a quarter turn into `out`, in 64 x 64 tiles so that
+// reads and writes both stay within a few cache lines; 4 x 4 blocks are transposed in vector
+// registers. Clockwise, the pixel (x, y) goes to (h - 1 - y, x); else to (y, w - 1 - x). Each
+// source column is a destination row, so two calls on separate column bands never write into
+// the same memory. With `Stream` the destination is written with streaming stores, which skip
+// reading its lines into the cache first; the tile is walked so that only four destination
+// lines are open at a time, each completed before the next is begun.
+template <bool Clockwise, bool Stream>
+void TurnColumns(const Plane in, const Plane out, int x0, int x1) {
+    constexpr int kTile = 64;
+    const int w = in.width, h = in.height;
+    const quint32* src = in.bits;
+    quint32* dst = out.bits;
+    const auto target = [=](int x, int y) {
+        return Clockwise ? dst + qsizetype(x) * out.stride + (h - 1 - y)
+                         : dst + qsizetype(w - 1 - x) * out.stride + y;
+    };
+    for (int ty = 0; ty < h; ty += kTile)
+        for (int tx = x0; tx < x1; tx += kTile) {
+            const int yEnd = std::min(h, ty + kTile), xEnd = std::min(x1, tx + kTile);
+            const int yBlocks = ty + (yEnd - ty) / 4 * 4, xBlocks = tx + (xEnd - tx) / 4 * 4;
+            for (int x = tx; x < xBlocks; x += 4)
+                for (int y = ty; y < yBlocks; y += 4) {
+#if defined(__SSE2__)
+                    const quint32* row = src + qsizetype(y) * in.stride + x;
+                    const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+                    const __m128i r1 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + in.stride));
+                    const __m128i r2 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 2 * in.stride));
+                    const __m128i r3 =
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 3 * in.stride));
+                    const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+                    const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+                    const __m128i columns[4] = {
+                        _mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                        _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+                    for (int k = 0; k < 4; ++k) {
+                        // Column k holds the pixels (x + k, y .. y + 3).
+                        auto* at = reinterpret_cast<__m128i*>(Clockwise ? target(x + k, y + 3)
+                                                                        : target(x + k, y));
+                        const __m128i v =
+                            Clockwise ? _mm_shuffle_epi32(columns[k], _MM_SHUFFLE(0, 1, 2, 3))
+                                      : columns[k];
+                        if constexpr (Stream)
+                            _mm_stream_si128(at, v);
+                        else
+                            _mm_storeu_si128(at, v);
+                    }
+#else
+                    for (int dy = 0; dy < 4; ++dy)
+                        for (int dx = 0; dx < 4; ++dx)
+                            *target(x + dx, y + dy) = src[qsizetype(y + dy) * in.stride + x + dx];
+#endif
+                }
+            // The rim of the tile that makes no whole block.
+            for (int y = ty; y < yEnd; ++y)
+                for (int x = (y < yBlocks ? xBlocks : tx); x < xEnd; ++x)
+                    *target(x, y) = src[qsizetype(y) * in.stride + x];
+        }
+#if defined(__SSE2__)
+    if constexpr (Stream)
+        _mm_sfence();
+#endif
+}
+
+// A quarter turn of 32-bit pixels, the source columns shared between two threads.
 QImage QuarterTurn(const QImage& source, bool clockwise) {
     const QImage in = source.depth() == 32 ? source : source.convertToFormat(QImage::Format_RGB32);
     const int w = in.width(), h = in.height();
     QImage out(h, w, in.format());
     if (in.isNull() || out.isNull())
         return {};
-    constexpr int kTile = 64;
-    const auto* src = reinterpret_cast<const quint32*>(in.constBits());
-    auto* dst = reinterpret_cast<quint32*>(out.bits());
-    const qsizetype srcStride = in.bytesPerLine() / 4, dstStride = out.bytesPerLine() / 4;
-    // Where the pixel (x, y) goes. Clockwise: (h - 1 - y, x); else (y, w - 1 - x).
-    auto target = [&](int x, int y) -> quint32* {
-        return clockwise ? dst + qsizetype(x) * dstStride + (h - 1 - y)
-                         : dst + qsizetype(w - 1 - x) * dstStride + y;
-    };
-#if defined(__SSE2__)
-    // When every block lands on 16-byte boundaries the destination is written with streaming
-    // stores: the lines are not read into the cache first, which is most of what a turn costs
-    // beyond a copy. The tile is walked so that only four destination lines are open at a time.
-    const bool streamable = reinterpret_cast<quintptr>(dst) % 16 == 0 && dstStride % 4 == 0 &&
+    const Plane from{const_cast<quint32*>(reinterpret_cast<const quint32*>(in.constBits())),
+                     in.bytesPerLine() / 4, w, h};
+    const Plane to{reinterpret_cast<quint32*>(out.bits()), out.bytesPerLine() / 4, h, w};
+    // Streaming stores need every block to land on a 16-byte boundary.
+    const bool streamable = reinterpret_cast<quintptr>(to.bits) % 16 == 0 && to.stride % 4 == 0 &&
                             (!clockwise || h % 4 == 0);
-    auto store = [streamable](quint32* at, __m128i v) {
-        if (streamable)
-            _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), v);
-    };
-#endif
-    auto block = [&](int x, int y) {
-#if defined(__SSE2__)
-        __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + y * srcStride + x));
-        __m128i r1 =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (y + 1) * srcStride + x));
-        __m128i r2 =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (y + 2) * srcStride + x));
-        __m128i r3 =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + (y + 3) * srcStride + x));
-        const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
-        const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
-        __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
-                              _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
-        for (int k = 0; k < 4; ++k) {
-            // Column k holds the pixels (x + k, y .. y + 3).
-            if (clockwise)
-                store(target(x + k, y + 3), _mm_shuffle_epi32(columns[k], _MM_SHUFFLE(0, 1, 2, 3)));
-            else
-                store(target(x + k, y), columns[k]);
-        }
-#else
-        for (int dy = 0; dy < 4; ++dy)
-            for (int dx = 0; dx < 4; ++dx)
-                *target(x + dx, y + dy) = src[(y + dy) * srcStride + x + dx];
-#endif
-    };
-    // Each thread takes a band of source columns, which is a band of whole destination rows:
-    // the two threads never write into the same pages.
-    auto band = [&](int fromTile, int toTile) {
-        for (int ty = 0; ty < h; ty += kTile)
-            for (int tx = fromTile * kTile; tx < std::min(w, toTile * kTile); tx += kTile) {
-                const int yEnd = std::min(h, ty + kTile), xEnd = std::min(w, tx + kTile);
-                const int yBlocks = ty + (yEnd - ty) / 4 * 4, xBlocks = tx + (xEnd - tx) / 4 * 4;
-                for (int x = tx; x < xBlocks; x += 4)
-                    for (int y = ty; y < yBlocks; y += 4)
-                        block(x, y);
-                // The rim of the tile that makes no whole block.
-                for (int y = ty; y < yEnd; ++y)
-                    for (int x = (y < yBlocks ? xBlocks : tx); x < xEnd; ++x)
-                        *target(x, y) = src[y * srcStride + x];
-            }
-#if defined(__SSE2__)
-        _mm_sfence();
-#endif
-    };
-    const int tiles = (w + kTile - 1) / kTile;
-    std::thread helper(band, tiles / 2, tiles);
-    band(0, tiles / 2);
+    using Kernel = void (*)(Plane, Plane, int, int);
+    const Kernel turn = clockwise
+                            ? (streamable ? TurnColumns<true, true> : TurnColumns<true, false>)
+                            : (streamable ? TurnColumns<false, true> : TurnColumns<false, false>);
+    // Whole tiles to each thread.
+    const int half = (w / 2 + 63) / 64 * 64;
+    std::thread helper(turn, from, to, std::min(half, w), w);
+    turn(from, to, 0, std::min(half, w));
     helper.join();
     out.setDotsPerMeterX(source.dotsPerMeterY());
     out.setDotsPerMeterY(source.dotsPerMeterX());
