@@ -48,6 +48,20 @@ struct SettingsFixture {
     }
 };
 
+// A panel on a simulated desktop with its own folders.
+struct PanelRig {
+    QTemporaryDir dir;
+    platform::sim::SimDesktop desktop;
+    std::unique_ptr<platform::Platform> platform;
+    StartOptions options;
+    explicit PanelRig(const char* name) {
+        desktop.monitors = {QRect(0, 0, 320, 200)};
+        platform = desktop.createPlatform(name);
+        options.programFolder = dir.path() + "/program";
+        options.userConfigHome = dir.path() + "/config";
+    }
+};
+
 } // namespace
 
 TEST(SettingsRules, TypedValuesAsStored) {
@@ -323,15 +337,9 @@ TEST(SettingsWin, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
 }
 
 TEST(SettingsWin, AValueChangedThroughThePanelIsInTheFileAndReadBack) {
-    QTemporaryDir dir;
-    platform::sim::SimDesktop desktop;
-    desktop.monitors = {QRect(0, 0, 320, 200)};
-    auto platform = desktop.createPlatform("settings-panel");
-    StartOptions o;
-    o.programFolder = dir.path() + "/program";
-    o.userConfigHome = dir.path() + "/config";
+    PanelRig rig("settings-panel");
     {
-        TMainPanel panel(*platform, o);
+        TMainPanel panel(*rig.platform, rig.options);
         AnswerModals({[](QWidget* w) {
             auto* settings = qobject_cast<TSettingsWin*>(w);
             settings->FilenameTemplate->setEditText("capture-#");
@@ -341,20 +349,15 @@ TEST(SettingsWin, AValueChangedThroughThePanelIsInTheFileAndReadBack) {
         QTest::keyClick(&panel, Qt::Key_F12);
         EXPECT_FALSE(panel.busy());
     }
-    TMainPanel again(*platform, o);
+    TMainPanel again(*rig.platform, rig.options);
     EXPECT_EQ(again.settings().FilenameTemplate, "capture-#");
     EXPECT_FALSE(again.settings().AudioNotification);
 }
 
 TEST(SettingsWin, ChoosingAutomaticSaveWithoutAFolderOpensTheSettingsAtTheFolder) {
-    QTemporaryDir dir;
-    platform::sim::SimDesktop desktop;
-    desktop.monitors = {QRect(0, 0, 320, 200)};
-    auto platform = desktop.createPlatform("settings-autosave");
-    StartOptions o;
-    o.programFolder = dir.path() + "/program";
-    o.userConfigHome = dir.path() + "/config";
-    TMainPanel panel(*platform, o);
+    PanelRig rig("settings-autosave");
+    const QTemporaryDir& dir = rig.dir;
+    TMainPanel panel(*rig.platform, rig.options);
     QString message;
     bool folderFocused = false;
     AnswerModals({[&](QWidget* w) {
