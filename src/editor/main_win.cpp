@@ -1,5 +1,8 @@
 #include "main_win.h"
 
+#include "base/custom_cursors.h"
+#include "board/forms/text_board.h"
+
 #include "editor_layout.h"
 
 #include "base/colour.h"
@@ -205,7 +208,7 @@ void TimgFrame::buildCommands() {
                nullptr);
     addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { ApplyBackgroundTransparency(); });
-    addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), nullptr);
+    addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), [this] { DrawClick(); });
     addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), nullptr);
     addCommand("BntText", tr("題注"), {}, nullptr);
     addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), nullptr);
@@ -598,6 +601,32 @@ void TimgFrame::CopyToClipboard() {
     if (!picture.isNull())
         QGuiApplication::clipboard()->setImage(picture);
     refreshStates();
+}
+
+TimgFrame::~TimgFrame() {
+    if (boardSettings_ && !context_.folders.settingsFolder.isEmpty())
+        SaveBoardSettings(*boardSettings_, context_.folders); // a failure loses only the styles
+}
+
+TTextBoardSettings& TimgFrame::BoardSettings() {
+    if (!boardSettings_)
+        boardSettings_ = std::make_unique<TTextBoardSettings>(LoadBoardSettings(context_.folders));
+    return *boardSettings_;
+}
+
+void TimgFrame::DrawClick() {
+    if (view_->isEmptyImage())
+        return;
+    auto* editor = qobject_cast<TMainWin*>(window());
+    if (editor)
+        editor->ModalDialogActive = true;
+    board::TTextBoard board(view_->image(), BoardSettings(), IsOldWindows(), this);
+    board.exec();
+    if (editor)
+        editor->ModalDialogActive = false;
+    LoadCustomCursors();
+    if (board.changed())
+        ChangeImage(board.result(), true);
 }
 
 void TimgFrame::ChangeImage(const QImage& picture, bool keepSelection) {

@@ -1,6 +1,7 @@
 #pragma once
 // The editor window and its image frame: menus, button bar, image view and status bar.
 
+#include "editor/board/board_settings.h"
 #include "image_view.h"
 
 #include "base/capture_shape.h"
@@ -32,6 +33,7 @@ struct EditorContext {
     std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
     const CaptureShapeState* shape = nullptr; // the shape of the capture shown, if any
     std::function<void()> openSettings = {};  // the program's settings window; may be empty
+    SettingsFolders folders = {};             // where the drawing board keeps its tool styles
 };
 
 inline QString ModifiedQuestion() {
@@ -53,6 +55,7 @@ class TimgFrame : public QWidget {
     Q_OBJECT
 public:
     TimgFrame(EditorContext& context, QWidget* parent);
+    ~TimgFrame() override;
 
     TImageView* ImageEn() const { return view_; }
     QString CurrentFileName;
@@ -81,6 +84,12 @@ public:
     void DeleteSelection();
     void InvertSelection();
     void ApplyBackgroundTransparency();
+    // Opens the drawing board on a copy of the picture; its result, if any, replaces the
+    // picture as one undo step.
+    void DrawClick();
+    // The drawing board's tool styles: read from their file when the board first opens, written
+    // back when the frame goes.
+    TTextBoardSettings& BoardSettings();
     // The picture replaced by `picture` after an undo snapshot; the selection stays when asked
     // and the size is unchanged.
     void ChangeImage(const QImage& picture, bool keepSelection = false);
@@ -121,6 +130,7 @@ private:
     QMenu* selectionMenu_ = nullptr;
     QHash<QString, QAction*> actions_;
     QTimer CheckerTimer;
+    std::unique_ptr<TTextBoardSettings> boardSettings_;
 };
 
 class TMainWin : public QDialog {

@@ -1,0 +1,619 @@
+#include "text_board.h"
+
+#include "base/custom_cursors.h"
+#include "base/system_helpers.h"
+#include "base/texts.h"
+#include "board_view.h"
+#include "editor/board/board_render.h"
+#include "imaging/codecs/codec.h"
+#include "imaging/image_io.h"
+#include "shadow_settings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace kvc::board {
+namespace {
+
+using Settings = TTextBoardSettings;
+
+QString ColourStyle(const QColor& c) {
+    return QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }").arg(c.name());
+}
+
+} // namespace
+
+TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool oldWindows,
+                       QWidget* parent)
+    : QDialog(parent), stored_(settings), controls_(settings) {
+    setWindowTitle(texts::EditorTitle() + tr(" - 繪畫"));
+    records_ = ShadowRecordsOf(controls_);
+
+    auto* root = new QHBoxLayout(this);
+    auto* toolColumn = new QVBoxLayout;
+    tools_ = new QButtonGroup(this);
+    tools_->setExclusive(true);
+    const char* hints[10] = {QT_TR_NOOP("選取物件"),      QT_TR_NOOP("文字"),
+                             QT_TR_NOOP("畫筆"),          QT_TR_NOOP("直線"),
+                             QT_TR_NOOP("矩形 (僅邊框)"), QT_TR_NOOP("矩形"),
+                             QT_TR_NOOP("橢圓 (僅邊框)"), QT_TR_NOOP("橢圓"),
+                             QT_TR_NOOP("高亮"),          QT_TR_NOOP("水印圖像")};
+    const char* glyphs[10] = {"↖", "T", "✎", "╱", "▭", "■", "◯", "●", "▒", "▣"};
+    // The column follows the Part's order: select, text, line, pen, then the shapes.
+    const Tool order[10] = {
+        Tool::Select,      Tool::Text,       Tool::Line,           Tool::Pen,
+        Tool::OutlineRect, Tool::FilledRect, Tool::OutlineEllipse, Tool::FilledEllipse,
+        Tool::Highlighter, Tool::Picture};
+    for (Tool t : order) {
+        auto* b = new QToolButton(this);
+        b->setCheckable(true);
+        b->setToolTip(tr(hints[int(t)]));
+        b->setText(QString::fromUtf8(glyphs[int(t)]));
+        b->setFixedSize(28, 28);
+        tools_->addButton(b, int(t));
+        ToolButtons[size_t(t)] = b;
+        toolColumn->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, t] { ChooseTool(t); });
+    }
+    toolColumn->addSpacing(10);
+    BntDelete = new QToolButton(this);
+    BntDelete->setText(QStringLiteral("✕"));
+    BntDelete->setToolTip(tr("刪除"));
+    BntDelete->setFixedSize(28, 28);
+    toolColumn->addWidget(BntDelete);
+    toolColumn->addSpacing(10);
+    BntOriginalSize = new QToolButton(this);
+    BntOriginalSize->setText(QStringLiteral("1:1"));
+    BntOriginalSize->setToolTip(QStringLiteral("100%"));
+    BntFit = new QToolButton(this);
+    BntFit->setText(QStringLiteral("⤢"));
+    BntFit->setToolTip(tr("適合"));
+    auto* zoomGroup = new QButtonGroup(this);
+    for (QToolButton* b : {BntOriginalSize, BntFit}) {
+        b->setCheckable(true);
+        b->setFixedSize(28, 28);
+        zoomGroup->addButton(b);
+        toolColumn->addWidget(b);
+    }
+    toolColumn->addStretch();
+    root->addLayout(toolColumn);
+
+    auto* right = new QVBoxLayout;
+    ImageEnV = new BoardView(editor_, this);
+    ImageEnV->setPicture(picture);
+    ImageEnV->installEventFilter(this);
+    right->addWidget(ImageEnV, 1);
+    auto* bottom = new QHBoxLayout;
+    Pages = new QStackedWidget(this);
+    Pages->setFixedHeight(80);
+    bottom->addWidget(Pages, 1);
+    auto* buttons = new QVBoxLayout;
+    ChkAntialias = new QCheckBox(tr("反鋸齒"), this);
+    BntOK = new QPushButton(tr("確定"), this);
+    BntCancel = new QPushButton(tr("取消"), this);
+    BntOK->setAutoDefault(false);
+    BntCancel->setAutoDefault(false);
+    buttons->addWidget(ChkAntialias);
+    buttons->addWidget(BntOK);
+    buttons->addWidget(BntCancel);
+    bottom->addLayout(buttons);
+    right->addLayout(bottom);
+    root->addLayout(right, 1);
+    BuildPages();
+
+    TextEditor = new QPlainTextEdit(ImageEnV->viewport());
+    TextEditor->hide();
+    TextEditor->installEventFilter(this);
+
+    ObjectMenu = new QMenu(this);
+    QAction* front = ObjectMenu->addAction(tr("前置"));
+    QAction* back = ObjectMenu->addAction(tr("後置"));
+    ObjectMenu->addSeparator();
+    QAction* remove = ObjectMenu->addAction(tr("刪除"));
+    remove->setShortcut(QKeySequence(Qt::Key_Delete));
+    connect(front, &QAction::triggered, this, [this] {
+        editor_.bringToFront();
+        ImageEnV->viewport()->update();
+    });
+    connect(back, &QAction::triggered, this, [this] {
+        editor_.sendToBack();
+        ImageEnV->viewport()->update();
+    });
+    connect(remove, &QAction::triggered, this, &TTextBoard::DeleteSelected);
+    ImageEnV->contextMenu = [this, front, back](const QPoint& global) {
+        front->setEnabled(!editor_.isTop());
+        back->setEnabled(!editor_.isBottom());
+        ObjectMenu->popup(global);
+    };
+    ImageEnV->selectionChanged = [this] { SelectionChanged(); };
+    ImageEnV->created = [this] { ObjectCreated(); };
+    ImageEnV->doubleClicked = [this](int index) {
+        if (editor_.objects[size_t(index)].kind == ObjectKind::TextBox)
+            StartTextEditing(index);
+    };
+    ImageEnV->pressedOnView = [this] { EndTextEditing(); };
+
+    connect(BntDelete, &QToolButton::clicked, this, &TTextBoard::DeleteSelected);
+    connect(BntOriginalSize, &QToolButton::clicked, this, [this] { ImageEnV->setZoom(100); });
+    connect(BntFit, &QToolButton::clicked, this,
+            [this] { ImageEnV->setZoom(ImageEnV->FitZoom()); });
+    connect(BntOK, &QPushButton::clicked, this, &TTextBoard::BntOKClick);
+    connect(BntCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    LoadControls();
+    if (oldWindows) {
+        ChkAntialias->setChecked(false);
+        ChkAntialias->hide();
+    }
+    ChooseTool(Tool::Select);
+    ShowPage(0);
+    setWindowState(Qt::WindowMaximized);
+}
+
+TTextBoard::~TTextBoard() = default;
+
+QWidget* TTextBoard::control(const char* name) const {
+    const auto it = controlsByName_.find(QByteArray(name));
+    return it == controlsByName_.end() ? nullptr : it->second;
+}
+
+// =================================================================== pages
+
+void TTextBoard::BuildPages() {
+    const char* captions[10] = {
+        QT_TR_NOOP("就緒"),          QT_TR_NOOP("文字 (提示: 在文字物件上雙擊可以編輯其內容)"),
+        QT_TR_NOOP("畫筆"),          QT_TR_NOOP("直線"),
+        QT_TR_NOOP("矩形 (僅邊框)"), QT_TR_NOOP("矩形"),
+        QT_TR_NOOP("橢圓 (僅邊框)"), QT_TR_NOOP("橢圓"),
+        QT_TR_NOOP("高亮"),          QT_TR_NOOP("水印")};
+    std::array<QHBoxLayout*, 10> rows{};
+    for (int page = 0; page < 10; ++page) {
+        auto* w = new QWidget(Pages);
+        auto* v = new QVBoxLayout(w);
+        v->setContentsMargins(4, 2, 4, 2);
+        auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(tr(captions[page])), w);
+        v->addWidget(title);
+        rows[size_t(page)] = new QHBoxLayout;
+        v->addLayout(rows[size_t(page)]);
+        v->addStretch();
+        Pages->addWidget(w);
+    }
+    auto* tip = new QLabel(tr("此工具可讓你在圖像上擺放文字、線條、矩形、橢圓形、高亮區和水印"),
+                           Pages->widget(0));
+    rows[0]->addWidget(tip);
+
+    auto remember = [this](const char* name, QWidget* w) {
+        w->setObjectName(QString::fromLatin1(name));
+        controlsByName_[QByteArray(name)] = w;
+    };
+    auto colour = [&](int page, const char* name, TColor Settings::*field, const QString& hint) {
+        auto* b = new QToolButton(Pages->widget(page));
+        b->setToolTip(hint);
+        b->setFixedSize(32, 18);
+        remember(name, b);
+        rows[size_t(page)]->addWidget(b);
+        loaders_.push_back(
+            [this, b, field] { b->setStyleSheet(ColourStyle(QColorOf(controls_.*field))); });
+        connect(b, &QToolButton::clicked, this, [this, b, field, page] {
+            const QColor chosen = QColorDialog::getColor(QColorOf(controls_.*field), this);
+            if (!chosen.isValid())
+                return;
+            controls_.*field = ColourOf(chosen);
+            b->setStyleSheet(ColourStyle(chosen));
+            ControlChanged(page);
+        });
+    };
+    auto label = [&](int page, const QString& text) {
+        rows[size_t(page)]->addWidget(new QLabel(text, Pages->widget(page)));
+    };
+    auto number = [&](int page, const char* name, int Settings::*field, int lo, int hi) {
+        auto* s = new QSpinBox(Pages->widget(page));
+        s->setRange(lo, hi);
+        remember(name, s);
+        rows[size_t(page)]->addWidget(s);
+        loaders_.push_back([this, s, field] { s->setValue(controls_.*field); });
+        connect(s, &QSpinBox::valueChanged, this, [this, field, page](int v) {
+            if (loading_)
+                return;
+            controls_.*field = v;
+            ControlChanged(page);
+        });
+    };
+    auto box = [&](int page, const char* name, bool Settings::*field, const QString& caption,
+                   bool shadowBox = false) {
+        auto* c = new QCheckBox(caption, Pages->widget(page));
+        remember(name, c);
+        rows[size_t(page)]->addWidget(c);
+        loaders_.push_back([this, c, field] { c->setChecked(controls_.*field); });
+        connect(c, &QCheckBox::toggled, this, [this, field, page, shadowBox](bool on) {
+            if (loading_)
+                return;
+            controls_.*field = on;
+            ControlChanged(page, shadowBox);
+        });
+        return c;
+    };
+    auto opacity = [&](int page, const char* name, int Settings::*field) {
+        label(page, tr("不透明度:"));
+        auto* s = new QSlider(Qt::Horizontal, Pages->widget(page));
+        s->setRange(0, 100);
+        s->setFixedWidth(100);
+        remember(name, s);
+        rows[size_t(page)]->addWidget(s);
+        loaders_.push_back([this, s, field] { s->setValue(controls_.*field); });
+        connect(s, &QSlider::valueChanged, this, [this, s, field, page](int v) {
+            if (loading_)
+                return;
+            controls_.*field = v;
+            if (s->isSliderDown())
+                QToolTip::showText(QCursor::pos(), QString::number(v), s);
+            ControlChanged(page);
+        });
+    };
+    auto shadow = [&](int page, const char* name, bool Settings::*field, const char* button) {
+        box(page, name, field, tr("陰影"), true);
+        auto* b = new QToolButton(Pages->widget(page));
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(tr("陰影設定"));
+        remember(button, b);
+        rows[size_t(page)]->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, page] { ShadowSettingsClick(page); });
+    };
+
+    // 1 text
+    box(1, "ChkTextBackground", &Settings::TextChkBackground, tr("背景"));
+    colour(1, "TextBorderColor", &Settings::TextBorderColor, tr("邊框彩色"));
+    colour(1, "TextBackgroundColor", &Settings::TextBackgroundColor, tr("背景彩色"));
+    label(1, tr("邊框:"));
+    number(1, "TextWeight", &Settings::TextWeight, 0, 60);
+    box(1, "TextRoundCorner", &Settings::TextRoundCorner, tr("圓角"));
+    label(1, tr("行距:"));
+    number(1, "TextSpace", &Settings::TextSpace, 0, 60);
+    opacity(1, "TextTrans", &Settings::TextTrans);
+    shadow(1, "TextShadow", &Settings::TextShadow, "BntTextShadowSettings");
+    // 2 pen
+    label(2, tr("彩色:"));
+    colour(2, "FreeHandColor", &Settings::FreeHandColor, tr("線條彩色"));
+    label(2, tr("寬度:"));
+    number(2, "FreeHandWeight", &Settings::FreeHandWeight, 1, 60);
+    opacity(2, "FreeHandTrans", &Settings::FreeHandTrans);
+    shadow(2, "FreeHandShadow", &Settings::FreeHandShadow, "BntFreehandShadowSettings");
+    // 3 line
+    label(3, tr("彩色:"));
+    colour(3, "SLineColor", &Settings::SLineColor, tr("線條彩色"));
+    label(3, tr("寬度:"));
+    number(3, "SLineWeight", &Settings::SLineWeight, 1, 60);
+    box(3, "SLineArrow", &Settings::SLineArrow, tr("箭頭"));
+    opacity(3, "SLineTrans", &Settings::SLineTrans);
+    shadow(3, "SLineShadow", &Settings::SLineShadow, "BntSLineShadowSettings");
+    // 4 outline rectangle
+    colour(4, "RectColor", &Settings::RectColor, tr("邊框彩色"));
+    label(4, tr("邊框:"));
+    number(4, "RectWeight", &Settings::RectWeight, 1, 60);
+    box(4, "RectRoundCorner", &Settings::RectRoundCorner, tr("圓角"));
+    opacity(4, "RectTrans", &Settings::RectTrans);
+    shadow(4, "RectShadow", &Settings::RectShadow, "BntRectShadowSettings");
+    // 5 filled rectangle
+    colour(5, "Rect2FColor", &Settings::Rect2FColor, tr("邊框彩色"));
+    colour(5, "Rect2BColor", &Settings::Rect2BColor, tr("背景彩色"));
+    label(5, tr("邊框:"));
+    number(5, "Rect2Weight", &Settings::Rect2Weight, 0, 60);
+    box(5, "Rect2RoundCorner", &Settings::Rect2RoundCorner, tr("圓角"));
+    opacity(5, "Rect2Trans", &Settings::Rect2Trans);
+    shadow(5, "Rect2Shadow", &Settings::Rect2Shadow, "BntRect2ShadowSettings");
+    // 6 outline ellipse
+    colour(6, "EllipseColor", &Settings::EllipseColor, tr("邊框彩色"));
+    label(6, tr("邊框:"));
+    number(6, "EllipseWeight", &Settings::EllipseWeight, 1, 60);
+    opacity(6, "EllipseTrans", &Settings::EllipseTrans);
+    shadow(6, "EllipseShadow", &Settings::EllipseShadow, "BntEllipseShadowSettings");
+    // 7 filled ellipse
+    colour(7, "Ellipse2FColor", &Settings::Ellipse2FColor, tr("邊框彩色"));
+    colour(7, "Ellipse2BColor", &Settings::Ellipse2BColor, tr("背景彩色"));
+    label(7, tr("邊框:"));
+    number(7, "Ellipse2Weight", &Settings::Ellipse2Weight, 0, 60);
+    opacity(7, "Ellipse2Trans", &Settings::Ellipse2Trans);
+    shadow(7, "Ellipse2Shadow", &Settings::Ellipse2Shadow, "BntEllipse2ShadowSettings");
+    // 8 highlight
+    colour(8, "MarkerColor", &Settings::MarkerColor, tr("高亮彩色"));
+    opacity(8, "MarkerTrans", &Settings::MarkerTrans);
+    shadow(8, "MarkerShadow", &Settings::MarkerShadow, "BntMarkerShadowSettings");
+    // 9 watermark
+    box(9, "WatermarkBackground", &Settings::WatermarkBackground, tr("背景"));
+    opacity(9, "WatermarkTrans", &Settings::WatermarkTrans);
+    shadow(9, "WatermarkShadow", &Settings::WatermarkShadow, "BntWatermarkShadowSettings");
+    for (auto* row : rows)
+        row->addStretch();
+
+    loaders_.push_back([this] { ChkAntialias->setChecked(controls_.AntiAlias); });
+}
+
+void TTextBoard::LoadControls() {
+    loading_ = true;
+    for (const auto& load : loaders_)
+        load();
+    loading_ = false;
+}
+
+void TTextBoard::ShowPage(int page) {
+    if (page == visiblePage_)
+        return;
+    visiblePage_ = page;
+    Pages->setCurrentIndex(page);
+}
+
+void TTextBoard::ChoosePage() {
+    if (editor_.tool != Tool::Select) {
+        ShowPage(PageOfTool(editor_.tool));
+        return;
+    }
+    const BoardObject* s = editor_.selection();
+    ShowPage(s ? PageOfObject(*s) : 0);
+}
+
+// =================================================================== tools and changes
+
+void TTextBoard::ChooseTool(Tool tool) {
+    EndTextEditing();
+    if (tool == Tool::Picture) {
+        PictureTool();
+        return;
+    }
+    if (const BoardObject* s = editor_.selection())
+        ImageEnV->updateObject(*s);
+    editor_.chooseTool(tool, controls_, records_);
+    ToolButtons[size_t(tool)]->setChecked(true);
+    ImageEnV->viewport()->setCursor(tool == Tool::Select ? QCursor(Qt::ArrowCursor)
+                                    : tool == Tool::Pen  ? MakeCustomCursor(CustomCursor::Pen)
+                                                         : MakeCustomCursor(CustomCursor::Cross));
+    ChoosePage();
+}
+
+void TTextBoard::PictureTool() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, QString(), QString(), imaging::OpenFileFilters().join(QStringLiteral(";;")));
+    if (path.isEmpty() || !LoadPicture(path)) {
+        ChooseTool(Tool::Select);
+        return;
+    }
+}
+
+bool TTextBoard::LoadPicture(const QString& path) {
+    QFile file(path);
+    QImage picture;
+    if (file.open(QIODevice::ReadOnly))
+        picture = imaging::ReadImage(file.readAll(), QFileInfo(path).suffix());
+    if (picture.isNull()) {
+        QMessageBox::information(this, texts::ProgramTitle(), texts::UnrecognisedFormat());
+        return false;
+    }
+    editor_.chooseTool(Tool::Picture, controls_, records_);
+    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                : QImage::Format_RGB32);
+    if (!controls_.WatermarkBackground && !picture.hasAlphaChannel())
+        MakeCornerColorTransparent(picture);
+    editor_.templ.bitmap = picture;
+    editor_.templ.name = path;
+    ToolButtons[size_t(Tool::Picture)]->setChecked(true);
+    ImageEnV->viewport()->setCursor(MakeCustomCursor(CustomCursor::Cross));
+    ChoosePage();
+    LoadCustomCursors();
+    return true;
+}
+
+void TTextBoard::ControlChanged(int page, bool shadowBox) {
+    if (loading_)
+        return;
+    EndTextEditing();
+    if (BoardObject* s = editor_.selection(); s && PageOfObject(*s) == page) {
+        ImageEnV->updateObject(*s);
+        ApplyControlsToObject(controls_, records_, *s);
+        ImageEnV->updateObject(*s);
+    }
+    if (editor_.tool != Tool::Select && PageOfTool(editor_.tool) == page) {
+        const QImage bitmap = editor_.templ.bitmap;
+        const QString name = editor_.templ.name;
+        editor_.templ = TemplateFor(editor_.tool, controls_, records_);
+        if (editor_.tool == Tool::Picture)
+            editor_.templ.bitmap = bitmap, editor_.templ.name = name;
+        // A shadow switched on for new objects starts from the usual offset and blur.
+        if (shadowBox && editor_.templ.shadow.enabled) {
+            editor_.templ.shadow.offsetX = editor_.templ.shadow.offsetY = 3;
+            editor_.templ.shadow.radius = 4.0;
+        }
+    }
+}
+
+void TTextBoard::ShadowSettingsClick(int page) {
+    TShadowSettings dialog(records_[size_t(RecordOfPage(page))], this);
+    dialog.exec();
+    ImageEnV->setFocus();
+    if (!dialog.confirmed())
+        return;
+    records_[size_t(RecordOfPage(page))] = dialog.result();
+    ControlChanged(page);
+}
+
+void TTextBoard::SelectionChanged() {
+    if (const BoardObject* s = editor_.selection()) {
+        loading_ = true;
+        LoadObjectIntoControls(*s, controls_, records_);
+        for (const auto& load : loaders_)
+            load();
+        loading_ = false;
+    }
+    ChoosePage();
+}
+
+void TTextBoard::ObjectCreated() {
+    const int index = editor_.selected;
+    if (editor_.tool == Tool::Pen) {
+        editor_.chooseTool(Tool::Pen, controls_, records_); // the next stroke
+        ImageEnV->viewport()->update();
+    } else {
+        ToolButtons[size_t(Tool::Select)]->setChecked(true);
+        ImageEnV->viewport()->setCursor(Qt::ArrowCursor);
+        editor_.selected = index;
+    }
+    SelectionChanged();
+    if (index >= 0 && editor_.objects[size_t(index)].kind == ObjectKind::TextBox)
+        StartTextEditing(index);
+}
+
+void TTextBoard::DeleteSelected() {
+    EndTextEditing();
+    if (const BoardObject* s = editor_.selection())
+        ImageEnV->updateObject(*s);
+    editor_.deleteSelected();
+    ChoosePage();
+}
+
+// =================================================================== text
+
+void TTextBoard::StartTextEditing(int index) {
+    EndTextEditing();
+    editor_.selected = index;
+    const BoardObject& o = editor_.objects[size_t(index)];
+    editing_ = index;
+    QFont font = o.font;
+    font.setPixelSize(
+        std::max(1, int(std::lround(o.font.pointSizeF() * 96.0 / 72.0 * ImageEnV->zoom()))));
+    TextEditor->setFont(font);
+    QPalette palette = TextEditor->palette();
+    palette.setColor(QPalette::Text, o.fontColour);
+    palette.setColor(QPalette::Base, o.brushSolid ? o.brushColour : QColor(Qt::white));
+    TextEditor->setPalette(palette);
+    TextEditor->setPlainText(o.text);
+    TextEditor->setGeometry(ImageEnV->toView(o.rect()));
+    TextEditor->show();
+    TextEditor->setFocus();
+    TextEditor->moveCursor(QTextCursor::End);
+}
+
+void TTextBoard::EndTextEditing() {
+    if (editing_ < 0)
+        return;
+    const int index = editing_;
+    editing_ = -1;
+    if (index < int(editor_.objects.size())) {
+        editor_.objects[size_t(index)].text = TextEditor->toPlainText();
+        ImageEnV->updateObject(editor_.objects[size_t(index)]);
+    }
+    TextEditor->hide();
+    ImageEnV->setFocus();
+}
+
+// =================================================================== keys, OK, closing
+
+bool TTextBoard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TextEditor && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        EndTextEditing(); // Esc ends the editing, nothing more
+        return true;
+    }
+    if (watched == ImageEnV && event->type() == QEvent::KeyPress && editing_ < 0) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool plain = mods == Qt::NoModifier;
+        BoardObject* s = editor_.selection();
+        auto change = [&](const std::function<void()>& edit) {
+            if (!s)
+                return;
+            ImageEnV->updateObject(*s);
+            edit();
+            ImageEnV->updateObject(*s);
+        };
+        switch (key->key()) {
+        case Qt::Key_Delete:
+            DeleteSelected();
+            return true;
+        case Qt::Key_A:
+        case Qt::Key_Slash:
+        case Qt::Key_1:
+            if (key->key() != Qt::Key_A || plain) {
+                ImageEnV->setZoom(100);
+                BntOriginalSize->setChecked(true);
+                return true;
+            }
+            break;
+        case Qt::Key_B:
+        case Qt::Key_Space:
+        case Qt::Key_Asterisk:
+            if (key->key() != Qt::Key_B || plain) {
+                ImageEnV->setZoom(ImageEnV->FitZoom());
+                BntFit->setChecked(true);
+                return true;
+            }
+            break;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            const int dx = key->key() == Qt::Key_Left ? -1 : key->key() == Qt::Key_Right ? 1 : 0;
+            const int dy = key->key() == Qt::Key_Up ? -1 : key->key() == Qt::Key_Down ? 1 : 0;
+            if ((mods & Qt::ShiftModifier) && !(mods & Qt::ControlModifier))
+                change([&] { editor_.grow(dx, dy); });
+            else if (!(mods & Qt::ShiftModifier))
+                change([&] { editor_.nudge(dx, dy); });
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TTextBoard::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (editing_ >= 0)
+            return;
+        if (!editor_.objects.empty() &&
+            QMessageBox::question(this, texts::ProgramTitle(), tr("此圖像已被修改，放棄變更嗎？"),
+                                  QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TTextBoard::BntOKClick() {
+    EndTextEditing();
+    if (!editor_.objects.empty()) {
+        result_ = FlattenObjects(ImageEnV->picture(), editor_.objects, ChkAntialias->isChecked());
+        changed_ = true;
+        editor_.objects.clear();
+        editor_.selected = -1;
+        ImageEnV->setPicture(result_);
+    }
+    accept();
+}
+
+void TTextBoard::done(int result) {
+    // However the board closes, the tool styles are kept for the next time.
+    EndTextEditing();
+    controls_.AntiAlias = ChkAntialias->isChecked();
+    StoreShadowRecords(records_, controls_);
+    stored_ = controls_;
+    QDialog::done(result);
+}
+
+} // namespace kvc::board

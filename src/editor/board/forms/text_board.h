@@ -1,0 +1,97 @@
+#pragma once
+// The drawing board: a maximised window in which text, pen strokes, lines and arrows,
+// rectangles, ellipses, highlights and pictures are placed on a copy of the editor's picture
+// and stay editable until OK draws them into it.
+
+#include "editor/board/board_editor.h"
+#include "editor/board/board_settings.h"
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+
+namespace kvc::board {
+
+class BoardView;
+
+class TTextBoard : public QDialog {
+    Q_OBJECT
+public:
+    // `settings`: the tool styles, read now and written back whenever the board closes.
+    TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool oldWindows,
+               QWidget* parent = nullptr);
+    ~TTextBoard() override;
+
+    // After OK with at least one object: the picture with the objects drawn into it.
+    bool changed() const { return changed_; }
+    const QImage& result() const { return result_; }
+
+    BoardEditor& editor() { return editor_; }
+    BoardView* view() const { return ImageEnV; }
+    int visiblePage() const { return visiblePage_; }
+
+    // Steps of the buttons and keys, also driven by the tests.
+    void ChooseTool(Tool tool);
+    void BntOKClick();
+    void DeleteSelected();
+    void StartTextEditing(int index);
+    void EndTextEditing();
+    bool editingText() const { return editing_ >= 0; }
+    // Loads a picture file for the picture tool; false when it cannot be read.
+    bool LoadPicture(const QString& path);
+    // Opens the shadow dialog of `page`'s record.
+    void ShadowSettingsClick(int page);
+
+    std::array<QToolButton*, 10> ToolButtons{};
+    QToolButton *BntDelete = nullptr, *BntOriginalSize = nullptr, *BntFit = nullptr;
+    QStackedWidget* Pages = nullptr;
+    QCheckBox* ChkAntialias = nullptr;
+    QPushButton *BntOK = nullptr, *BntCancel = nullptr;
+    QMenu* ObjectMenu = nullptr;
+    QPlainTextEdit* TextEditor = nullptr;
+    // Page controls by the settings property they show, for the tests.
+    QWidget* control(const char* name) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    void BuildPages();
+    void LoadControls();
+    void ShowPage(int page);
+    void ChoosePage();
+    void ControlChanged(int page, bool shadowBox = false);
+    void SelectionChanged();
+    void ObjectCreated();
+    void RefreshSelection();
+    void PictureTool();
+
+    TTextBoardSettings& stored_;
+    TTextBoardSettings controls_;
+    ShadowRecords records_{};
+    BoardEditor editor_;
+    BoardView* ImageEnV = nullptr;
+    QButtonGroup* tools_ = nullptr;
+    std::vector<std::function<void()>> loaders_; // fill each control from controls_
+    std::map<QByteArray, QWidget*> controlsByName_;
+    int visiblePage_ = -1;
+    int editing_ = -1;
+    bool loading_ = false;
+    bool changed_ = false;
+    QImage result_;
+};
+
+} // namespace kvc::board

@@ -1,0 +1,204 @@
+#include "editor/board/board_render.h"
+#include "editor/board/forms/board_view.h"
+#include "editor/board/forms/shadow_settings.h"
+#include "editor/board/forms/text_board.h"
+#include "editor/main_win.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "modal_answers.h"
+
+using namespace kvc;
+using namespace kvc::board;
+using testing_support::AnswerModals;
+
+namespace {
+
+QImage White(int w = 200, int h = 150) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+struct BoardRig {
+    TTextBoardSettings settings;
+    TTextBoard board;
+    explicit BoardRig(const QImage& picture = White()) : board(picture, settings, false) {
+        board.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&board));
+    }
+    QPoint at(int x, int y) const {
+        return board.view()->toView(QRect(x, y, 1, 1)).topLeft() + QPoint(0, 0);
+    }
+    void drag(QPoint from, QPoint to) {
+        QWidget* vp = board.view()->viewport();
+        QTest::mousePress(vp, Qt::LeftButton, {}, at(from.x(), from.y()));
+        QTest::mouseMove(vp, at((from.x() + to.x()) / 2, (from.y() + to.y()) / 2));
+        QTest::mouseMove(vp, at(to.x(), to.y()));
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, at(to.x(), to.y()));
+    }
+};
+
+} // namespace
+
+TEST(DrawingBoard, ToolsDrawSelectAndRestyleThroughTheWindow) {
+    BoardRig rig;
+    EXPECT_EQ(rig.board.windowTitle(), "Korvelant 編輯器 - 繪畫");
+    EXPECT_EQ(rig.board.visiblePage(), 0);
+    rig.board.ToolButtons[size_t(Tool::OutlineRect)]->click();
+    EXPECT_EQ(rig.board.visiblePage(), 4);
+    rig.drag({20, 20}, {80, 60});
+    ASSERT_EQ(rig.board.editor().objects.size(), 1u);
+    EXPECT_EQ(rig.board.editor().objects[0].rect(), QRect(QPoint(20, 20), QPoint(80, 60)));
+    EXPECT_TRUE(rig.board.ToolButtons[size_t(Tool::Select)]->isChecked());
+    EXPECT_EQ(rig.board.editor().selected, 0);
+    EXPECT_EQ(rig.board.visiblePage(), 4) << "the page of the selected object";
+
+    // A page control restyles the selected object.
+    qobject_cast<QSpinBox*>(rig.board.control("RectWeight"))->setValue(7);
+    EXPECT_EQ(rig.board.editor().objects[0].penWidth, 7);
+
+    // The pen stays for the next stroke.
+    rig.board.ToolButtons[size_t(Tool::Pen)]->click();
+    rig.drag({100, 100}, {150, 110});
+    rig.drag({100, 120}, {150, 130});
+    EXPECT_EQ(rig.board.editor().objects.size(), 3u);
+    EXPECT_TRUE(rig.board.ToolButtons[size_t(Tool::Pen)]->isChecked());
+
+    // Keys in the view: an arrow moves the selection, Del deletes it.
+    rig.board.ChooseTool(Tool::Select);
+    rig.board.view()->setFocus();
+    QTest::mouseClick(rig.board.view()->viewport(), Qt::LeftButton, {}, rig.at(50, 20));
+    ASSERT_EQ(rig.board.editor().selected, 0);
+    QTest::keyClick(rig.board.view(), Qt::Key_Right);
+    EXPECT_EQ(rig.board.editor().objects[0].left, 21);
+    QTest::keyClick(rig.board.view(), Qt::Key_Delete);
+    EXPECT_EQ(rig.board.editor().objects.size(), 2u);
+}
+
+TEST(DrawingBoard, ShadowBoxAndShadowDialogSetTheNewObjectsShadow) {
+    BoardRig rig;
+    rig.board.ChooseTool(Tool::OutlineEllipse);
+    auto* shadow = qobject_cast<QCheckBox*>(rig.board.control("EllipseShadow"));
+    shadow->setChecked(!shadow->isChecked());
+    shadow->setChecked(true);
+    EXPECT_EQ(rig.board.editor().templ.shadow, (SoftShadow{true, 4.0, 3, 3, 100}))
+        << "offset 3, 3 and radius 4 until the page's values are set again";
+    AnswerModals({[](QWidget* w) {
+        auto* d = qobject_cast<TShadowSettings*>(w);
+        d->HDValue->setValue(-6);
+        d->BValue->setValue(9);
+        d->IntensityEdit->setText("40");
+        Q_EMIT d->IntensityEdit->textEdited("40");
+        d->BntOK->click();
+    }});
+    rig.board.ShadowSettingsClick(6);
+    EXPECT_EQ(rig.board.editor().templ.shadow, (SoftShadow{true, 9.0, -6, 2, 40}));
+    rig.board.reject();
+    EXPECT_EQ(rig.settings.EllipseShadowValue, "-6,2,9,40") << "kept when the board closes";
+}
+
+TEST(DrawingBoard, TextIsTypedInPlaceAndEscOnlyEndsTheEditing) {
+    BoardRig rig;
+    rig.board.ChooseTool(Tool::Text);
+    rig.drag({10, 10}, {10, 10});
+    ASSERT_EQ(rig.board.editor().objects.size(), 1u);
+    EXPECT_EQ(rig.board.editor().objects[0].rect().size(), QSize(200, 80));
+    ASSERT_TRUE(rig.board.editingText()) << "a new text box is edited at once";
+    QTest::keyClicks(rig.board.TextEditor, "Hello");
+    QTest::keyClick(rig.board.TextEditor, Qt::Key_Escape);
+    EXPECT_FALSE(rig.board.editingText());
+    EXPECT_TRUE(rig.board.isVisible()) << "Esc while editing does not close the board";
+    EXPECT_EQ(rig.board.editor().objects[0].text, "Hello");
+
+    bool asked = false;
+    AnswerModals({[&](QWidget* w) {
+        asked = true;
+        qobject_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+    }});
+    QTest::keyClick(&rig.board, Qt::Key_Escape);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(rig.board.isVisible()) << "No keeps the board";
+
+    rig.board.BntOKClick();
+    ASSERT_TRUE(rig.board.changed());
+    int dark = 0;
+    for (int y = 10; y < 90; ++y)
+        for (int x = 10; x < 150; ++x)
+            dark += qGray(rig.board.result().pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20) << "the text is drawn into the picture";
+}
+
+TEST(DrawingBoard, PicturesFromFilesAndBadFiles) {
+    QTemporaryDir dir;
+    QImage thin(1, 200, QImage::Format_RGB32);
+    thin.fill(Qt::blue);
+    ASSERT_TRUE(thin.save(dir.filePath("thin.png")));
+    QFile bad(dir.filePath("bad.png"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("\x89PNG\r\n\x1a\nnot really");
+    bad.close();
+
+    BoardRig rig(White(300, 300));
+    QString message;
+    AnswerModals({[&](QWidget* w) {
+        message = qobject_cast<QMessageBox*>(w)->text();
+        w->close();
+    }});
+    EXPECT_FALSE(rig.board.LoadPicture(dir.filePath("bad.png")));
+    EXPECT_EQ(message, "無法識別的格式!");
+    ASSERT_TRUE(rig.board.LoadPicture(dir.filePath("thin.png")));
+    rig.drag({5, 5}, {5, 5});
+    ASSERT_EQ(rig.board.editor().objects.size(), 1u);
+    EXPECT_EQ(rig.board.editor().objects[0].rect().size(), QSize(50, 200));
+}
+
+TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
+    QTemporaryDir dir;
+    platform::sim::SimDesktop desktop;
+    auto platform = desktop.createPlatform("board-editor");
+    TProgramSettings settings;
+    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080), [] {}};
+    context.folders = {dir.path() + "/", dir.path() + "/"};
+    {
+        TMainWin editor(context);
+        editor.LoadCapture(White(), 96);
+        TimgFrame* frame = editor.ImageFrame();
+        // OK without objects leaves the picture and its undo alone.
+        AnswerModals({[](QWidget* w) { qobject_cast<TTextBoard*>(w)->BntOK->click(); }});
+        frame->action("Draw")->trigger();
+        EXPECT_FALSE(frame->ImageEn()->undo().CanUndo());
+
+        AnswerModals({[](QWidget* w) {
+            auto* board = qobject_cast<TTextBoard*>(w);
+            board->ChooseTool(Tool::FilledRect);
+            BoardEditor& e = board->editor();
+            e.press({10, 10}, 1);
+            e.release({50, 40});
+            qobject_cast<QCheckBox*>(board->control("Rect2Shadow"))->setChecked(false);
+            board->ChkAntialias->setChecked(false);
+            board->BntOK->click();
+        }});
+        frame->action("Draw")->trigger();
+        EXPECT_EQ(frame->ImageEn()->image().pixel(30, 25), qRgb(255, 255, 255))
+            << "the default fill is white";
+        EXPECT_EQ(frame->ImageEn()->image().pixel(10, 25), qRgb(255, 0, 0)) << "red border";
+        EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
+        EXPECT_FALSE(frame->BoardSettings().AntiAlias);
+    }
+    EXPECT_TRUE(QFile::exists(dir.filePath("TBSettings.db"))) << "written when the editor went";
+    TMainWin next(context);
+    EXPECT_FALSE(next.ImageFrame()->BoardSettings().AntiAlias) << "the next editor reads it";
+    EXPECT_FALSE(next.ImageFrame()->BoardSettings().Rect2Shadow);
+}
