@@ -2,10 +2,12 @@
 #include "editor/board/forms/board_view.h"
 #include "editor/board/forms/shadow_settings.h"
 #include "editor/board/forms/text_board.h"
+#include "editor/board/forms/text_options_win.h"
 #include "editor/main_win.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -201,4 +203,33 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
     TMainWin next(context);
     EXPECT_FALSE(next.ImageFrame()->BoardSettings().AntiAlias) << "the next editor reads it";
     EXPECT_FALSE(next.ImageFrame()->BoardSettings().Rect2Shadow);
+}
+
+TEST(DrawingBoard, TheTextStyleWindowStylesTheTextBeingEdited) {
+    BoardRig rig;
+    rig.board.ChooseTool(Tool::Text);
+    rig.drag({10, 10}, {10, 10});
+    ASSERT_TRUE(rig.board.editingText());
+    TTextOptionsWin* style = rig.board.TextOptions;
+    EXPECT_TRUE(style->isVisible());
+    EXPECT_TRUE(style->BoldButton->isChecked()) << "the default text is bold";
+    EXPECT_EQ(style->FontSize->currentText(), "14");
+    style->BoldButton->click();
+    style->CenterAlign->click();
+    style->FontSize->setEditText("30");
+    Q_EMIT style->FontSize->lineEdit()->editingFinished();
+    const BoardObject& text = rig.board.editor().objects[0];
+    EXPECT_FALSE(text.font.bold());
+    EXPECT_EQ(text.font.pointSize(), 30);
+    EXPECT_EQ(text.alignment, TextAlignment::Centre);
+    style->FontSize->setEditText("abc");
+    Q_EMIT style->FontSize->lineEdit()->editingFinished();
+    EXPECT_EQ(style->FontSize->currentText(), "") << "not a size: cleared";
+    EXPECT_EQ(text.font.pointSize(), 30);
+    rig.board.EndTextEditing();
+    EXPECT_FALSE(style->isVisible());
+    rig.board.reject();
+    EXPECT_EQ(rig.settings.TextSize, 30);
+    EXPECT_EQ(rig.settings.TextAlign, 1);
+    EXPECT_FALSE(rig.settings.TextBold);
 }

@@ -8,6 +8,7 @@
 #include "imaging/codecs/codec.h"
 #include "imaging/image_io.h"
 #include "shadow_settings.h"
+#include "text_options_win.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -121,6 +123,16 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     TextEditor = new QPlainTextEdit(ImageEnV->viewport());
     TextEditor->hide();
     TextEditor->installEventFilter(this);
+    TextOptions = new TTextOptionsWin(this);
+    TextOptions->applied = [this](const TextStyle& style, StyleChange) { ApplyTextStyle(style); };
+    TextOptions->escape = [this] { EndTextEditing(); };
+    TextOptions->focusBack = [this] {
+        if (editing_ >= 0)
+            TextEditor->setFocus();
+    };
+    if (const QScreen* screen = parent ? parent->screen() : this->screen())
+        TextOptions->move(screen->geometry().right() - TextOptions->width() - 22,
+                          screen->geometry().top() + 32);
 
     ObjectMenu = new QMenu(this);
     QAction* front = ObjectMenu->addAction(tr("前置"));
@@ -167,7 +179,9 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     setWindowState(Qt::WindowMaximized);
 }
 
-TTextBoard::~TTextBoard() = default;
+TTextBoard::~TTextBoard() {
+    TextOptions->hide();
+}
 
 QWidget* TTextBoard::control(const char* name) const {
     const auto it = controlsByName_.find(QByteArray(name));
@@ -503,6 +517,8 @@ void TTextBoard::StartTextEditing(int index) {
     TextEditor->setPlainText(o.text);
     TextEditor->setGeometry(ImageEnV->toView(o.rect()));
     TextEditor->show();
+    TextOptions->ReadStyle({o.font, o.fontColour, o.alignment});
+    TextOptions->show();
     TextEditor->setFocus();
     TextEditor->moveCursor(QTextCursor::End);
 }
@@ -517,7 +533,39 @@ void TTextBoard::EndTextEditing() {
         ImageEnV->updateObject(editor_.objects[size_t(index)]);
     }
     TextEditor->hide();
+    TextOptions->hide();
     ImageEnV->setFocus();
+}
+
+void TTextBoard::ApplyTextStyle(const TextStyle& style) {
+    // The style goes to the box being edited and becomes the style of the next text box.
+    controls_.TextFontName = style.font.family();
+    controls_.TextSize = style.font.pointSize();
+    controls_.TextBold = style.font.bold();
+    controls_.TextItalic = style.font.italic();
+    controls_.TextUnderline = style.font.underline();
+    controls_.TextColor = ColourOf(style.colour);
+    controls_.TextAlign = int(style.alignment == TextAlignment::Left     ? 0
+                              : style.alignment == TextAlignment::Centre ? 1
+                              : style.alignment == TextAlignment::Right  ? 2
+                                                                         : 3);
+    if (editing_ >= 0) {
+        BoardObject& o = editor_.objects[size_t(editing_)];
+        ImageEnV->updateObject(o);
+        o.font = style.font;
+        o.fontColour = style.colour;
+        o.alignment = style.alignment;
+        ImageEnV->updateObject(o);
+        QFont font = o.font;
+        font.setPixelSize(
+            std::max(1, int(std::lround(o.font.pointSizeF() * 96.0 / 72.0 * ImageEnV->zoom()))));
+        TextEditor->setFont(font);
+        QPalette palette = TextEditor->palette();
+        palette.setColor(QPalette::Text, o.fontColour);
+        TextEditor->setPalette(palette);
+    }
+    if (editor_.tool == Tool::Text)
+        editor_.templ = TemplateFor(Tool::Text, controls_, records_);
 }
 
 // =================================================================== keys, OK, closing

@@ -24,6 +24,8 @@ class QToolButton;
 namespace kvc::board {
 
 class BoardView;
+class TTextOptionsWin;
+struct TextStyle;
 
 class TTextBoard : public QDialog {
     Q_OBJECT
@@ -60,6 +62,7 @@ public:
     QPushButton *BntOK = nullptr, *BntCancel = nullptr;
     QMenu* ObjectMenu = nullptr;
     QPlainTextEdit* TextEditor = nullptr;
+    TTextOptionsWin* TextOptions = nullptr;
     // Page controls by the settings property they show, for the tests.
     QWidget* control(const char* name) const;
 
@@ -78,6 +81,7 @@ private:
     void ObjectCreated();
     void RefreshSelection();
     void PictureTool();
+    void ApplyTextStyle(const TextStyle& style);
 
     TTextBoardSettings& stored_;
     TTextBoardSettings controls_;
