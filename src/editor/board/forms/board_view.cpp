@@ -190,6 +190,8 @@ void BoardView::mousePressEvent(QMouseEvent* e) {
 }
 
 void BoardView::mouseMoveEvent(QMouseEvent* e) {
+    if (!hasFocus() && mayTakeFocus && mayTakeFocus())
+        setFocus();
     if (panning_) {
         const QPoint by = e->globalPosition().toPoint() - panOrigin_;
         horizontalScrollBar()->setValue(scrollAtPan_.x() - by.x());

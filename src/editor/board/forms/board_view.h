@@ -38,6 +38,7 @@ public:
     std::function<void(int index)> doubleClicked;
     std::function<void(const QPoint& global)> contextMenu;
     std::function<void()> pressedOnView; // before the board acts on a press
+    std::function<bool()> mayTakeFocus;  // the pointer over the view may take the keyboard
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -10,6 +10,7 @@
 #include "shadow_settings.h"
 #include "text_options_win.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -30,6 +31,8 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace kvc::board {
 namespace {
@@ -57,6 +60,7 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
                              QT_TR_NOOP("矩形 (僅邊框)"), QT_TR_NOOP("矩形"),
                              QT_TR_NOOP("橢圓 (僅邊框)"), QT_TR_NOOP("橢圓"),
                              QT_TR_NOOP("高亮"),          QT_TR_NOOP("水印圖像")};
+    const char* keys[10] = {"S", "T", "P", "L", "R", "Shift+R", "E", "Shift+E", "H", "W"};
     const char* glyphs[10] = {"↖", "T", "✎", "╱", "▭", "■", "◯", "●", "▒", "▣"};
     // The column follows the Part's order: select, text, line, pen, then the shapes.
     const Tool order[10] = {
@@ -66,7 +70,8 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     for (Tool t : order) {
         auto* b = new QToolButton(this);
         b->setCheckable(true);
-        b->setToolTip(tr(hints[int(t)]));
+        b->setToolTip(tr(hints[int(t)]) + QStringLiteral(" (") + QString::fromLatin1(keys[int(t)]) +
+                      QLatin1Char(')'));
         b->setText(QString::fromUtf8(glyphs[int(t)]));
         b->setFixedSize(28, 28);
         tools_->addButton(b, int(t));
@@ -110,7 +115,7 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     ChkAntialias = new QCheckBox(tr("反鋸齒"), this);
     BntOK = new QPushButton(tr("確定"), this);
     BntCancel = new QPushButton(tr("取消"), this);
-    BntOK->setAutoDefault(false);
+    BntOK->setDefault(true); // Enter confirms, except in a text being edited
     BntCancel->setAutoDefault(false);
     buttons->addWidget(ChkAntialias);
     buttons->addWidget(BntOK);
@@ -161,6 +166,10 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
             StartTextEditing(index);
     };
     ImageEnV->pressedOnView = [this] { EndTextEditing(); };
+    ImageEnV->mayTakeFocus = [this] {
+        const QWidget* focus = QApplication::focusWidget();
+        return editing_ < 0 && !qobject_cast<const QSpinBox*>(focus);
+    };
 
     connect(BntDelete, &QToolButton::clicked, this, &TTextBoard::DeleteSelected);
     connect(BntOriginalSize, &QToolButton::clicked, this, [this] { ImageEnV->setZoom(100); });
@@ -588,6 +597,43 @@ bool TTextBoard::eventFilter(QObject* watched, QEvent* event) {
             edit();
             ImageEnV->updateObject(*s);
         };
+        // Letters choose the tools, so the board works from the keyboard as well.
+        if (plain || mods == Qt::ShiftModifier) {
+            const bool shift = mods == Qt::ShiftModifier;
+            std::optional<Tool> tool;
+            switch (key->key()) {
+            case Qt::Key_S:
+                tool = Tool::Select;
+                break;
+            case Qt::Key_T:
+                tool = Tool::Text;
+                break;
+            case Qt::Key_P:
+                tool = Tool::Pen;
+                break;
+            case Qt::Key_L:
+                tool = Tool::Line;
+                break;
+            case Qt::Key_R:
+                tool = shift ? Tool::FilledRect : Tool::OutlineRect;
+                break;
+            case Qt::Key_E:
+                tool = shift ? Tool::FilledEllipse : Tool::OutlineEllipse;
+                break;
+            case Qt::Key_H:
+                tool = Tool::Highlighter;
+                break;
+            case Qt::Key_W:
+                tool = Tool::Picture;
+                break;
+            default:
+                break;
+            }
+            if (tool) {
+                ChooseTool(*tool);
+                return true;
+            }
+        }
         switch (key->key()) {
         case Qt::Key_Delete:
             DeleteSelected();
