@@ -3,6 +3,9 @@
 #include "program_driver.h"
 #include "x_server.h"
 
+#include "editor/board/board_editor.h"
+#include "editor/board/board_render.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +67,119 @@ TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
     ASSERT_TRUE(XDoTool(server, {"key", "ctrl+c"}));
     ASSERT_TRUE(WaitFor([&] { return ClipboardImage(server).size() == QSize(20, 10); }))
         << "resized to 20 x 10";
+    run.kill();
+    run.waitForFinished();
+}
+
+namespace {
+
+// The screen as another program sees it.
+QImage ScreenShot(const XServer& server) {
+    QProcess grab;
+    grab.setProcessEnvironment(server.environment());
+    grab.start(QStringLiteral("import"), {"-window", "root", "png:-"});
+    if (!grab.waitForFinished(15000))
+        return {};
+    return QImage::fromData(grab.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The top left of the first pixel of `colour` inside `area`, or (-1, -1).
+QPoint Find(const QImage& img, const QRect& area, QRgb colour) {
+    for (int y = std::max(0, area.top()); y <= std::min(img.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(img.width() - 1, area.right()); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                return {x, y};
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST(DrawingBoardByMouse, RectangleArrowAndTextFlattenAsTheyAreDrawn) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+    QImage picture(200, 150, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int x = 0; x < 200; ++x)
+        picture.setPixel(x, 0, qRgb(255, 0, 255)), picture.setPixel(x, 149, qRgb(255, 0, 255));
+    const QString file = dir.filePath("board.png");
+    ASSERT_TRUE(picture.save(file));
+
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"open", file});
+    ASSERT_TRUE(run.waitForStarted());
+    const QString editorTitle = QString::fromUtf8("board.png - Korvelant 編輯器");
+    ASSERT_TRUE(WindowShown(server, editorTitle));
+    ASSERT_TRUE(XDoTool(server, {"search", "--name", editorTitle, "windowfocus", "--sync"}));
+    ASSERT_TRUE(XDoTool(server, {"key", "d"}));
+    const QString boardTitle = QString::fromUtf8("Korvelant 編輯器 - 繪畫");
+    ASSERT_TRUE(WindowShown(server, boardTitle));
+    // Where the picture is on the screen: its magenta top row.
+    QPoint origin(-1, -1);
+    ASSERT_TRUE(WaitFor([&] {
+        const QRect board = WindowGeometry(server, boardTitle);
+        origin = Find(ScreenShot(server), board, qRgb(255, 0, 255));
+        return origin.x() >= 0;
+    })) << "the picture is not on the screen";
+    ASSERT_TRUE(XDoTool(server, {"search", "--name", boardTitle, "windowfocus", "--sync"}));
+    auto at = [&](int x, int y) {
+        return QStringList{"mousemove", QString::number(origin.x() + x),
+                           QString::number(origin.y() + y)};
+    };
+    auto drag = [&](QPoint from, QPoint to) {
+        QStringList args = at(from.x(), from.y());
+        args << "mousedown"
+             << "1";
+        args << at((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
+        args << at(to.x(), to.y()) << "mouseup"
+             << "1";
+        return XDoTool(server, args);
+    };
+    // The pointer over the view gives it the keys; R, L and T choose the tools.
+    ASSERT_TRUE(XDoTool(server, at(100, 75)));
+    ASSERT_TRUE(XDoTool(server, {"key", "r"}));
+    ASSERT_TRUE(drag({20, 20}, {80, 60}));
+    ASSERT_TRUE(XDoTool(server, {"key", "l"}));
+    ASSERT_TRUE(drag({100, 100}, {180, 120}));
+    ASSERT_TRUE(XDoTool(server, {"key", "t"}));
+    ASSERT_TRUE(drag({10, 60}, {10, 60}));
+    ASSERT_TRUE(XDoTool(server, {"type", "Hi"}));
+    ASSERT_TRUE(XDoTool(server, {"key", "Escape", "Return"}));
+    ASSERT_TRUE(WaitFor([&] { return !WindowShown(server, boardTitle, 100); }));
+
+    // The same objects drawn by the board's own rules, as the program must have drawn them.
+    const TTextBoardSettings styles;
+    const board::ShadowRecords records = board::ShadowRecordsOf(styles);
+    board::BoardEditor expected;
+    auto draw = [&](board::Tool tool, QPointF from, QPointF to) {
+        expected.chooseTool(tool, styles, records);
+        expected.press(from, 1);
+        expected.move((from + to) / 2);
+        expected.release(to);
+    };
+    draw(board::Tool::OutlineRect, {20, 20}, {80, 60});
+    draw(board::Tool::Line, {100, 100}, {180, 120});
+    draw(board::Tool::Text, {10, 60}, {10, 60});
+    ASSERT_EQ(expected.objects.size(), 3u);
+    expected.objects.back().text = QStringLiteral("Hi");
+    const QImage want = board::FlattenObjects(picture, expected.objects, styles.AntiAlias);
+
+    ASSERT_TRUE(XDoTool(server, {"search", "--name", editorTitle, "windowfocus", "--sync"}));
+    ASSERT_TRUE(XDoTool(server, {"key", "ctrl+c"}));
+    QImage got;
+    ASSERT_TRUE(WaitFor([&] {
+        got = ClipboardImage(server);
+        return got.size() == picture.size() && got != picture.convertToFormat(got.format());
+    })) << "the editor holds the drawn picture";
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x)
+            wrong += (got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
     run.kill();
     run.waitForFinished();
 }
