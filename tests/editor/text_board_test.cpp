@@ -233,3 +233,30 @@ TEST(DrawingBoard, TheTextStyleWindowStylesTheTextBeingEdited) {
     EXPECT_EQ(rig.settings.TextAlign, 1);
     EXPECT_FALSE(rig.settings.TextBold);
 }
+
+TEST(DrawingBoard, TextBorderControlsFollowTheBackgroundAndPicturesTheirBackground) {
+    QTemporaryDir dir;
+    QImage stamp(10, 10, QImage::Format_RGB32);
+    stamp.fill(Qt::white);
+    stamp.setPixel(2, 2, qRgb(0, 0, 255));
+    ASSERT_TRUE(stamp.save(dir.filePath("stamp.png")));
+
+    BoardRig rig;
+    rig.board.ChooseTool(Tool::Text);
+    auto* background = qobject_cast<QCheckBox*>(rig.board.control("ChkTextBackground"));
+    ASSERT_TRUE(background->isChecked());
+    EXPECT_TRUE(rig.board.control("TextWeight")->isVisible());
+    background->setChecked(false);
+    EXPECT_FALSE(rig.board.control("TextWeight")->isVisible());
+    EXPECT_FALSE(rig.board.control("TextBorderColor")->isVisible());
+    EXPECT_TRUE(rig.board.control("TextSpace")->isVisible());
+
+    ASSERT_TRUE(rig.board.LoadPicture(dir.filePath("stamp.png")));
+    rig.drag({5, 5}, {5, 5});
+    ASSERT_EQ(rig.board.editor().selected, 0);
+    const BoardObject& picture = rig.board.editor().objects[0];
+    EXPECT_EQ(qAlpha(picture.bitmap.pixel(0, 0)), 0) << "the corner colour is see-through";
+    qobject_cast<QCheckBox*>(rig.board.control("WatermarkBackground"))->setChecked(true);
+    EXPECT_EQ(qAlpha(picture.bitmap.pixel(0, 0)), 255) << "read again with its background";
+    EXPECT_TRUE(picture.brushSolid);
+}

@@ -244,7 +244,9 @@ void TTextBoard::BuildPages() {
         });
     };
     auto label = [&](int page, const QString& text) {
-        rows[size_t(page)]->addWidget(new QLabel(text, Pages->widget(page)));
+        auto* l = new QLabel(text, Pages->widget(page));
+        rows[size_t(page)]->addWidget(l);
+        return l;
     };
     auto number = [&](int page, const char* name, int Settings::*field, int lo, int hi) {
         auto* s = new QSpinBox(Pages->widget(page));
@@ -304,7 +306,7 @@ void TTextBoard::BuildPages() {
     box(1, "ChkTextBackground", &Settings::TextChkBackground, tr("背景"));
     colour(1, "TextBorderColor", &Settings::TextBorderColor, tr("邊框彩色"));
     colour(1, "TextBackgroundColor", &Settings::TextBackgroundColor, tr("背景彩色"));
-    label(1, tr("邊框:"));
+    remember("TextWeightLabel", label(1, tr("邊框:")));
     number(1, "TextWeight", &Settings::TextWeight, 0, 60);
     box(1, "TextRoundCorner", &Settings::TextRoundCorner, tr("圓角"));
     label(1, tr("行距:"));
@@ -364,6 +366,37 @@ void TTextBoard::BuildPages() {
     shadow(9, "WatermarkShadow", &Settings::WatermarkShadow, "BntWatermarkShadowSettings");
     for (auto* row : rows)
         row->addStretch();
+
+    // Without a background a text box has no border either: its border controls go.
+    const auto showBorderControls = [this] {
+        for (const char* name :
+             {"TextBorderColor", "TextBackgroundColor", "TextWeightLabel", "TextWeight",
+              "TextRoundCorner", "TextShadow", "BntTextShadowSettings"})
+            control(name)->setVisible(controls_.TextChkBackground);
+    };
+    loaders_.push_back(showBorderControls);
+    connect(qobject_cast<QCheckBox*>(control("ChkTextBackground")), &QCheckBox::toggled, this,
+            showBorderControls);
+    // A selected picture is read again from its file, with or without its background.
+    connect(qobject_cast<QCheckBox*>(control("WatermarkBackground")), &QCheckBox::toggled, this,
+            [this](bool background) {
+                BoardObject* s = editor_.selection();
+                if (loading_ || !s || s->kind != ObjectKind::Bitmap)
+                    return;
+                QFile file(s->name);
+                if (!file.open(QIODevice::ReadOnly))
+                    return; // the file is gone: nothing changes
+                QImage picture = imaging::ReadImage(file.readAll(), QFileInfo(s->name).suffix());
+                if (picture.isNull())
+                    return;
+                picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                            : QImage::Format_RGB32);
+                if (!background && !picture.hasAlphaChannel())
+                    MakeCornerColorTransparent(picture);
+                s->bitmap = picture;
+                s->brushSolid = background;
+                ImageEnV->updateObject(*s);
+            });
 
     loaders_.push_back([this] { ChkAntialias->setChecked(controls_.AntiAlias); });
 }
