@@ -1,4 +1,7 @@
 #include "ui_helpers.h"
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QDialog>
@@ -159,6 +162,20 @@ int ExecModalDialog(QDialog& dialog, QWidget* overlay) {
     if (QWindow* window = dialog.windowHandle())
         window->setKeyboardGrabEnabled(false);
     return result;
+}
+
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    ok = new QPushButton(QCoreApplication::translate("kvc::texts", "確定"), dialog);
+    cancel = new QPushButton(QCoreApplication::translate("kvc::texts", "取消"), dialog);
+    ok->setObjectName(QStringLiteral("BntOK"));
+    cancel->setObjectName(QStringLiteral("BntCancel"));
+    ok->setDefault(true);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
 }
 
 } // namespace kvc

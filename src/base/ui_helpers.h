@@ -9,6 +9,8 @@
 #include <QStringList>
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 namespace kvc {
@@ -39,6 +41,9 @@ bool CreateShellLink(platform::Platform& platform, const QString& target, const 
 // holds the screen above every managed window, the dialog is stacked above the overlay and
 // takes the keyboard; the overlay must have given up its own grabs first.
 int ExecModalDialog(QDialog& dialog, QWidget* overlay = nullptr);
+// A right-aligned row with a dialog's "確定" (the default button) and "取消" buttons; Cancel
+// rejects the dialog, what OK does is the caller's.
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 // The window's restored (normal) rectangle; empty without a window.
 QRect GetNormalWindowRect(const QWidget* window);
 

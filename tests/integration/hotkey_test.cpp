@@ -90,6 +90,16 @@ QStringList VisibleWindows(const xtest::XServer& server, const QString& title) {
     return QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
 }
 
+// Activates a window through the window manager, which may refuse while it is still taking
+// the window in; asked again until it has.
+bool Activate(const xtest::XServer& server, const QString& id) {
+    return xtest::WaitFor(
+        [&] {
+            return xtest::XDoTool(server, {"windowactivate", "--sync", id});
+        },
+        5000);
+}
+
 int Mismatches(const QImage& img, const QRect& window) {
     int wrong = 0;
     for (int y = 0; y < window.height(); ++y)
@@ -139,8 +149,8 @@ TEST(Hotkeys, AHotkeyCapturesAndACombinationHeldElsewhereIsReportedAndLeftToItsH
     ASSERT_TRUE(xtest::WaitFor([&] {
         return !(report = VisibleWindows(desktop.server, "Korvelant Capture")).isEmpty();
     })) << "no conflict report";
-    ASSERT_TRUE(xtest::XDoTool(desktop.server,
-                               {"windowactivate", "--sync", report.first(), "key", "Return"}));
+    ASSERT_TRUE(Activate(desktop.server, report.first()));
+    ASSERT_TRUE(xtest::XDoTool(desktop.server, {"key", "Return"}));
     ASSERT_TRUE(xtest::WaitFor(
         [&] { return VisibleWindows(desktop.server, "Korvelant Capture").isEmpty(); }));
 
@@ -180,7 +190,7 @@ TEST(Hotkeys, TheHotkeyDialogReceivesPrintScreenThatAnotherClientHolds) {
     QStringList dialog;
     ASSERT_TRUE(xtest::WaitFor(
         [&] { return !(dialog = VisibleWindows(desktop.server, "快捷鍵")).isEmpty(); }));
-    ASSERT_TRUE(xtest::XDoTool(desktop.server, {"windowactivate", "--sync", dialog.first()}));
+    ASSERT_TRUE(Activate(desktop.server, dialog.first()));
     // The dialog takes the keyboard once it is up; keys pressed before would go elsewhere.
     ASSERT_TRUE(xtest::WaitFor([&] { return holder.keyboardGrabbedElsewhere(); }));
     ASSERT_TRUE(xtest::XDoTool(desktop.server, {"key", "alt+Print", "key", "Escape"}));
@@ -201,14 +211,14 @@ TEST(SettingsWindow, F12OpensItAndAConfirmedChangeIsInTheSettingsFile) {
     QStringList panel;
     ASSERT_TRUE(xtest::WaitFor(
         [&] { return !(panel = VisibleWindows(desktop.server, "Korvelant Capture")).isEmpty(); }));
-    ASSERT_TRUE(
-        xtest::XDoTool(desktop.server, {"windowactivate", "--sync", panel.first(), "key", "F12"}));
+    ASSERT_TRUE(Activate(desktop.server, panel.first()));
+    ASSERT_TRUE(xtest::XDoTool(desktop.server, {"key", "F12"}));
     QStringList settings;
     ASSERT_TRUE(xtest::WaitFor(
         [&] { return !(settings = VisibleWindows(desktop.server, "設定")).isEmpty(); }));
     // The focus starts on the first box; the second is the quiet start. Enter confirms.
-    ASSERT_TRUE(xtest::XDoTool(desktop.server, {"windowactivate", "--sync", settings.first(), "key",
-                                                "Tab", "space", "Return"}));
+    ASSERT_TRUE(Activate(desktop.server, settings.first()));
+    ASSERT_TRUE(xtest::XDoTool(desktop.server, {"key", "Tab", "space", "Return"}));
     ASSERT_TRUE(xtest::WaitFor([&] { return VisibleWindows(desktop.server, "設定").isEmpty(); }));
     const QString folder = desktop.server.configHome() + "/Korvelant/KVC/";
     TProgramSettings stored(96);

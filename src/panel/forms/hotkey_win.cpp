@@ -39,21 +39,16 @@ THotkeyWin::THotkeyWin(Hotkey hotkey, platform::KeyboardGrab* grab, QWidget* par
     KeyEdit->installEventFilter(this);
     layout->addWidget(KeyEdit);
     layout->addWidget(new QLabel(tr("(按 Del 鍵清除)"), this));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BntOK = new QPushButton(tr("確定"), this);
-    BntCancel = new QPushButton(tr("取消"), this);
+    QHBoxLayout* buttons = OkCancelRow(this, BntOK, BntCancel);
     // Enter and Space belong to the field, so no button takes them as the default.
+    BntOK->setDefault(false);
     BntOK->setAutoDefault(false);
     BntCancel->setAutoDefault(false);
-    buttons->addWidget(BntOK);
-    buttons->addWidget(BntCancel);
     layout->addLayout(buttons);
     connect(BntOK, &QPushButton::clicked, this, [this] {
         accepted_ = true;
         accept();
     });
-    connect(BntCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(287, 135);
     KeyEdit->setText(HotkeyText(hotkey_.mask, hotkey_.key));
 }

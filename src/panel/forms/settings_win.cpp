@@ -71,15 +71,8 @@ void TSettingsWin::BuildUi() {
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BntOK = new QPushButton(tr("確定"), this);
-    BntCancel = new QPushButton(tr("取消"), this);
-    BntOK->setDefault(true);
-    buttons->addWidget(BntOK);
-    buttons->addWidget(BntCancel);
+    QHBoxLayout* buttons = OkCancelRow(this, BntOK, BntCancel);
     connect(BntOK, &QPushButton::clicked, this, &TSettingsWin::BntOKClick);
-    connect(BntCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);

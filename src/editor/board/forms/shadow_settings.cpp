@@ -1,5 +1,7 @@
 #include "shadow_settings.h"
 
+#include "base/ui_helpers.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -44,19 +46,11 @@ TShadowSettings::TShadowSettings(const ShadowParams& preset, QWidget* parent) : 
         if (ok && v != IntensitySlider->value())
             IntensitySlider->setValue(v);
     });
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    BntOK = new QPushButton(tr("確定"), this);
-    BntCancel = new QPushButton(tr("取消"), this);
-    BntOK->setDefault(true);
-    buttons->addWidget(BntOK);
-    buttons->addWidget(BntCancel);
-    grid->addLayout(buttons, 4, 0, 1, 3);
+    grid->addLayout(OkCancelRow(this, BntOK, BntCancel), 4, 0, 1, 3);
     connect(BntOK, &QPushButton::clicked, this, [this] {
         confirmed_ = true;
         accept();
     });
-    connect(BntCancel, &QPushButton::clicked, this, &QDialog::reject);
     resize(254, 200);
 }
 
