@@ -209,8 +209,11 @@ void TimgFrame::buildCommands() {
     addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { ApplyBackgroundTransparency(); });
     addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), [this] { DrawClick(); });
-    addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), nullptr);
-    addCommand("BntText", tr("題注"), {}, nullptr);
+    std::function<void()> caption;
+    if (context_.stampCaption)
+        caption = [this] { CaptionClick(); };
+    addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), caption);
+    addCommand("BntText", tr("題注"), {}, caption);
     addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), nullptr);
     addCommand("Gray", tr("灰階級"), {}, [this] { ChangeSelectedPixels(imaging::GreyScale); });
     addCommand("Sepia", tr("深褐色"), {}, [this] {
@@ -627,6 +630,20 @@ void TimgFrame::DrawClick() {
     LoadCustomCursors();
     if (board.changed())
         ChangeImage(board.result(), true);
+}
+
+void TimgFrame::CaptionClick() {
+    if (view_->isEmptyImage())
+        return;
+    auto* editor = qobject_cast<TMainWin*>(window());
+    if (editor)
+        editor->ModalDialogActive = true;
+    QImage picture = view_->image();
+    const bool stamped = context_.stampCaption(picture);
+    if (editor)
+        editor->ModalDialogActive = false;
+    if (stamped)
+        ChangeImage(picture);
 }
 
 void TimgFrame::ChangeImage(const QImage& picture, bool keepSelection) {

@@ -34,6 +34,8 @@ struct EditorContext {
     const CaptureShapeState* shape = nullptr; // the shape of the capture shown, if any
     std::function<void()> openSettings = {};  // the program's settings window; may be empty
     SettingsFolders folders = {};             // where the drawing board keeps its tool styles
+    // Asks for a caption and stamps it on the picture; false when cancelled. May be empty.
+    std::function<bool(QImage&)> stampCaption = {};
 };
 
 inline QString ModifiedQuestion() {
@@ -87,6 +89,8 @@ public:
     // Opens the drawing board on a copy of the picture; its result, if any, replaces the
     // picture as one undo step.
     void DrawClick();
+    // Asks for a caption and stamps it on the picture as one undo step.
+    void CaptionClick();
     // The drawing board's tool styles: read from their file when the board first opens, written
     // back when the frame goes.
     TTextBoardSettings& BoardSettings();

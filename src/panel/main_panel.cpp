@@ -196,7 +196,9 @@ void TMainPanel::BuildMenus() {
     }
     output->addSeparator();
     output->addAction(tr("邊緣 / 水印"))->setEnabled(false);
-    output->addAction(tr("題注"))->setEnabled(false);
+    CaptionMenu = output->addAction(tr("題注"));
+    CaptionMenu->setCheckable(true);
+    connect(CaptionMenu, &QAction::triggered, this, [this] { CaptionMenuClick(); });
     IncludeMouseMenu = output->addAction(tr("內含滑鼠"));
     IncludeMouseMenu->setCheckable(true);
     connect(IncludeMouseMenu, &QAction::triggered, this,
@@ -267,7 +269,10 @@ void TMainPanel::BuildTray() {
     }
     TrayMenu->addSeparator();
     TrayMenu->addAction(tr("邊緣 / 水印"))->setEnabled(false);
-    TrayMenu->addAction(tr("題注"))->setEnabled(false);
+    CaptionPopup = TrayMenu->addAction(tr("題注"));
+    CaptionPopup->setCheckable(true);
+    connect(CaptionPopup, &QAction::triggered, this,
+            [this] { TrayCommand([this] { CaptionMenuClick(); }); });
     IncludeMousePopup = TrayMenu->addAction(tr("內含滑鼠"));
     IncludeMousePopup->setCheckable(true);
     connect(IncludeMousePopup, &QAction::triggered, IncludeMouseMenu, &QAction::trigger);
@@ -472,6 +477,8 @@ void TMainPanel::BntMinimizeClick() {
 void TMainPanel::RefreshMenuStates() {
     IncludeMouseMenu->setChecked(settings_.DisplayMouseCursor);
     IncludeMousePopup->setChecked(settings_.DisplayMouseCursor);
+    CaptionMenu->setChecked(settings_.UseCaption);
+    CaptionPopup->setChecked(settings_.UseCaption);
     MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
     MinimizeMenu->setVisible(!Busy);
     for (int i = 0; i < 6; ++i)

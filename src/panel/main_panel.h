@@ -96,6 +96,10 @@ public:
     void AskCaptionText(bool ownTaskbarButton, bool force, QWidget* overlay = nullptr);
     void ApplyEffects(QImage& bitmap, bool force);
     void ApplyCaption(QImage& bitmap, bool force);
+    // Asks for a caption and stamps it on the picture; false when the user cancelled.
+    bool StampCaption(QImage& picture);
+    // The caption settings dialog of the panel's menus.
+    void CaptionMenuClick();
 
     // ---- hotkeys
     // Registers all eight hotkeys from the settings; with `reportConflicts` the ones another
@@ -234,6 +238,8 @@ private:
     QAction* ScreenMagnifier1 = nullptr;
     QAction* PickScreenColor1 = nullptr;
     QAction* Settings1 = nullptr;
+    QAction* CaptionMenu = nullptr;
+    QAction* CaptionPopup = nullptr;
     QAction* SettingsMenu = nullptr;
     QMenu* OutputDestination1 = nullptr;
     std::unique_ptr<QSystemTrayIcon> CoolTrayIcon1;

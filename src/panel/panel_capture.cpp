@@ -1,5 +1,8 @@
 // The capture panel's pipeline: from a capture command to the picture delivered.
 #include "main_panel.h"
+
+#include "effects/caption.h"
+#include "effects/forms/comment_settings.h"
 #include "panel_rules.h"
 #include "sound.h"
 
@@ -194,8 +197,11 @@ void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* over
         CenterOnEditorMonitor(&box, platform_);
     else
         box.move(CentreOn(PanelMonitor(), box.frameGeometry().size()));
-    // The caption settings dialog opens from here once it exists.
-    box.BntOptions->setEnabled(false);
+    connect(&box, &TMyMultilineInput::optionsRequested, &box, [this, &box] {
+        TCommentSettings options(settings_, platform_.shell->computerName(),
+                                 platform_.shell->userName(), true, &box);
+        options.exec();
+    });
     if (ExecModalDialog(box, overlay) != QDialog::Accepted)
         return;
     shape_.CaptionText = box.text();
@@ -213,10 +219,37 @@ void TMainPanel::ApplyEffects(QImage& bitmap, bool force) {
 }
 
 void TMainPanel::ApplyCaption(QImage& bitmap, bool force) {
-    Q_UNUSED(bitmap);
     if (!(settings_.UseCaption || force) || shape_.CaptionText.isEmpty())
         return;
-    // The caption renderer is not built yet.
+    // "~": the box was confirmed empty; the band may still carry the information line.
+    if (shape_.CaptionText == QLatin1String("~"))
+        shape_.CaptionText.clear();
+    try {
+        const QString info =
+            CaptionInfoLine(settings_.CaptionComputerName, settings_.CaptionUsername,
+                            settings_.CaptionDateTime, platform_.shell->computerName(),
+                            platform_.shell->userName(), QDateTime::currentDateTime());
+        bitmap = RenderCaptionBand(bitmap.convertToFormat(QImage::Format_RGB32), info,
+                                   shape_.CaptionText, CaptionStyleOf(settings_));
+    } catch (...) {
+    }
+}
+
+bool TMainPanel::StampCaption(QImage& picture) {
+    AskCaptionText(false, true);
+    if (shape_.CaptionText.isEmpty())
+        return false; // cancelled
+    ApplyCaption(picture, true);
+    return true;
+}
+
+void TMainPanel::CaptionMenuClick() {
+    const bool wasBusy = Busy;
+    Busy = true;
+    TCommentSettings dialog(settings_, platform_.shell->computerName(), platform_.shell->userName(),
+                            false, wasBusy ? nullptr : this);
+    ExecModalDialog(dialog);
+    Busy = wasBusy;
 }
 
 void TMainPanel::HidePanelForCapture() {

@@ -530,3 +530,27 @@ TEST(EditorCommands, SettingsOpensTheProgramsSettingsWindowWhileMarkedModal) {
     EXPECT_FALSE(editor.ModalDialogActive);
     EXPECT_EQ(editor.ImageFrame()->action("Settings")->shortcut(), QKeySequence(Qt::Key_F12));
 }
+
+TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
+    EditorFixture f;
+    int asked = 0;
+    bool confirm = false;
+    f.context.stampCaption = [&](QImage& picture) {
+        ++asked;
+        if (confirm)
+            picture = picture.copy(0, -10, picture.width(), picture.height() + 10);
+        return confirm;
+    };
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    Trigger(frame, "Caption");
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 20)) << "cancelled: nothing changes";
+    EXPECT_FALSE(frame->ImageEn()->undo().CanUndo());
+    confirm = true;
+    Trigger(frame, "BntText");
+    EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 30));
+    EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
+    EXPECT_EQ(frame->action("Caption")->shortcut(), QKeySequence(Qt::Key_N));
+}

@@ -169,8 +169,18 @@ TEST(OverlayInput, TheCaptionQuestionOverAnOverlayIsAboveItAndGetsTheInput) {
         ASSERT_TRUE(run.waitForFinished(10000)) << c.what << ": the box got no input";
         ASSERT_EQ(run.exitCode(), 0) << c.what << run.readAllStandardError().toStdString();
         const QImage img(out);
-        ASSERT_EQ(img.size(), QSize(201, 151)) << c.what;
-        EXPECT_EQ(PatternMismatches(img, QPoint(100, 100)), 0) << c.what;
+        if (n == 1) { // cancelled: no caption
+            ASSERT_EQ(img.size(), QSize(201, 151)) << c.what;
+            EXPECT_EQ(PatternMismatches(img, QPoint(100, 100)), 0) << c.what;
+            continue;
+        }
+        // The band with the date and "abc" above the picture, which keeps every pixel, centred
+        // in a canvas at least as wide.
+        ASSERT_GT(img.height(), 151) << c.what;
+        ASSERT_GE(img.width(), 201) << c.what;
+        const QImage picture = img.copy((img.width() - 201) / 2, img.height() - 151, 201, 151);
+        EXPECT_EQ(PatternMismatches(picture, QPoint(100, 100)), 0) << c.what;
+        EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u) << "the band's red frame";
     }
 }
 
