@@ -2,6 +2,7 @@
 #include "main_panel.h"
 
 #include "effects/caption.h"
+#include "effects/edge_effects.h"
 #include "effects/forms/comment_settings.h"
 #include "panel_rules.h"
 #include "sound.h"
@@ -210,12 +211,22 @@ void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* over
 }
 
 void TMainPanel::ApplyEffects(QImage& bitmap, bool force) {
-    Q_UNUSED(bitmap);
     if (!force && !settings_.UseEffects)
         return;
     if (!settings_.UseDropShadow && !settings_.UseTornEdge && !settings_.UseWatermark)
         return;
-    // The edge-effects renderer is not built yet: the picture stays as it is.
+    try {
+        // A watermark that cannot be read is left out and said so; the capture goes on.
+        if (WatermarkUnreadable(settings_) && !options_.headless)
+            QMessageBox::information(
+                nullptr, texts::ProgramTitle(),
+                ReplacePlaceholders(tr("無法讀取水印圖像 \"%1%\"，它已被略過。"),
+                                    settings_.WatermarkFile));
+        bitmap =
+            RenderEdgeEffects(bitmap.convertToFormat(QImage::Format_RGB32),
+                              EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor)));
+    } catch (...) {
+    }
 }
 
 void TMainPanel::ApplyCaption(QImage& bitmap, bool force) {
