@@ -164,12 +164,7 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     hooks.setKeyColor = [this](TColor colour) { shape_.CaptureKeyColor = colour; };
     if (mode == CaptureMode::Freehand) {
         // A freehand capture never gets a torn edge; shadow and watermark apply as set.
-        hooks.applyEffects = [this](QImage& img) {
-            const bool torn = settings_.UseTornEdge;
-            settings_.UseTornEdge = false;
-            ApplyEffects(img, false);
-            settings_.UseTornEdge = torn;
-        };
+        hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false, false); };
         TCaptureFreeHand overlay(platform_, frozen, PanelMonitor(), OutsideFillColor(settings_),
                                  hooks);
         return Overlaid(AdoptShape(overlay.Run()));
@@ -210,10 +205,11 @@ void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* over
         shape_.CaptionText = QStringLiteral("~");
 }
 
-void TMainPanel::ApplyEffects(QImage& bitmap, bool force) {
+void TMainPanel::ApplyEffects(QImage& bitmap, bool force, bool tornEdge) {
     if (!force && !settings_.UseEffects)
         return;
-    if (!settings_.UseDropShadow && !settings_.UseTornEdge && !settings_.UseWatermark)
+    const bool torn = tornEdge && settings_.UseTornEdge;
+    if (!settings_.UseDropShadow && !torn && !settings_.UseWatermark)
         return;
     try {
         // A watermark that cannot be read is left out and said so; the capture goes on.

@@ -340,7 +340,7 @@ TEST(WindowCapture, AClickCapturesTheWindowInItsShape) {
     const std::vector<Case> cases = {
         {"plain window", {60, 60}, false, plainRect, 0, 0},
         {"shaped, white outside", {310, 210}, false, shapedRect, qRgb(255, 255, 255), 0},
-        {"shaped, key colour outside with a shadow",
+        {"shaped, with a shadow that follows the shape",
          {310, 210},
          true,
          shapedRect,
@@ -374,6 +374,23 @@ TEST(WindowCapture, AClickCapturesTheWindowInItsShape) {
         if (c.exitCode != 0)
             continue;
         const QImage img(out);
+        if (c.effects) {
+            // The shadow follows the shape: the canvas grows by 2 x 3 + 15, the L sits 10 in,
+            // and the key colour is gone (white, or the shadow's grey).
+            ASSERT_EQ(img.size(), c.window.size() + QSize(21, 21)) << c.what;
+            int wrong = 0, keyed = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QPoint at(x - 10, y - 10);
+                    if (l.contains(at))
+                        wrong += (img.pixel(x, y) & 0xFFFFFF) !=
+                                 (xtest::PatternWindow::expected(at.x(), at.y()) & 0xFFFFFF);
+                    keyed += (img.pixel(x, y) & 0xFFFFFF) == (c.outside & 0xFFFFFF);
+                }
+            EXPECT_EQ(wrong, 0) << c.what;
+            EXPECT_EQ(keyed, 0) << c.what;
+            continue;
+        }
         ASSERT_EQ(img.size(), c.window.size()) << c.what;
         int wrong = 0;
         for (int y = 0; y < img.height(); ++y)
