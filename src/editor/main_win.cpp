@@ -214,7 +214,10 @@ void TimgFrame::buildCommands() {
         caption = [this] { CaptionClick(); };
     addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), caption);
     addCommand("BntText", tr("題注"), {}, caption);
-    addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), nullptr);
+    std::function<void()> edge;
+    if (context_.edgeEffects)
+        edge = [this] { EdgeClick(); };
+    addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), edge);
     addCommand("Gray", tr("灰階級"), {}, [this] { ChangeSelectedPixels(imaging::GreyScale); });
     addCommand("Sepia", tr("深褐色"), {}, [this] {
         QImage picture = view_->image();
@@ -643,6 +646,21 @@ void TimgFrame::CaptionClick() {
     if (editor)
         editor->ModalDialogActive = false;
     if (stamped)
+        ChangeImage(picture);
+}
+
+void TimgFrame::EdgeClick() {
+    if (view_->isEmptyImage())
+        return;
+    auto* editor = qobject_cast<TMainWin*>(window());
+    if (editor)
+        editor->ModalDialogActive = true;
+    QImage picture = view_->image();
+    const bool applied = context_.edgeEffects(picture);
+    if (editor)
+        editor->ModalDialogActive = false;
+    LoadCustomCursors();
+    if (applied)
         ChangeImage(picture);
 }
 

@@ -36,6 +36,8 @@ struct EditorContext {
     SettingsFolders folders = {};             // where the drawing board keeps its tool styles
     // Asks for a caption and stamps it on the picture; false when cancelled. May be empty.
     std::function<bool(QImage&)> stampCaption = {};
+    // The edge effects settings, then the effects on the picture; false when none applies.
+    std::function<bool(QImage&)> edgeEffects = {};
 };
 
 inline QString ModifiedQuestion() {
@@ -91,6 +93,8 @@ public:
     void DrawClick();
     // Asks for a caption and stamps it on the picture as one undo step.
     void CaptionClick();
+    // The edge effects on the picture as one undo step.
+    void EdgeClick();
     // The drawing board's tool styles: read from their file when the board first opens, written
     // back when the frame goes.
     TTextBoardSettings& BoardSettings();

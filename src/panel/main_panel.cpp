@@ -195,7 +195,9 @@ void TMainPanel::BuildMenus() {
         });
     }
     output->addSeparator();
-    output->addAction(tr("邊緣 / 水印"))->setEnabled(false);
+    EffectsMenu = output->addAction(tr("邊緣 / 水印"));
+    EffectsMenu->setCheckable(true);
+    connect(EffectsMenu, &QAction::triggered, this, [this] { EffectsMenuClick(); });
     CaptionMenu = output->addAction(tr("題注"));
     CaptionMenu->setCheckable(true);
     connect(CaptionMenu, &QAction::triggered, this, [this] { CaptionMenuClick(); });
@@ -268,7 +270,10 @@ void TMainPanel::BuildTray() {
                 &QAction::trigger);
     }
     TrayMenu->addSeparator();
-    TrayMenu->addAction(tr("邊緣 / 水印"))->setEnabled(false);
+    EffectsPopup = TrayMenu->addAction(tr("邊緣 / 水印"));
+    EffectsPopup->setCheckable(true);
+    connect(EffectsPopup, &QAction::triggered, this,
+            [this] { TrayCommand([this] { EffectsMenuClick(); }); });
     CaptionPopup = TrayMenu->addAction(tr("題注"));
     CaptionPopup->setCheckable(true);
     connect(CaptionPopup, &QAction::triggered, this,
@@ -478,6 +483,10 @@ void TMainPanel::RefreshMenuStates() {
     IncludeMouseMenu->setChecked(settings_.DisplayMouseCursor);
     IncludeMousePopup->setChecked(settings_.DisplayMouseCursor);
     CaptionMenu->setChecked(settings_.UseCaption);
+    const bool effects = settings_.UseEffects && (settings_.UseDropShadow ||
+                                                  settings_.UseTornEdge || settings_.UseWatermark);
+    EffectsMenu->setChecked(effects);
+    EffectsPopup->setChecked(effects);
     CaptionPopup->setChecked(settings_.UseCaption);
     MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
     MinimizeMenu->setVisible(!Busy);

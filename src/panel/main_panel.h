@@ -101,6 +101,11 @@ public:
     bool StampCaption(QImage& picture);
     // The caption settings dialog of the panel's menus.
     void CaptionMenuClick();
+    // The edge effects settings of the panel's menus.
+    void EffectsMenuClick();
+    // The editor's edge command: the settings in editor mode, then the effects on `picture`.
+    // False when nothing is to be applied.
+    bool EdgeEffectsForEditor(QImage& picture);
 
     // ---- hotkeys
     // Registers all eight hotkeys from the settings; with `reportConflicts` the ones another
@@ -240,6 +245,8 @@ private:
     QAction* PickScreenColor1 = nullptr;
     QAction* Settings1 = nullptr;
     QAction* CaptionMenu = nullptr;
+    QAction* EffectsMenu = nullptr;
+    QAction* EffectsPopup = nullptr;
     QAction* CaptionPopup = nullptr;
     QAction* SettingsMenu = nullptr;
     QMenu* OutputDestination1 = nullptr;

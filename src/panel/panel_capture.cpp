@@ -4,6 +4,7 @@
 #include "effects/caption.h"
 #include "effects/edge_effects.h"
 #include "effects/forms/comment_settings.h"
+#include "effects/forms/edge_settings.h"
 #include "panel_rules.h"
 #include "sound.h"
 
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QThread>
 
 namespace kvc {
@@ -247,6 +249,58 @@ bool TMainPanel::StampCaption(QImage& picture) {
     if (shape_.CaptionText.isEmpty())
         return false; // cancelled
     ApplyCaption(picture, true);
+    return true;
+}
+
+void TMainPanel::EffectsMenuClick() {
+    const bool wasBusy = Busy;
+    Busy = true;
+    TEdgeSettings dialog(settings_, options_.programFolder, false, wasBusy ? nullptr : this);
+    ExecModalDialog(dialog);
+    Busy = wasBusy;
+}
+
+bool TMainPanel::EdgeEffectsForEditor(QImage& picture) {
+    TEdgeSettings dialog(settings_, options_.programFolder, true, TMainWin::Current());
+    dialog.exec();
+    if (!dialog.applyFlag())
+        return false;
+    try {
+        if (picture.hasAlphaChannel() && settings_.UseDropShadow && !settings_.UseTornEdge) {
+            // The shadow follows the picture's own transparency; a watermark goes on the colours.
+            QImage shadowed =
+                SoftShadow(picture.convertToFormat(QImage::Format_ARGB32), settings_.DropShadowBlur,
+                           settings_.DropShadowSize, settings_.DropShadowSize,
+                           10 * std::clamp(settings_.DropShadowDark, 1, 10));
+            EdgeEffectOptions mark =
+                EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor));
+            mark.shadowOffset = mark.shadowRadius = mark.shadowDarkness = 0;
+            mark.tornSize = mark.tornSides = 0;
+            if (!mark.watermarkFile.isEmpty()) {
+                QImage colours = RenderEdgeEffects(shadowed, mark);
+                colours.setAlphaChannel(shadowed.convertToFormat(QImage::Format_Alpha8));
+                shadowed = colours;
+            }
+            picture = shadowed;
+        } else if (shape_.HasCaptureRegion && picture.size() == shape_.CaptureRegionBounds.size()) {
+            // The effects follow the captured shape: outside it the key colour.
+            QImage keyed(picture.size(), QImage::Format_RGB32);
+            keyed.fill(ColorToQColor(TransparencyKeyColor));
+            shape_.CaptureKeyColor = RgbToColor(keyed.pixel(0, 0));
+            {
+                QPainter p(&keyed);
+                p.setClipRegion(
+                    shape_.CaptureRegion.translated(-shape_.CaptureRegionBounds.topLeft()));
+                p.drawImage(0, 0, picture);
+            }
+            ApplyEffects(keyed, true);
+            picture = keyed;
+        } else {
+            shape_.CaptureKeyColor = TransparencyKeyColor;
+            ApplyEffects(picture, true);
+        }
+    } catch (...) {
+    }
     return true;
 }
 

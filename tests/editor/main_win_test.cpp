@@ -554,3 +554,23 @@ TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
     EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
     EXPECT_EQ(frame->action("Caption")->shortcut(), QKeySequence(Qt::Key_N));
 }
+
+TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
+    EditorFixture f;
+    bool apply = false;
+    f.context.edgeEffects = [&](QImage& picture) {
+        if (apply)
+            picture = picture.copy(-10, -10, picture.width() + 21, picture.height() + 21);
+        return apply;
+    };
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    Trigger(frame, "Edge");
+    EXPECT_FALSE(frame->ImageEn()->undo().CanUndo()) << "nothing to apply: nothing changes";
+    apply = true;
+    Trigger(frame, "Edge");
+    EXPECT_EQ(frame->ImageEn()->image().size(), QSize(61, 41));
+    EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
+    EXPECT_EQ(frame->action("Edge")->shortcut(), QKeySequence(Qt::Key_G));
+}

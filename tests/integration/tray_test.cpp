@@ -81,10 +81,11 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     ASSERT_EQ(code, 0);
     ASSERT_TRUE(xtest::WaitFor([&] { return !Visible(server, "編輯器").isEmpty(); }));
 
-    // Open the tray menu and take its second enabled item (after the caption settings).
+    // Open the tray menu and take its third enabled item (after the effects and caption
+    // settings).
     RunTool(server, "xdotool", {"mousemove", "--window", trayIcon, "10", "10", "click", "3"});
     QThread::msleep(600);
-    RunTool(server, "xdotool", {"key", "Down", "Down", "Return"});
+    RunTool(server, "xdotool", {"key", "Down", "Down", "Down", "Return"});
     QThread::msleep(800);
     EXPECT_TRUE(Visible(server, "^Korvelant Capture$").isEmpty())
         << "no capture started (it would show the busy message)";

@@ -338,7 +338,8 @@ TEST(MainPanelCapture, TrayCommandsAreDisabledWhileTheEditorIsOpen) {
         w->close();
     }});
     panel.RunCapture(CaptureMode::FullScreen, false);
-    EXPECT_EQ(enabledWhileOpen, (QStringList{"題注", "內含滑鼠", "設定", "關於", "離開"}));
+    EXPECT_EQ(enabledWhileOpen,
+              (QStringList{"邊緣 / 水印", "題注", "內含滑鼠", "設定", "關於", "離開"}));
     EXPECT_FALSE(restoreVisible) << "no minimise/restore while busy";
     Q_EMIT panel.trayMenu()->aboutToShow();
     EXPECT_TRUE(panel.trayMenu()->actions().first()->isVisible());
