@@ -40,34 +40,6 @@ std::vector<float> GaussianKernel(int radius) {
     return k;
 }
 
-// Separable Gaussian blur of an alpha plane.
-std::vector<float> BlurPlane(const std::vector<float>& in, int w, int h, int radius) {
-    const std::vector<float> k = GaussianKernel(radius);
-    const int half = int(k.size() / 2);
-    std::vector<float> tmp(in.size()), out(in.size());
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            for (int i = -half; i <= half; ++i) {
-                const int xx = x + i;
-                if (xx >= 0 && xx < w)
-                    s += k[size_t(i + half)] * in[size_t(y) * w + xx];
-            }
-            tmp[size_t(y) * w + x] = s;
-        }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            float s = 0;
-            for (int i = -half; i <= half; ++i) {
-                const int yy = y + i;
-                if (yy >= 0 && yy < h)
-                    s += k[size_t(i + half)] * tmp[size_t(yy) * w + x];
-            }
-            out[size_t(y) * w + x] = s;
-        }
-    return out;
-}
-
 // Blends `mark` onto `image` at `at` with the weight opacity/255 × the mark's alpha/255.
 void Overlay(QImage& image, const QImage& mark, QPoint at, int opacity) {
     const QRect area = QRect(at, mark.size()).intersected(image.rect());
@@ -95,9 +67,8 @@ QImage FlattenOntoWhite(const QImage& argb) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < argb.width(); ++x) {
             const int a = qAlpha(in[x]);
-            const auto channel = [a](int c) {
-                return 255 + int(std::floor((c - 255) * a / 256.0));
-            };
+            // An arithmetic shift floors, also for the negative products.
+            const auto channel = [a](int c) { return 255 + (((c - 255) * a) >> 8); };
             row[x] = qRgb(channel(qRed(in[x])), channel(qGreen(in[x])), channel(qBlue(in[x])));
         }
     }
@@ -170,13 +141,50 @@ QImage SoftShadow(const QImage& argb, int radius, int dx, int dy, int intensity)
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.drawImage(at, argb);
     }
-    std::vector<float> alpha(size_t(w) * size_t(h));
+    // Only fully transparent pixels can take the shadow, so the blurred coverage is computed
+    // only where such a pixel reads it: a ring around an opaque picture instead of all of it.
+    std::vector<uint8_t> alpha(size_t(w) * size_t(h));
+    std::vector<uint8_t> needed(alpha.size(), 0);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(out.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            alpha[size_t(y) * w + x] = float(qAlpha(row[x]));
+        for (int x = 0; x < w; ++x) {
+            alpha[size_t(y) * w + x] = uint8_t(qAlpha(row[x]));
+            const int sx = x - dx, sy = y - dy;
+            if (qAlpha(row[x]) == 0 && sx >= 0 && sy >= 0 && sx < w && sy < h)
+                needed[size_t(sy) * w + sx] = 1;
+        }
     }
-    const std::vector<float> blurred = BlurPlane(alpha, w, h, radius);
+    const std::vector<float> k = GaussianKernel(radius);
+    const int half = int(k.size() / 2);
+    // Rows of the horizontal pass that a needed point reads: within `half` above or below it.
+    std::vector<float> horizontal(alpha.size(), 0.f);
+    std::vector<uint8_t> rowsNeeded(alpha.size(), 0);
+    for (int x = 0; x < w; ++x) {
+        int last = -1 << 30;
+        for (int y = 0; y < h; ++y)
+            if (needed[size_t(y) * w + x])
+                last = y;
+            else if (y - last <= half)
+                rowsNeeded[size_t(y) * w + x] = 1;
+        last = 1 << 30;
+        for (int y = h - 1; y >= 0; --y) {
+            if (needed[size_t(y) * w + x]) {
+                last = y;
+                rowsNeeded[size_t(y) * w + x] = 1;
+            } else if (last - y <= half) {
+                rowsNeeded[size_t(y) * w + x] = 1;
+            }
+        }
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!rowsNeeded[size_t(y) * w + x])
+                continue;
+            float sum = 0;
+            for (int i = std::max(-half, -x); i <= std::min(half, w - 1 - x); ++i)
+                sum += k[size_t(i + half)] * alpha[size_t(y) * w + x + i];
+            horizontal[size_t(y) * w + x] = sum;
+        }
     const int grey = ShadowGrey(intensity);
     for (int y = 0; y < h; ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -186,7 +194,10 @@ QImage SoftShadow(const QImage& argb, int radius, int dx, int dy, int intensity)
             const int sx = x - dx, sy = y - dy;
             if (sx < 0 || sy < 0 || sx >= w || sy >= h)
                 continue;
-            const int a = std::clamp(int(std::lround(blurred[size_t(sy) * w + sx])), 0, 255);
+            float sum = 0;
+            for (int i = std::max(-half, -sy); i <= std::min(half, h - 1 - sy); ++i)
+                sum += k[size_t(i + half)] * horizontal[size_t(sy + i) * w + sx];
+            const int a = std::clamp(int(std::lround(sum)), 0, 255);
             if (a > 0)
                 row[x] = qRgba(grey, grey, grey, a);
         }
