@@ -1,5 +1,6 @@
 // The capture overlays of the real program driven the way scripts and loaded machines drive
 // them: input without pauses, and input that queues up while the program cannot read it.
+#include "effects/caption.h"
 #include "pattern_window.h"
 #include "platform/platform.h"
 #include "program_driver.h"
@@ -239,4 +240,66 @@ TEST(OverlayLayout, TheReadOutBarHoldsItsWholeTextWithTheInstalledFonts) {
     EXPECT_LT(rightmostText, bar.right() - 2) << "the text ends inside the bar, nothing cut off";
     XDoTool(server, {"key", "Escape"});
     EXPECT_TRUE(run.waitForFinished(10000));
+}
+
+TEST(OverlayInput, ARectangleWithEveryEffectAndACaptionGrowsAsTheRulesSay) {
+    XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    PatternWindow pattern(QRect(0, 0, 640, 480));
+    QTemporaryDir dir;
+    QImage mark(20, 10, QImage::Format_ARGB32);
+    mark.fill(qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(mark.save(dir.filePath("mark.png")));
+    TProgramSettings settings(96);
+    WriteSettings(server, [&](auto& s) {
+        s.AudioNotification = false;
+        s.UseCaption = true;
+        s.UseEffects = true;
+        s.UseDropShadow = true; // offset 3, blur 3: 21 more each way
+        s.UseTornEdge = true;   // bottom and right
+        s.UseWatermark = true;
+        s.WatermarkFile = dir.filePath("mark.png");
+        s.WatermarkPos = 0;
+        s.WatermarkX = 5;
+        s.WatermarkY = 5;
+        s.WatermarkTrans = 10;
+        settings = s;
+    });
+    const QString out = dir.filePath("all.png");
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"capture", "rect", "--output", out});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(WindowShown(server, "Capture Rectangle"));
+    QThread::msleep(200);
+    ASSERT_TRUE(XDoTool(server, {"mousemove", "100", "100", "mousedown", "1", "mousemove", "300",
+                                 "250", "mouseup", "1"}));
+    ASSERT_TRUE(WindowShown(server, "題注"));
+    QRect box;
+    ASSERT_TRUE(WaitFor([&] { return !(box = WindowGeometry(server, "題注")).isEmpty(); }));
+    const QPoint ok = box.topLeft() + QPoint(328 + 50, 210 + 14);
+    ASSERT_TRUE(XDoTool(server, {"type", "abc"}));
+    ASSERT_TRUE(XDoTool(
+        server, {"mousemove", QString::number(ok.x()), QString::number(ok.y()), "click", "1"}));
+    ASSERT_TRUE(run.waitForFinished(15000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+
+    // 201 x 151 picked; the shadow grows it to 222 x 172; the band goes on top, outside it.
+    const QString info = CaptionInfoLine(false, false, true, "", "", QDateTime::currentDateTime());
+    const CaptionLayout band = LayOutCaption(222, info, "abc", CaptionStyleOf(settings));
+    const QImage img(out);
+    ASSERT_EQ(img.size(), QSize(band.width, 172 + band.bandHeight));
+    EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u) << "the band's frame";
+    const int top = band.bandHeight, left = (band.width - 222) / 2;
+    // The picture sits 10 in from the shadow's growth; its top-left corner is the pattern.
+    EXPECT_EQ(img.pixel(left + 10 + 30, top + 10 + 30) & 0xFFFFFF,
+              PatternWindow::expected(100 + 30, 100 + 30) & 0xFFFFFF);
+    // The watermark at (5, 5) of the shadowed picture.
+    EXPECT_EQ(img.pixel(left + 5 + 2, top + 5 + 2) & 0xFFFFFF, 0x0000FFu);
+    int keyed = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            keyed += (img.pixel(x, y) & 0xFFFFFF) == 0x114DB1u; // RGB(17, 77, 177)
+    EXPECT_EQ(keyed, 0) << "no key colour is left";
 }
