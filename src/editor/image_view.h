@@ -27,6 +27,7 @@ public:
     int dpi() const { return dpi_; }
     void setDpi(int dpi) { dpi_ = dpi; }
     void setBackground(const QColor& c);
+    QColor background() const { return background_; }
 
     // ---- undo
     UndoStack& undo() { return undo_; }

@@ -2,6 +2,7 @@
 
 #include "base/custom_cursors.h"
 #include "board/forms/text_board.h"
+#include "effects/forms/adjust_color.h"
 
 #include "editor_layout.h"
 
@@ -201,11 +202,13 @@ void TimgFrame::buildCommands() {
     addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
         RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::Expand);
     });
-    addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B), nullptr);
-    addCommand("HSL", tr("色度 飽和度 明度"), {}, nullptr);
-    addCommand("RGB", tr("RGB 層級"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr);
+    addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B),
+               [this] { RunAdjustment<TAdjustColorBCG>(); });
+    addCommand("HSL", tr("色度 飽和度 明度"), {}, [this] { RunAdjustment<TAdjustColorHSL>(); });
+    addCommand("RGB", tr("RGB 層級"), QKeySequence(Qt::CTRL | Qt::Key_L),
+               [this] { RunAdjustment<TAdjustColorRGB>(); });
     addCommand("SharpenBlur", tr("銳化 / 模糊"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-               nullptr);
+               [this] { RunAdjustment<TSharpenBlur>(); });
     addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { ApplyBackgroundTransparency(); });
     addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), [this] { DrawClick(); });
@@ -662,6 +665,32 @@ void TimgFrame::EdgeClick() {
     LoadCustomCursors();
     if (applied)
         ChangeImage(picture);
+}
+
+template <typename Dialog> void TimgFrame::RunAdjustment() {
+    const QImage picture = view_->image();
+    if (view_->isEmptyImage() || (picture.width() < 2 && picture.height() < 2))
+        return;
+    const QPainterPath selection = view_->selection();
+    const bool selected = view_->hasSelection();
+    Dialog dialog(picture, selected ? imaging::SelectionMask(selection, picture.size()) : QImage(),
+                  selected ? view_->selectionBox() : QRect(), view_->background(),
+                  context_.settings, this);
+    // While the preview button is held the editor shows the whole result, then its own picture.
+    dialog.showOnEditor = [this, picture, selection, selected](const QImage* shown) {
+        view_->setImage(shown ? *shown : picture);
+        if (!shown && selected)
+            view_->setSelection(selection);
+    };
+    auto* editor = qobject_cast<TMainWin*>(window());
+    if (editor)
+        editor->ModalDialogActive = true;
+    dialog.exec();
+    if (editor)
+        editor->ModalDialogActive = false;
+    LoadCustomCursors();
+    if (dialog.applied())
+        ChangeImage(dialog.result(), true);
 }
 
 void TimgFrame::ChangeImage(const QImage& picture, bool keepSelection) {

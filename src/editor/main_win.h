@@ -95,6 +95,9 @@ public:
     void CaptionClick();
     // The edge effects on the picture as one undo step.
     void EdgeClick();
+    // One of the colour or sharpness dialogs on the picture or its selection; its result is one
+    // undo step.
+    template <typename Dialog> void RunAdjustment();
     // The drawing board's tool styles: read from their file when the board first opens, written
     // back when the frame goes.
     TTextBoardSettings& BoardSettings();

@@ -1,6 +1,7 @@
 #include "editor/dialogs/save_options_dialog.h"
 #include "editor/dialogs/size_dialogs.h"
 #include "editor/main_win.h"
+#include "effects/forms/adjust_color.h"
 #include "imaging/codecs/jpeg.h"
 #include "platform/sim/sim_desktop.h"
 
@@ -573,4 +574,24 @@ TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(61, 41));
     EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
     EXPECT_EQ(frame->action("Edge")->shortcut(), QKeySequence(Qt::Key_G));
+}
+
+TEST(EditorCommands, ColourDialogsChangeThePictureOrItsSelectionAsOneUndoStep) {
+    EditorFixture f;
+    f.settings.RGBKeepSettings = false;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    testing_support::AnswerModals({[](QWidget* w) {
+        auto* dialog = qobject_cast<TAdjustColor*>(w);
+        dialog->setValues({0, 0, 40});
+        dialog->BntOKClick();
+    }});
+    Trigger(frame, "RGB");
+    EXPECT_EQ(frame->ImageEn()->image().pixel(0, 0), qRgb(200, 100, 90));
+    EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
+    testing_support::AnswerModals({[](QWidget* w) { w->close(); }});
+    Trigger(frame, "SharpenBlur");
+    EXPECT_EQ(frame->ImageEn()->image().pixel(0, 0), qRgb(200, 100, 90)) << "cancelled";
+    EXPECT_EQ(frame->action("BCG")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
 }

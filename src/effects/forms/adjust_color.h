@@ -1,0 +1,94 @@
+#pragma once
+// The editor's colour and sharpness dialogs: brightness/contrast/gamma, hue/saturation/
+// lightness, RGB levels and sharpen/blur. Each shows a before/after thumbnail pair that follows
+// its sliders, shows the result on the whole picture while its preview button is held, and
+// gives the adjusted picture on OK.
+
+#include "base/program_settings.h"
+#include "effects/adjust.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QTimer>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QToolButton;
+
+namespace kvc {
+
+class TAdjustColor : public QDialog {
+    Q_OBJECT
+public:
+    // `mask`: the selection (8-bit, the picture's size), or null; `selectionBox` its bounds.
+    TAdjustColor(Adjustment kind, const QImage& picture, const QImage& mask,
+                 const QRect& selectionBox, const QColor& background, TProgramSettings& settings,
+                 QWidget* parent = nullptr);
+
+    bool applied() const { return applied_; }
+    const QImage& result() const { return result_; }
+    AdjustValues values() const;
+    void setValues(const AdjustValues& v);
+    const QImage& afterThumbnail() const { return after_; }
+    // How many times the whole picture was computed (the held preview's cache saves some).
+    int fullComputations() const { return fullComputations_; }
+
+    // Shows the whole adjusted picture in the editor while held; null gives the picture back.
+    std::function<void(const QImage*)> showOnEditor;
+
+    void BntOKClick();
+    void BntResetClick();
+    void PreviewPressed();
+    void PreviewReleased();
+
+    QSlider *BrightSlide = nullptr, *ContrastSlide = nullptr, *GammaSlide = nullptr;
+    QLabel *BrightText = nullptr, *ContrastText = nullptr, *GammaText = nullptr;
+    QLabel *ImageEn1 = nullptr, *ImageEn2 = nullptr, *ProcessingLabel = nullptr;
+    QProgressBar* PBar = nullptr;
+    QPushButton *BntPreview = nullptr, *BntOK = nullptr, *BntCancel = nullptr, *BntReset = nullptr;
+    QCheckBox* ChkKeepSettings = nullptr;
+
+private:
+    QImage FullResult();
+    void UpdateAfter();
+    void ShowValue(QSlider* slider, QLabel* text);
+
+    Adjustment kind_;
+    QImage picture_, mask_, before_, after_, result_;
+    TProgramSettings& settings_;
+    bool ready_ = false;
+    bool applied_ = false;
+    std::optional<std::pair<AdjustValues, QImage>> cache_;
+    int fullComputations_ = 0;
+    QTimer SliderTimer;
+};
+
+class TAdjustColorBCG : public TAdjustColor {
+public:
+    template <typename... A>
+    explicit TAdjustColorBCG(A&&... a) : TAdjustColor(Adjustment::BCG, std::forward<A>(a)...) {}
+};
+class TAdjustColorHSL : public TAdjustColor {
+public:
+    template <typename... A>
+    explicit TAdjustColorHSL(A&&... a) : TAdjustColor(Adjustment::HSL, std::forward<A>(a)...) {}
+};
+class TAdjustColorRGB : public TAdjustColor {
+public:
+    template <typename... A>
+    explicit TAdjustColorRGB(A&&... a) : TAdjustColor(Adjustment::RGB, std::forward<A>(a)...) {}
+};
+class TSharpenBlur : public TAdjustColor {
+public:
+    template <typename... A>
+    explicit TSharpenBlur(A&&... a)
+        : TAdjustColor(Adjustment::SharpenBlur, std::forward<A>(a)...) {}
+};
+
+} // namespace kvc
