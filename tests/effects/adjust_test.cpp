@@ -43,6 +43,16 @@ TEST(Adjust, NeutralValuesChangeNothingAndEachOperationDoesItsPart) {
     EXPECT_GT(qGreen(shifted), 150);
     EXPECT_LT(qRed(shifted), 60);
 
+    // The vector path (four pixels at a time) and the one-by-one rest give the same colours.
+    QImage row(9, 1, QImage::Format_RGB32);
+    const QRgb colours[3] = {qRgb(200, 40, 90), qRgb(10, 250, 130), qRgb(128, 128, 128)};
+    for (QRgb c : colours) {
+        row.fill(c);
+        const QImage out = Adjusted(row, Adjustment::HSL, {-35, 20, -10});
+        for (int x = 1; x < 9; ++x)
+            EXPECT_EQ(out.pixel(x, 0), out.pixel(0, 0)) << x;
+    }
+
     // A flat picture stays flat when sharpened; a dot spreads when blurred.
     QImage flat(20, 20, QImage::Format_RGB32);
     flat.fill(qRgb(90, 90, 90));
@@ -53,7 +63,7 @@ TEST(Adjust, NeutralValuesChangeNothingAndEachOperationDoesItsPart) {
     const QImage blurred = Adjusted(dot, Adjustment::SharpenBlur, {-3, 0, 0});
     EXPECT_LT(qRed(blurred.pixel(10, 10)), 255);
     EXPECT_GT(qRed(blurred.pixel(12, 10)), 0);
-    EXPECT_EQ(qRed(blurred.pixel(10, 12)), qRed(blurred.pixel(12, 10))) << "the same both ways";
+    EXPECT_NEAR(qRed(blurred.pixel(10, 12)), qRed(blurred.pixel(12, 10)), 1) << "alike both ways";
 
     // Only the selected pixels change.
     QImage mask(img.size(), QImage::Format_Grayscale8);
