@@ -30,14 +30,16 @@ template <typename Rows> void OnTwoThreads(int height, Rows rows) {
 
 // Writes `src` through the three tables into `dst` (which may be `src`).
 void TablesInto(const QImage& src, QImage& dst, const Table& r, const Table& g, const Table& b) {
-    OnTwoThreads(src.height(), [&](int from, int to) {
+    const int w = src.width(); // QImage's accessors are calls: kept out of the pixel loop
+    OnTwoThreads(src.height(), [&, w](int from, int to) {
+        const Table red = r, green = g, blue = b;
         for (int y = from; y < to; ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
             auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-            for (int x = 0; x < src.width(); ++x) {
+            for (int x = 0; x < w; ++x) {
                 const QRgb p = in[x];
-                out[x] = (p & 0xFF000000u) | (uint32_t(r[(p >> 16) & 0xFF]) << 16) |
-                         (uint32_t(g[(p >> 8) & 0xFF]) << 8) | b[p & 0xFF];
+                out[x] = (p & 0xFF000000u) | (uint32_t(red[(p >> 16) & 0xFF]) << 16) |
+                         (uint32_t(green[(p >> 8) & 0xFF]) << 8) | blue[p & 0xFF];
             }
         }
     });
@@ -325,7 +327,7 @@ QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v, c
         const uchar* sel = m.constScanLine(y);
         const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
+        for (int x = 0, w = out.width(); x < w; ++x)
             if (sel[x] < 128)
                 row[x] = was[x];
     }

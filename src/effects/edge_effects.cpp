@@ -65,7 +65,7 @@ QImage FlattenOntoWhite(const QImage& argb) {
     for (int y = 0; y < argb.height(); ++y) {
         const auto* in = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
+        for (int x = 0, w = argb.width(); x < w; ++x) {
             const int a = qAlpha(in[x]);
             // An arithmetic shift floors, also for the negative products.
             const auto channel = [a](int c) { return 255 + (((c - 255) * a) >> 8); };
@@ -266,7 +266,7 @@ QImage RenderEdgeEffects(const QImage& picture, const EdgeEffectOptions& o) {
     if (o.shadowRadius > 0 || o.tornSize > 0) {
         for (int y = 0; y < work.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(work.scanLine(y));
-            for (int x = 0; x < work.width(); ++x)
+            for (int x = 0, w = work.width(); x < w; ++x)
                 if ((row[x] | 0xFF000000u) == key)
                     row[x] = 0;
         }

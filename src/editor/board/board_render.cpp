@@ -46,7 +46,7 @@ QImage HalveExactly(const QImage& big) {
         const auto* a = reinterpret_cast<const QRgb*>(big.constScanLine(2 * y));
         const auto* b = reinterpret_cast<const QRgb*>(big.constScanLine(2 * y + 1));
         auto* out = reinterpret_cast<QRgb*>(small.scanLine(y));
-        for (int x = 0; x < small.width(); ++x) {
+        for (int x = 0, w = small.width(); x < w; ++x) {
             const QRgb p[4] = {a[2 * x], a[2 * x + 1], b[2 * x], b[2 * x + 1]};
             quint32 v = 0;
             for (int shift = 0; shift < 32; shift += 8) {
