@@ -247,14 +247,7 @@ void TimgFrame::buildCommands() {
     }
     std::function<void()> settings;
     if (context_.openSettings)
-        settings = [this] {
-            auto* editor = qobject_cast<TMainWin*>(window());
-            if (editor)
-                editor->ModalDialogActive = true;
-            context_.openSettings();
-            if (editor)
-                editor->ModalDialogActive = false;
-        };
+        settings = [this] { RunModal(context_.openSettings); };
     addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), settings);
     addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), nullptr);
     addCommand("About", tr("關於"), {}, nullptr);
@@ -623,17 +616,23 @@ TTextBoardSettings& TimgFrame::BoardSettings() {
     return *boardSettings_;
 }
 
-void TimgFrame::DrawClick() {
-    if (view_->isEmptyImage())
-        return;
+void TimgFrame::RunModal(const std::function<void()>& dialog) {
+    // The editor is marked while one of its dialogs is up; the program's pointers are set
+    // again afterwards, as a dialog may have changed them.
     auto* editor = qobject_cast<TMainWin*>(window());
     if (editor)
         editor->ModalDialogActive = true;
-    board::TTextBoard board(view_->image(), BoardSettings(), IsOldWindows(), this);
-    board.exec();
+    dialog();
     if (editor)
         editor->ModalDialogActive = false;
     LoadCustomCursors();
+}
+
+void TimgFrame::DrawClick() {
+    if (view_->isEmptyImage())
+        return;
+    board::TTextBoard board(view_->image(), BoardSettings(), IsOldWindows(), this);
+    RunModal([&] { board.exec(); });
     if (board.changed())
         ChangeImage(board.result(), true);
 }
@@ -641,13 +640,9 @@ void TimgFrame::DrawClick() {
 void TimgFrame::CaptionClick() {
     if (view_->isEmptyImage())
         return;
-    auto* editor = qobject_cast<TMainWin*>(window());
-    if (editor)
-        editor->ModalDialogActive = true;
     QImage picture = view_->image();
-    const bool stamped = context_.stampCaption(picture);
-    if (editor)
-        editor->ModalDialogActive = false;
+    bool stamped = false;
+    RunModal([&] { stamped = context_.stampCaption(picture); });
     if (stamped)
         ChangeImage(picture);
 }
@@ -655,14 +650,9 @@ void TimgFrame::CaptionClick() {
 void TimgFrame::EdgeClick() {
     if (view_->isEmptyImage())
         return;
-    auto* editor = qobject_cast<TMainWin*>(window());
-    if (editor)
-        editor->ModalDialogActive = true;
     QImage picture = view_->image();
-    const bool applied = context_.edgeEffects(picture);
-    if (editor)
-        editor->ModalDialogActive = false;
-    LoadCustomCursors();
+    bool applied = false;
+    RunModal([&] { applied = context_.edgeEffects(picture); });
     if (applied)
         ChangeImage(picture);
 }
@@ -682,13 +672,7 @@ template <typename Dialog> void TimgFrame::RunAdjustment() {
         if (!shown && selected)
             view_->setSelection(selection);
     };
-    auto* editor = qobject_cast<TMainWin*>(window());
-    if (editor)
-        editor->ModalDialogActive = true;
-    dialog.exec();
-    if (editor)
-        editor->ModalDialogActive = false;
-    LoadCustomCursors();
+    RunModal([&] { dialog.exec(); });
     if (dialog.applied())
         ChangeImage(dialog.result(), true);
 }

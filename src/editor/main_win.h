@@ -98,6 +98,8 @@ public:
     // One of the colour or sharpness dialogs on the picture or its selection; its result is one
     // undo step.
     template <typename Dialog> void RunAdjustment();
+    // Runs one of the editor's modal dialogs under the editor's modal-dialog protocol.
+    void RunModal(const std::function<void()>& dialog);
     // The drawing board's tool styles: read from their file when the board first opens, written
     // back when the frame goes.
     TTextBoardSettings& BoardSettings();
