@@ -19,38 +19,41 @@
 namespace kvc {
 namespace {
 
-struct SliderSpec {
+struct SliderLayout {
     const char* label;
     int lo, hi, step;
 };
 
-struct Spec {
+struct DialogLayout {
     const char* title;
-    SliderSpec sliders[3];
+    SliderLayout sliders[3];
     int count;
 };
 
-const Spec& SpecOf(Adjustment kind) {
-    static const Spec bcg{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "亮度 對比度 灰度"),
-                          {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "亮度:"), -100, 100, 1},
-                           {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "對比度:"), -100, 100, 1},
-                           {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "灰度:"), 10, 1000, 10}},
-                          3};
-    static const Spec hsl{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "色度 飽和度 明度"),
-                          {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "色度:"), -100, 100, 1},
-                           {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "飽和度:"), -100, 100, 1},
-                           {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "明度:"), -100, 100, 10}},
-                          3};
-    static const Spec rgb{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "RGB 級別"),
-                          {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "紅:"), -255, 255, 1},
-                           {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "綠:"), -255, 255, 1},
-                           {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "藍:"), -255, 255, 10}},
-                          3};
-    static const Spec sb{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "銳化 / 模糊"),
-                         {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "銳化 / 模糊:"), -10, 10, 1},
-                          {"", 0, 0, 1},
-                          {"", 0, 0, 1}},
-                         1};
+const DialogLayout& LayoutOf(Adjustment kind) {
+    static const DialogLayout bcg{
+        QT_TRANSLATE_NOOP("kvc::TAdjustColor", "亮度 對比度 灰度"),
+        {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "亮度:"), -100, 100, 1},
+         {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "對比度:"), -100, 100, 1},
+         {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "灰度:"), 10, 1000, 10}},
+        3};
+    static const DialogLayout hsl{
+        QT_TRANSLATE_NOOP("kvc::TAdjustColor", "色度 飽和度 明度"),
+        {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "色度:"), -100, 100, 1},
+         {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "飽和度:"), -100, 100, 1},
+         {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "明度:"), -100, 100, 10}},
+        3};
+    static const DialogLayout rgb{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "RGB 級別"),
+                                  {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "紅:"), -255, 255, 1},
+                                   {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "綠:"), -255, 255, 1},
+                                   {QT_TRANSLATE_NOOP("kvc::TAdjustColor", "藍:"), -255, 255, 10}},
+                                  3};
+    static const DialogLayout sb{
+        QT_TRANSLATE_NOOP("kvc::TAdjustColor", "銳化 / 模糊"),
+        {{QT_TRANSLATE_NOOP("kvc::TAdjustColor", "銳化 / 模糊:"), -10, 10, 1},
+         {"", 0, 0, 1},
+         {"", 0, 0, 1}},
+        1};
     switch (kind) {
     case Adjustment::BCG:
         return bcg;
@@ -76,8 +79,8 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
                            const QRect& selectionBox, const QColor& background,
                            TProgramSettings& settings, QWidget* parent)
     : QDialog(parent), kind_(kind), picture_(picture), mask_(mask), settings_(settings) {
-    const Spec& spec = SpecOf(kind);
-    setWindowTitle(tr(spec.title));
+    const DialogLayout& dialogLayout = LayoutOf(kind);
+    setWindowTitle(tr(dialogLayout.title));
     // The thumbnails show the selection's box, the unselected pixels in the view's background.
     QImage source = picture_;
     if (!mask_.isNull() && selectionBox.isValid()) {
@@ -114,8 +117,8 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
     auto* sliders = new QGridLayout;
     QSlider** slides[3] = {&BrightSlide, &ContrastSlide, &GammaSlide};
     QLabel** texts[3] = {&BrightText, &ContrastText, &GammaText};
-    for (int i = 0; i < spec.count; ++i) {
-        const SliderSpec& s = spec.sliders[i];
+    for (int i = 0; i < dialogLayout.count; ++i) {
+        const SliderLayout& s = dialogLayout.sliders[i];
         auto* slider = *slides[i] = new QSlider(Qt::Horizontal, this);
         slider->setRange(s.lo, s.hi);
         auto* text = *texts[i] = new QLabel(this);
