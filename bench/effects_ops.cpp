@@ -1,7 +1,7 @@
 // Edge effects on a 3840 x 2160 screen-like picture: the drop shadow of the default settings
 // (offset 3, blur 3, darkness 7) against ImageMagick blurring the same picture with the same
-// radius (`-blur 0x3`), minus the same command that only reads the picture (medians of 5),
-// same run.
+// radius (`-blur 0x3`), minus the same command that only reads the picture (run in pairs,
+// medians of 9), same run; and the colour adjustments against their ImageMagick counterparts.
 #include "effects/adjust.h"
 #include "effects/edge_effects.h"
 #include "screen_picture.h"
@@ -30,12 +30,27 @@ double MedianMs(const std::function<void()>& f) {
     return t[t.size() / 2];
 }
 
-double ConvertMs(const QStringList& args) {
-    return MedianMs([&] {
-        QProcess p;
-        p.start(QStringLiteral("/usr/bin/convert"), args);
-        p.waitForFinished(-1);
-    });
+double RunMs(const QStringList& args) {
+    QElapsedTimer clock;
+    clock.start();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/convert"), args);
+    p.waitForFinished(-1);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// ImageMagick's time for an operation: the command with it minus the command that only reads
+// the picture, run in pairs so that a change of load touches both; the median of 9 pairs.
+double ConvertMs(const QString& in, const QStringList& operation) {
+    std::vector<double> t;
+    for (int i = 0; i < 9; ++i) {
+        const double readOnly = RunMs({in, "null:"});
+        QStringList args{in};
+        args << operation << "null:";
+        t.push_back(RunMs(args) - readOnly);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
 }
 
 } // namespace
@@ -51,12 +66,11 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString in = dir.filePath("in.png");
     picture.save(in);
-    const double theirs = ConvertMs({in, "-blur", "0x3", "null:"}) - ConvertMs({in, "null:"});
+    const double theirs = ConvertMs(in, {"-blur", "0x3"});
     std::printf("drop shadow 3840x2160: ours %.1f ms, ImageMagick -blur 0x3 %.1f ms: %.3f\n", ours,
                 theirs, ours / theirs);
 
     // Colour adjustments and sharpen/blur against the matching ImageMagick operations.
-    const double readOnly = ConvertMs({in, "null:"});
     struct Case {
         const char* name;
         kvc::Adjustment kind;
@@ -74,9 +88,7 @@ int main(int argc, char** argv) {
     };
     for (const Case& c : cases) {
         const double mine = MedianMs([&] { (void)kvc::Adjusted(picture, c.kind, c.values); });
-        QStringList args{in};
-        args << c.peer << "null:";
-        const double peer = ConvertMs(args) - readOnly;
+        const double peer = ConvertMs(in, c.peer);
         std::printf("%s 3840x2160: ours %.1f ms, ImageMagick %.1f ms: %.3f\n", c.name, mine, peer,
                     mine / peer);
     }

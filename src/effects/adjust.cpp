@@ -124,15 +124,8 @@ void ShiftHsl(QImage& img, int hue, int saturation, int lightness) {
     const float dl = float(lightness * 255 / 100) / 255.0f;
     const int w = img.width();
     OnTwoThreads(img.height(), [&](int from, int to) {
-        std::vector<float> r(static_cast<size_t>(w)), g(static_cast<size_t>(w)),
-            b(static_cast<size_t>(w));
         for (int y = from; y < to; ++y) {
             auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                r[size_t(x)] = float(qRed(row[x])) / 255.0f;
-                g[size_t(x)] = float(qGreen(row[x])) / 255.0f;
-                b[size_t(x)] = float(qBlue(row[x])) / 255.0f;
-            }
             // Each pixel to hue (in twelfths), saturation and lightness, shifted, and back with
             // the branch-free form f(n) = l - a max(-1, min(k - 3, 9 - k, 1)); four pixels at a
             // time in vector registers, the rest one by one.
@@ -148,9 +141,16 @@ void ShiftHsl(QImage& img, int hue, int saturation, int lightness) {
                 const __m128 t = _mm_cvtepi32_ps(_mm_cvttps_epi32(v));
                 return _mm_sub_ps(t, _mm_and_ps(_mm_cmpgt_ps(t, v), one));
             };
+            const __m128 inv255 = _mm_set1_ps(1.0f / 255.0f);
+            const __m128i byte = _mm_set1_epi32(0xFF);
             for (; x + 4 <= w; x += 4) {
-                const __m128 R = _mm_loadu_ps(&r[size_t(x)]), G = _mm_loadu_ps(&g[size_t(x)]),
-                             B = _mm_loadu_ps(&b[size_t(x)]);
+                // Four pixels straight from the row: channels to floats in 0..1.
+                const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+                const __m128 R = _mm_mul_ps(
+                    _mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 16), byte)), inv255);
+                const __m128 G =
+                    _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(px, 8), byte)), inv255);
+                const __m128 B = _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(px, byte)), inv255);
                 const __m128 mx = _mm_max_ps(R, _mm_max_ps(G, B)),
                              mn = _mm_min_ps(R, _mm_min_ps(G, B));
                 const __m128 d = _mm_sub_ps(mx, mn), sum = _mm_add_ps(mx, mn);
@@ -176,13 +176,22 @@ void ShiftHsl(QImage& img, int hue, int saturation, int lightness) {
                     const __m128 c = _mm_min_ps(one, _mm_max_ps(_mm_set1_ps(-1.0f), m));
                     return _mm_sub_ps(l, _mm_mul_ps(a, c));
                 };
-                _mm_storeu_ps(&r[size_t(x)], f(0.0f));
-                _mm_storeu_ps(&g[size_t(x)], f(8.0f));
-                _mm_storeu_ps(&b[size_t(x)], f(4.0f));
+                // Back to bytes, rounded, with each pixel's alpha kept.
+                const __m128 scale = _mm_set1_ps(255.0f);
+                const auto toByte = [&](__m128 v) {
+                    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+                };
+                const __m128i out =
+                    _mm_or_si128(_mm_and_si128(px, _mm_set1_epi32(int(0xFF000000u))),
+                                 _mm_or_si128(_mm_slli_epi32(toByte(f(0.0f)), 16),
+                                              _mm_or_si128(_mm_slli_epi32(toByte(f(8.0f)), 8),
+                                                           toByte(f(4.0f)))));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
             }
 #endif
             for (; x < w; ++x) {
-                const float R = r[size_t(x)], G = g[size_t(x)], B = b[size_t(x)];
+                const float R = float(qRed(row[x])) / 255.0f, G = float(qGreen(row[x])) / 255.0f,
+                            B = float(qBlue(row[x])) / 255.0f;
                 const float mx = std::max(R, std::max(G, B)), mn = std::min(R, std::min(G, B));
                 const float d = mx - mn, sum = mx + mn;
                 float l = sum * 0.5f;
@@ -201,11 +210,9 @@ void ShiftHsl(QImage& img, int hue, int saturation, int lightness) {
                     k -= k >= 12.0f ? 12.0f : 0.0f;
                     return l - a * std::clamp(std::min(k - 3.0f, 9.0f - k), -1.0f, 1.0f);
                 };
-                r[size_t(x)] = f(0.0f), g[size_t(x)] = f(8.0f), b[size_t(x)] = f(4.0f);
+                row[x] = qRgba(int(f(0.0f) * 255.0f + 0.5f), int(f(8.0f) * 255.0f + 0.5f),
+                               int(f(4.0f) * 255.0f + 0.5f), qAlpha(row[x]));
             }
-            for (int x = 0; x < w; ++x)
-                row[x] = qRgba(int(r[size_t(x)] * 255.0f + 0.5f), int(g[size_t(x)] * 255.0f + 0.5f),
-                               int(b[size_t(x)] * 255.0f + 0.5f), qAlpha(row[x]));
         }
     });
 }
