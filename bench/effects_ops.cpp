@@ -86,11 +86,26 @@ int main(int argc, char** argv) {
         {"sharpen at 10", kvc::Adjustment::SharpenBlur, {10, 0, 0}, {"-sharpen", "0x1"}},
         {"blur at 10", kvc::Adjustment::SharpenBlur, {-10, 0, 0}, {"-blur", "0x10"}},
     };
+    // Each round times ours and the peer's pair back to back; the figure is the median of the
+    // rounds' ratios, so a change of the machine's load touches both sides.
     for (const Case& c : cases) {
-        const double mine = MedianMs([&] { (void)kvc::Adjusted(picture, c.kind, c.values); });
-        const double peer = ConvertMs(in, c.peer);
-        std::printf("%s 3840x2160: ours %.1f ms, ImageMagick %.1f ms: %.3f\n", c.name, mine, peer,
-                    mine / peer);
+        std::vector<double> ratios, mine, theirs;
+        for (int round = 0; round < 9; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            (void)kvc::Adjusted(picture, c.kind, c.values);
+            mine.push_back(double(clock.nsecsElapsed()) / 1e6);
+            const double readOnly = RunMs({in, "null:"});
+            QStringList args{in};
+            args << c.peer << "null:";
+            theirs.push_back(RunMs(args) - readOnly);
+            ratios.push_back(mine.back() / theirs.back());
+        }
+        for (auto* v : {&ratios, &mine, &theirs})
+            std::sort(v->begin(), v->end());
+        std::printf(
+            "%s 3840x2160: ours %.1f ms, ImageMagick %.1f ms (medians): median ratio %.3f\n",
+            c.name, mine[4], theirs[4], ratios[4]);
     }
     const QImage hd = ScreenPicture(1920, 1080);
     const double preview = MedianMs([&] {
