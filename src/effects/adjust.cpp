@@ -36,12 +36,27 @@ void TablesInto(const QImage& src, QImage& dst, const Table& r, const Table& g, 
         for (int y = from; y < to; ++y) {
             const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
             auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const QRgb p = in[x];
-                out[x] = (p & 0xFF000000u) | (uint32_t(red[(p >> 16) & 0xFF]) << 16) |
-                         (uint32_t(green[(p >> 8) & 0xFF]) << 8) | blue[p & 0xFF];
+            const auto map = [&](QRgb p) {
+                return (p & 0xFF000000u) | (uint32_t(red[(p >> 16) & 0xFF]) << 16) |
+                       (uint32_t(green[(p >> 8) & 0xFF]) << 8) | blue[p & 0xFF];
+            };
+            int x = 0;
+#if defined(__SSE2__)
+            // Into a picture of its own the results go four at a time with streaming stores:
+            // the destination is not read into the cache first.
+            if (in != out && reinterpret_cast<quintptr>(out) % 16 == 0) {
+                for (; x + 4 <= w; x += 4)
+                    _mm_stream_si128(reinterpret_cast<__m128i*>(out + x),
+                                     _mm_set_epi32(int(map(in[x + 3])), int(map(in[x + 2])),
+                                                   int(map(in[x + 1])), int(map(in[x]))));
             }
+#endif
+            for (; x < w; ++x)
+                out[x] = map(in[x]);
         }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
     });
 }
 
