@@ -30,8 +30,12 @@ TEST(EdgeSettings, OpensWithRepairedValuesPreviewsAndStores) {
     EXPECT_TRUE(dialog.GroupBox1->isVisible());
     EXPECT_EQ(dialog.BntOK->text(), "確定");
 
+    // An effect's controls show only while it is ticked.
+    dialog.UseDropShadow->setChecked(false);
+    EXPECT_FALSE(dialog.DropShadowBlur->isVisible());
     // With the shadow on, the preview is the sample grown to the view less 10.
     dialog.UseDropShadow->setChecked(true);
+    EXPECT_TRUE(dialog.DropShadowBlur->isVisible());
     EXPECT_EQ(dialog.preview().size(), QSize(550, 273));
     dialog.UseDropShadow->setChecked(false);
     dialog.UseTornEdge->setChecked(true);

@@ -49,7 +49,9 @@ TEdgeSettings::TEdgeSettings(TProgramSettings& settings, const QString& programF
     auto spin = [this, grid](const QString& label, int lo, int hi, int row, int column) {
         auto* box = new QSpinBox(GroupBox1);
         box->setRange(lo, hi);
-        grid->addWidget(new QLabel(label, GroupBox1), row, column);
+        auto* caption = new QLabel(label, GroupBox1);
+        caption->setBuddy(box);
+        grid->addWidget(caption, row, column);
         grid->addWidget(box, row, column + 1);
         connect(box, &QSpinBox::valueChanged, this, [this] { RebuildPreview(); });
         return box;
@@ -64,7 +66,9 @@ TEdgeSettings::TEdgeSettings(TProgramSettings& settings, const QString& programF
     TornEdgeSize = spin(tr("大小 :"), 1, 30, 1, 1);
     TornEdgeBorder = new QComboBox(GroupBox1);
     TornEdgeBorder->addItems({tr("下"), tr("右"), tr("下右")});
-    grid->addWidget(new QLabel(tr("邊緣 :"), GroupBox1), 1, 3);
+    auto* edgeLabel = new QLabel(tr("邊緣 :"), GroupBox1);
+    edgeLabel->setBuddy(TornEdgeBorder);
+    grid->addWidget(edgeLabel, 1, 3);
     grid->addWidget(TornEdgeBorder, 1, 4);
     UseWatermark = new QCheckBox(tr(" 水印圖像"), GroupBox1);
     grid->addWidget(UseWatermark, 2, 0);
@@ -78,7 +82,9 @@ TEdgeSettings::TEdgeSettings(TProgramSettings& settings, const QString& programF
     WatermarkPos = new QComboBox(GroupBox1);
     WatermarkPos->addItems(
         {tr("上左"), tr("上中"), tr("上右"), tr("齊中"), tr("下左"), tr("下中"), tr("下右")});
-    grid->addWidget(new QLabel(tr("位置 :"), GroupBox1), 3, 0);
+    auto* positionLabel = new QLabel(tr("位置 :"), GroupBox1);
+    positionLabel->setBuddy(WatermarkPos);
+    grid->addWidget(positionLabel, 3, 0);
     grid->addWidget(WatermarkPos, 3, 1);
     Label34 = new QLabel(GroupBox1);
     grid->addWidget(Label34, 3, 2);
@@ -175,14 +181,19 @@ void TEdgeSettings::WriteOffsetLabel() {
 }
 
 void TEdgeSettings::UpdateVisibility() {
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{DropShadowSize, DropShadowBlur, DropShadowDark})
-        w->setEnabled(UseDropShadow->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{TornEdgeSize, TornEdgeBorder})
-        w->setEnabled(UseTornEdge->isChecked());
-    for (QWidget* w : std::initializer_list<QWidget*>{WatermarkFile, BntWatermark, WatermarkPos,
-                                                      Label34, WatermarkTrans})
-        w->setEnabled(UseWatermark->isChecked());
+    // An effect's controls, with their labels, show only while the effect is ticked.
+    const auto show = [this](std::initializer_list<QWidget*> controls, bool on) {
+        for (QWidget* w : controls) {
+            w->setVisible(on);
+            for (QLabel* label : GroupBox1->findChildren<QLabel*>())
+                if (label->buddy() == w)
+                    label->setVisible(on);
+        }
+    };
+    show({DropShadowSize, DropShadowBlur, DropShadowDark}, UseDropShadow->isChecked());
+    show({TornEdgeSize, TornEdgeBorder}, UseTornEdge->isChecked());
+    show({WatermarkFile, BntWatermark, WatermarkPos, Label34, WatermarkTrans},
+         UseWatermark->isChecked());
     const bool shown = editorMode_ || UseEffects->isChecked();
     GroupBox1->setVisible(shown);
     GroupBox2->setVisible(shown);
