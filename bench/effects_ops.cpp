@@ -4,6 +4,7 @@
 // medians of 9), same run; and the colour adjustments against their ImageMagick counterparts.
 #include "effects/adjust.h"
 #include "effects/edge_effects.h"
+#include "median_time.h"
 #include "screen_picture.h"
 
 #include <QElapsedTimer>
@@ -17,18 +18,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMs(const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        f();
-        t.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 double RunMs(const QStringList& args) {
     QElapsedTimer clock;
@@ -62,7 +51,7 @@ int main(int argc, char** argv) {
     o.shadowOffset = 3;
     o.shadowRadius = 3;
     o.shadowDarkness = 7;
-    const double ours = MedianMs([&] { (void)kvc::RenderEdgeEffects(picture, o); });
+    const double ours = MedianMs(5, [&] { (void)kvc::RenderEdgeEffects(picture, o); });
     QTemporaryDir dir;
     const QString in = dir.filePath("in.png");
     picture.save(in);
@@ -108,7 +97,7 @@ int main(int argc, char** argv) {
             c.name, mine[4], theirs[4], ratios[4]);
     }
     const QImage hd = ScreenPicture(1920, 1080);
-    const double preview = MedianMs([&] {
+    const double preview = MedianMs(5, [&] {
         (void)kvc::Adjusted(hd, kvc::Adjustment::HSL, {20, 30, 10});
     });
     std::printf("hue/saturation on 1920x1080 (a whole-picture preview): %.1f ms\n", preview);

@@ -7,6 +7,7 @@
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 #include "imaging/resize.h"
+#include "median_time.h"
 #include "screen_picture.h"
 
 #include <QElapsedTimer>
@@ -23,18 +24,6 @@
 #include <vector>
 
 namespace {
-
-double MedianMs(int runs, const std::function<void()>& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer clock;
-        clock.start();
-        f();
-        t.push_back(double(clock.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 double ConvertMs(const QStringList& args) {
     return MedianMs(7, [&] {

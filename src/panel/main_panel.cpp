@@ -550,9 +550,16 @@ void TMainPanel::ToAutoSaveMenuClick() {
 
 // =================================================================== settings window
 
-void TMainPanel::OpenSettings(bool focusOutputFolder) {
+void TMainPanel::RunPanelDialog(const std::function<void(QWidget* owner)>& run) {
+    // The panel counts as busy while the dialog is up. Opened from an idle panel the dialog
+    // belongs to it; over a running command (the editor) it stands on its own.
     const bool wasBusy = Busy;
     Busy = true;
+    run(wasBusy ? nullptr : this);
+    Busy = wasBusy;
+}
+
+void TMainPanel::OpenSettings(bool focusOutputFolder) {
     SettingsWinHost host(settings_, platform_);
     host.programPath = QCoreApplication::applicationFilePath();
     host.screenDpi = platform_.desktop->screenDpi();
@@ -568,11 +575,12 @@ void TMainPanel::OpenSettings(bool focusOutputFolder) {
                 ColorToQColor(settings_.EditorBackgroundColor));
     };
     host.saveSettings = [this] { return SaveSettings(); };
-    TSettingsWin dialog(host, focusOutputFolder, wasBusy ? nullptr : this);
-    if (wasBusy)
-        dialog.setWindowModality(Qt::ApplicationModal);
-    ExecModalDialog(dialog);
-    Busy = wasBusy;
+    RunPanelDialog([&](QWidget* owner) {
+        TSettingsWin dialog(host, focusOutputFolder, owner);
+        if (!owner)
+            dialog.setWindowModality(Qt::ApplicationModal);
+        ExecModalDialog(dialog);
+    });
 }
 
 void TMainPanel::keyPressEvent(QKeyEvent* event) {

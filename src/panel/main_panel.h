@@ -155,6 +155,8 @@ private:
     void ToAutoSaveMenuClick();
     void FullPreviewTimerTimer();
     void OpenDroppedInEditor();
+    // Shows one of the panel's modal dialogs, the panel busy meanwhile.
+    void RunPanelDialog(const std::function<void(QWidget* owner)>& run);
     void HotkeyPressed(int id);
     void CaptureTimerTimer();
     void RunHotkeyCommand(int n);

@@ -253,11 +253,10 @@ bool TMainPanel::StampCaption(QImage& picture) {
 }
 
 void TMainPanel::EffectsMenuClick() {
-    const bool wasBusy = Busy;
-    Busy = true;
-    TEdgeSettings dialog(settings_, options_.programFolder, false, wasBusy ? nullptr : this);
-    ExecModalDialog(dialog);
-    Busy = wasBusy;
+    RunPanelDialog([this](QWidget* owner) {
+        TEdgeSettings dialog(settings_, options_.programFolder, false, owner);
+        ExecModalDialog(dialog);
+    });
 }
 
 bool TMainPanel::EdgeEffectsForEditor(QImage& picture) {
@@ -305,12 +304,11 @@ bool TMainPanel::EdgeEffectsForEditor(QImage& picture) {
 }
 
 void TMainPanel::CaptionMenuClick() {
-    const bool wasBusy = Busy;
-    Busy = true;
-    TCommentSettings dialog(settings_, platform_.shell->computerName(), platform_.shell->userName(),
-                            false, wasBusy ? nullptr : this);
-    ExecModalDialog(dialog);
-    Busy = wasBusy;
+    RunPanelDialog([this](QWidget* owner) {
+        TCommentSettings dialog(settings_, platform_.shell->computerName(),
+                                platform_.shell->userName(), false, owner);
+        ExecModalDialog(dialog);
+    });
 }
 
 void TMainPanel::HidePanelForCapture() {

@@ -114,10 +114,7 @@ QRectF InnerRect(const BoardObject& o, double scale, double pen) {
 
 void DrawText(QPainter& p, const BoardObject& o, const QRectF& box, double scale) {
     QTextDocument doc;
-    QFont font = o.font;
-    // Point sizes are read at 96 dots per inch, so the text is the same on every screen.
-    font.setPixelSize(std::max(1, int(std::lround(o.font.pointSizeF() * 96.0 / 72.0 * scale))));
-    doc.setDefaultFont(font);
+    doc.setDefaultFont(FontAtScale(o.font, scale));
     doc.setDocumentMargin(2 * scale);
     doc.setPlainText(o.text);
     doc.setTextWidth(box.width());
@@ -240,6 +237,12 @@ Layer ShapeLayer(const BoardObject& o, double scale, bool antialias, int supersa
 }
 
 } // namespace
+
+QFont FontAtScale(const QFont& font, double scale) {
+    QFont f = font;
+    f.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96.0 / 72.0 * scale))));
+    return f;
+}
 
 ArrowHead MakeArrowHead(const QPointF& start, const QPointF& end, int width, double zoom) {
     const HeadSize size = HeadSizeFor(width);

@@ -34,6 +34,10 @@ void DrawObject(QImage& surface, const BoardObject& object, double scale, const 
 QImage FlattenObjects(const QImage& picture, const std::vector<BoardObject>& objects,
                       bool antialias);
 
+// A text box's font for a surface of `scale`: point sizes are read at 96 dots per inch, so the
+// text is the same on every screen.
+QFont FontAtScale(const QFont& font, double scale);
+
 // The rectangle, in picture pixels, that drawing `object` may change (pen, arrow head and
 // shadow included).
 QRect PaintedRect(const BoardObject& object);

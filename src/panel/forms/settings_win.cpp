@@ -270,9 +270,9 @@ QWidget* TSettingsWin::BuildEditorGroup() {
 
 void TSettingsWin::LoadControls() {
     TProgramSettings& s = host_.settings;
-    RunWhenWinStarts->setEnabled(QFileInfo(GetStartupFolder(1)).isDir() ||
-                                 QFileInfo(GetStartupFolder(2)).isDir() ||
-                                 !GetStartupFolder(1).isEmpty());
+    // The user's autostart folder is made when missing, so the box needs only its place.
+    RunWhenWinStarts->setEnabled(!GetStartupFolder(1).isEmpty() ||
+                                 QFileInfo(GetStartupFolder(2)).isDir());
     RunWhenWinStarts->setChecked(StartupShortcutExists());
     hotkeysChanged_ = hotkeysUnregistered_ = false;
     ChkMinimizeAtStartUp->setChecked(s.MinimizeAtStartUp);

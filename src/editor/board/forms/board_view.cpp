@@ -146,7 +146,7 @@ void BoardView::updateObject(const BoardObject& object) {
     updateArea(r);
 }
 
-void BoardView::restoreCursor() {
+void BoardView::showToolCursor() {
     switch (editor_.tool) {
     case Tool::Select:
         viewport()->setCursor(Qt::ArrowCursor);
@@ -215,7 +215,7 @@ void BoardView::mouseMoveEvent(QMouseEvent* e) {
 void BoardView::mouseReleaseEvent(QMouseEvent* e) {
     if (panning_) {
         panning_ = false;
-        restoreCursor();
+        showToolCursor();
         return;
     }
     if (e->button() == Qt::RightButton) {
@@ -233,7 +233,7 @@ void BoardView::mouseReleaseEvent(QMouseEvent* e) {
         updateObject(*s);
     if (made && created)
         created();
-    restoreCursor();
+    showToolCursor();
 }
 
 void BoardView::mouseDoubleClickEvent(QMouseEvent* e) {

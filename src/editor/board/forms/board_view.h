@@ -26,6 +26,8 @@ public:
     // Picture pixels and view pixels.
     QPointF toPicture(const QPoint& viewPoint) const;
     QRect toView(const QRect& pictureRect) const;
+    // The pointer of the current tool: the arrow to select, the pen, else the cross.
+    void showToolCursor();
     // Repaints what drawing `object` covers.
     void updateObject(const BoardObject& object);
     // Paints the view's rectangle `area` into `surface` (used by paintEvent and benchmarks).
@@ -54,7 +56,6 @@ private:
     void updateScrollBars();
     QPoint imageOffset() const; // view position of the picture's top left
     void updateArea(const QRect& pictureRect);
-    void restoreCursor();
 
     BoardEditor& editor_;
     QImage picture_;

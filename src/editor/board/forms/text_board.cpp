@@ -39,6 +39,22 @@ namespace {
 
 using Settings = TTextBoardSettings;
 
+// A picture file for the picture tool, or a null picture when it cannot be read. Without its
+// background, a picture that has no transparency of its own loses its corner colour.
+QImage ReadBoardPicture(const QString& path, bool background) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImage picture = imaging::ReadImage(file.readAll(), QFileInfo(path).suffix());
+    if (picture.isNull())
+        return {};
+    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                : QImage::Format_RGB32);
+    if (!background && !picture.hasAlphaChannel())
+        MakeCornerColorTransparent(picture);
+    return picture;
+}
+
 QString ColourStyle(const QColor& c) {
     return QStringLiteral("QToolButton { background: %1; border: 1px solid gray; }").arg(c.name());
 }
@@ -383,16 +399,9 @@ void TTextBoard::BuildPages() {
                 BoardObject* s = editor_.selection();
                 if (loading_ || !s || s->kind != ObjectKind::Bitmap)
                     return;
-                QFile file(s->name);
-                if (!file.open(QIODevice::ReadOnly))
-                    return; // the file is gone: nothing changes
-                QImage picture = imaging::ReadImage(file.readAll(), QFileInfo(s->name).suffix());
+                const QImage picture = ReadBoardPicture(s->name, background);
                 if (picture.isNull())
-                    return;
-                picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                            : QImage::Format_RGB32);
-                if (!background && !picture.hasAlphaChannel())
-                    MakeCornerColorTransparent(picture);
+                    return; // the file is gone or unreadable: nothing changes
                 s->bitmap = picture;
                 s->brushSolid = background;
                 ImageEnV->updateObject(*s);
@@ -436,9 +445,7 @@ void TTextBoard::ChooseTool(Tool tool) {
         ImageEnV->updateObject(*s);
     editor_.chooseTool(tool, controls_, records_);
     ToolButtons[size_t(tool)]->setChecked(true);
-    ImageEnV->viewport()->setCursor(tool == Tool::Select ? QCursor(Qt::ArrowCursor)
-                                    : tool == Tool::Pen  ? MakeCustomCursor(CustomCursor::Pen)
-                                                         : MakeCustomCursor(CustomCursor::Cross));
+    ImageEnV->showToolCursor();
     ChoosePage();
 }
 
@@ -452,23 +459,16 @@ void TTextBoard::PictureTool() {
 }
 
 bool TTextBoard::LoadPicture(const QString& path) {
-    QFile file(path);
-    QImage picture;
-    if (file.open(QIODevice::ReadOnly))
-        picture = imaging::ReadImage(file.readAll(), QFileInfo(path).suffix());
+    const QImage picture = ReadBoardPicture(path, controls_.WatermarkBackground);
     if (picture.isNull()) {
         QMessageBox::information(this, texts::ProgramTitle(), texts::UnrecognisedFormat());
         return false;
     }
     editor_.chooseTool(Tool::Picture, controls_, records_);
-    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
-                                                                : QImage::Format_RGB32);
-    if (!controls_.WatermarkBackground && !picture.hasAlphaChannel())
-        MakeCornerColorTransparent(picture);
     editor_.templ.bitmap = picture;
     editor_.templ.name = path;
     ToolButtons[size_t(Tool::Picture)]->setChecked(true);
-    ImageEnV->viewport()->setCursor(MakeCustomCursor(CustomCursor::Cross));
+    ImageEnV->showToolCursor();
     ChoosePage();
     LoadCustomCursors();
     return true;
@@ -525,7 +525,7 @@ void TTextBoard::ObjectCreated() {
         ImageEnV->viewport()->update();
     } else {
         ToolButtons[size_t(Tool::Select)]->setChecked(true);
-        ImageEnV->viewport()->setCursor(Qt::ArrowCursor);
+        ImageEnV->showToolCursor();
         editor_.selected = index;
     }
     SelectionChanged();
@@ -548,10 +548,7 @@ void TTextBoard::StartTextEditing(int index) {
     editor_.selected = index;
     const BoardObject& o = editor_.objects[size_t(index)];
     editing_ = index;
-    QFont font = o.font;
-    font.setPixelSize(
-        std::max(1, int(std::lround(o.font.pointSizeF() * 96.0 / 72.0 * ImageEnV->zoom()))));
-    TextEditor->setFont(font);
+    TextEditor->setFont(FontAtScale(o.font, ImageEnV->zoom()));
     QPalette palette = TextEditor->palette();
     palette.setColor(QPalette::Text, o.fontColour);
     palette.setColor(QPalette::Base, o.brushSolid ? o.brushColour : QColor(Qt::white));
@@ -598,10 +595,7 @@ void TTextBoard::ApplyTextStyle(const TextStyle& style) {
         o.fontColour = style.colour;
         o.alignment = style.alignment;
         ImageEnV->updateObject(o);
-        QFont font = o.font;
-        font.setPixelSize(
-            std::max(1, int(std::lround(o.font.pointSizeF() * 96.0 / 72.0 * ImageEnV->zoom()))));
-        TextEditor->setFont(font);
+        TextEditor->setFont(FontAtScale(o.font, ImageEnV->zoom()));
         QPalette palette = TextEditor->palette();
         palette.setColor(QPalette::Text, o.fontColour);
         TextEditor->setPalette(palette);
