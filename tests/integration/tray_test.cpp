@@ -68,9 +68,13 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     })) << "no tray icon";
 
     // With a tray to live in, the panel keeps out of the taskbar.
-    const QString panel =
-        RunTool(server, "xdotool", {"search", "--name", "^Korvelant Capture$"}).section('\n', 0, 0);
-    ASSERT_FALSE(panel.isEmpty());
+    // The panel window may get its name a moment after the tray icon appears.
+    QString panel;
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        panel = RunTool(server, "xdotool", {"search", "--name", "^Korvelant Capture$"})
+                    .section('\n', 0, 0);
+        return !panel.isEmpty();
+    })) << "no panel window";
     EXPECT_TRUE(xtest::WaitFor([&] {
         return RunTool(server, "xprop", {"-id", panel, "_NET_WM_STATE"})
             .contains("_NET_WM_STATE_SKIP_TASKBAR");
