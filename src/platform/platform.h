@@ -91,8 +91,11 @@ public:
     virtual ~Input() = default;
     virtual void movePointer(const QPoint& p) = 0;
     virtual void button(MouseButton b, bool press) = 0;
-    virtual void wheel(int notches) = 0; // positive scrolls up
+    virtual void wheel(int notches) = 0;           // positive scrolls up
+    virtual void horizontalWheel(int notches) = 0; // positive scrolls right
     virtual void key(quint32 keysym, bool press) = 0;
+    // Returns once the desktop has taken in every input sent so far.
+    virtual void sync() {}
 };
 
 // One input event of a capture overlay, in the order the desktop delivered it.
@@ -118,6 +121,12 @@ public:
     virtual bool grab(WindowId window, std::function<void(const OverlayInputEvent&)> handler) = 0;
     // Gives pointer and keyboard back (a dialog over the overlay, or the overlay closing).
     virtual void release() = 0;
+    // Gives the pointer back and keeps the keyboard: the overlay drives another window with
+    // the pointer while a key still reaches it.
+    virtual void releasePointer() {}
+    // Runs `send` with the keyboard given back, so that keys it sends reach the window with
+    // the focus, then takes the keyboard again.
+    virtual void withKeyboardReleased(const std::function<void()>& send) { send(); }
 };
 
 // Modifier mask of a hotkey, as the settings store it.

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace kvc::platform::sim {
 namespace {
 
@@ -84,9 +86,39 @@ public:
         static const char* names[] = {"left", "middle", "right"};
         d_.inputLog << QStringLiteral("%1 %2").arg(press ? "press" : "release", names[int(b)]);
     }
-    void wheel(int notches) override { d_.inputLog << QStringLiteral("wheel %1").arg(notches); }
+    void wheel(int notches) override {
+        d_.inputLog << QStringLiteral("wheel %1").arg(notches);
+        if (auto* s = scrollableUnderPointer(); s && s->verticalWheel) {
+            const int step = s->unevenSteps.empty()
+                                 ? s->wheelStep
+                                 : s->unevenSteps[size_t(s->notches++) % s->unevenSteps.size()];
+            scroll(*s, QPoint(0, -notches * step));
+        }
+    }
+    void horizontalWheel(int notches) override {
+        d_.inputLog << QStringLiteral("hwheel %1").arg(notches);
+        if (auto* s = scrollableUnderPointer())
+            scroll(*s, QPoint(notches * s->horizontalStep, 0));
+    }
     void key(quint32 keysym, bool press) override {
         d_.inputLog << QStringLiteral("key %1 %2").arg(keysym).arg(press ? "down" : "up");
+        constexpr quint32 kHome = 0xff50;
+        if (auto* s = scrollableUnderPointer(); s && keysym == kHome && press)
+            scroll(*s, QPoint(0, -s->offset.y()));
+    }
+
+private:
+    SimDesktop::Scrollable* scrollableUnderPointer() {
+        auto& s = d_.scrollable;
+        return s && s->rect.contains(d_.cursorPos) ? &*s : nullptr;
+    }
+    void scroll(SimDesktop::Scrollable& s, QPoint by) {
+        const QSize view(s.rect.width(), s.rect.height() - s.fixedHeader);
+        const QPoint most(std::max(0, s.content.width() - view.width()),
+                          std::max(0, s.content.height() - view.height()));
+        s.offset = QPoint(std::clamp(s.offset.x() + by.x(), 0, most.x()),
+                          std::clamp(s.offset.y() + by.y(), 0, most.y()));
+        d_.paintScrollable();
     }
 
 private:
@@ -236,6 +268,23 @@ void SimDesktop::resetScreen(const QColor& fill) {
     QPainter p(&screen);
     for (const QRect& m : monitors)
         p.fillRect(m.translated(-bounds().topLeft()), fill);
+}
+
+void SimDesktop::paintScrollable() {
+    if (!scrollable)
+        return;
+    const Scrollable& s = *scrollable;
+    QPainter p(&screen);
+    const QRect r = s.rect.translated(-bounds().topLeft());
+    p.fillRect(r, Qt::white);
+    const QRect view = r.adjusted(0, s.fixedHeader, 0, 0);
+    p.setClipRect(view);
+    p.drawImage(view.topLeft() - s.offset, s.content);
+    p.setClipping(false);
+    // The fixed header: stripes that no content row has.
+    for (int y = 0; y < s.fixedHeader; ++y)
+        p.fillRect(QRect(r.left(), r.top() + y, r.width(), 1),
+                   QColor(200, 100 + (y * 7) % 100, 30 + y % 3));
 }
 
 bool SimDesktop::pressHotkey(quint32 modifiers, quint32 virtualKey) {

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <set>
+#include <vector>
 
 namespace kvc::platform::sim {
 
@@ -29,7 +30,24 @@ public:
     std::optional<CursorImage> cursorImage;
     bool cursorVisible = true;
 
-    QStringList inputLog; // "move x,y", "press left", "release left", "wheel n", "key sym down"
+    QStringList inputLog; // "move x,y", "press left", "release left", "wheel n", "hwheel n",
+                          // "key sym down"
+
+    // A window whose content scrolls under the wheel, and back to its top with Home (with or
+    // without Ctrl), while the pointer is over it. Painted into `screen` by paintScrollable().
+    struct Scrollable {
+        QRect rect;                   // on the screen
+        QImage content;               // everything there is to see
+        int fixedHeader = 0;          // rows at the top of the window that never scroll
+        QPoint offset;                // the content's point at the top-left of the view
+        int wheelStep = 48;           // rows per notch
+        std::vector<int> unevenSteps; // when given: rows of notch i, i taken round
+        int notches = 0;
+        int horizontalStep = 40;   // columns per notch
+        bool verticalWheel = true; // whether the vertical wheel scrolls it
+    };
+    std::optional<Scrollable> scrollable;
+    void paintScrollable();
 
     std::set<std::pair<quint32, quint32>> takenHotkeys; // held by "another program"
     std::map<int, std::pair<quint32, quint32>> registeredHotkeys;

@@ -18,13 +18,8 @@ public:
         const uint8_t detail = b == MouseButton::Left ? 1 : b == MouseButton::Middle ? 2 : 3;
         fake(press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, detail, 0, 0);
     }
-    void wheel(int notches) override {
-        const uint8_t detail = notches > 0 ? 4 : 5;
-        for (int i = 0; i < std::abs(notches); ++i) {
-            fake(XCB_BUTTON_PRESS, detail, 0, 0);
-            fake(XCB_BUTTON_RELEASE, detail, 0, 0);
-        }
-    }
+    void wheel(int notches) override { clicks(notches > 0 ? 4 : 5, std::abs(notches)); }
+    void horizontalWheel(int notches) override { clicks(notches > 0 ? 7 : 6, std::abs(notches)); }
     void key(quint32 keysym, bool press) override {
         // The mapping is read for each key: this connection does not follow layout changes.
         std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
@@ -40,7 +35,16 @@ public:
             fake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, 0, 0);
     }
 
+    void sync() override { x_->sync(); }
+
 private:
+    // Wheel notches are clicks of buttons 4 and 5 (up, down), 6 and 7 (left, right).
+    void clicks(uint8_t button, int count) {
+        for (int i = 0; i < count; ++i) {
+            fake(XCB_BUTTON_PRESS, button, 0, 0);
+            fake(XCB_BUTTON_RELEASE, button, 0, 0);
+        }
+    }
     void fake(uint8_t type, uint8_t detail, int x, int y) {
         if (!x_->hasXTest())
             return;

@@ -42,6 +42,7 @@ public:
             ungrab();
             return false;
         }
+        grabWindow_ = w;
         handler_ = std::move(handler);
         notifier_ = x_->watchEvents([this] { return drain(); });
         return true;
@@ -53,6 +54,24 @@ public:
         notifier_.reset();
         handler_ = nullptr;
         ungrab();
+    }
+
+    void releasePointer() override {
+        if (!notifier_)
+            return;
+        xcb_ungrab_pointer(x_->c(), XCB_CURRENT_TIME);
+        x_->sync();
+    }
+
+    void withKeyboardReleased(const std::function<void()>& send) override {
+        if (!notifier_) {
+            send();
+            return;
+        }
+        xcb_ungrab_keyboard(x_->c(), XCB_CURRENT_TIME);
+        x_->sync();
+        send();
+        grabKeyboard(grabWindow_);
     }
 
 private:
@@ -162,6 +181,7 @@ private:
     xcb_key_symbols_t* symbols_;
     std::function<void(const OverlayInputEvent&)> handler_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    xcb_window_t grabWindow_ = XCB_NONE;
 };
 
 } // namespace
