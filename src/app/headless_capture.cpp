@@ -96,12 +96,8 @@ int HandToClipboard(const QImage& image) {
 
 int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
     if (cmd.captureMode == QLatin1String("rect") || cmd.captureMode == QLatin1String("window") ||
-        cmd.captureMode == QLatin1String("freehand"))
+        cmd.captureMode == QLatin1String("freehand") || cmd.captureMode == QLatin1String("scroll"))
         return -1; // an overlay: the caller runs it with a panel
-    if (cmd.captureMode != QLatin1String("active") && cmd.captureMode != QLatin1String("full")) {
-        Fail(QStringLiteral("capture %1 is not available yet").arg(cmd.captureMode));
-        return 2;
-    }
     const bool toFile = !cmd.outputFile.isEmpty();
     if (toFile && !imaging::CanWriteExtension(imaging::ExtensionOf(cmd.outputFile))) {
         QStringList writable;

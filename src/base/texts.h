@@ -32,6 +32,9 @@ inline QString BusyMessage() {
 inline QString ClipboardRefused() {
     return Translate("無法將圖像複製到剪貼簿。");
 }
+inline QString ScrollCaptureCapped() {
+    return Translate("捲動內容超過圖像大小上限，只擷取了上限以內的部分。");
+}
 inline QString ScreenUnreadable() {
     return Translate("無法讀取螢幕畫面。");
 }

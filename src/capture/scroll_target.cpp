@@ -110,33 +110,35 @@ void PlatformScrollTarget::lineRight() {
 }
 
 void PlatformScrollTarget::settle() {
-    const qint64 start = clock_.nowMs();
+    lastArea_ = SettledGrab(*platform_.grabber, area_, reference_, clock_, timing_);
+    fresh_ = true;
+}
+
+QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QImage& reference,
+                   const SettleClock& clock, const SettleTiming& timing) {
+    const qint64 start = clock.nowMs();
     QImage current;
-    // First the window has to react to the input at all...
+    // First the window has to react at all...
     for (;;) {
-        clock_.sleep(timing_.pollMs);
-        current = platform_.grabber->grab(area_);
-        if (!SamePixels(current, reference_))
+        clock.sleep(timing.pollMs);
+        current = grabber.grab(rect);
+        if (!SamePixels(current, reference))
             break;
-        if (clock_.nowMs() - start >= timing_.changeLimitMs) {
-            lastArea_ = current;
-            fresh_ = true;
-            return; // nothing moved
-        }
+        if (clock.nowMs() - start >= timing.changeLimitMs)
+            return current; // nothing moved
     }
     // ...then its repaint, and any animation of it, has to come to rest.
-    qint64 quietSince = clock_.nowMs();
-    while (clock_.nowMs() - quietSince < timing_.quietMs &&
-           clock_.nowMs() - start < timing_.totalLimitMs) {
-        clock_.sleep(timing_.pollMs);
-        QImage next = platform_.grabber->grab(area_);
+    qint64 quietSince = clock.nowMs();
+    while (clock.nowMs() - quietSince < timing.quietMs &&
+           clock.nowMs() - start < timing.totalLimitMs) {
+        clock.sleep(timing.pollMs);
+        QImage next = grabber.grab(rect);
         if (!SamePixels(next, current)) {
             current = std::move(next);
-            quietSince = clock_.nowMs();
+            quietSince = clock.nowMs();
         }
     }
-    lastArea_ = current;
-    fresh_ = true;
+    return current;
 }
 
 } // namespace kvc

@@ -29,6 +29,11 @@ SettleClock RealClock();
 // Whether two grabs show the same pixels.
 bool SamePixels(const QImage& a, const QImage& b);
 
+// Grabs `rect` until it has changed from `reference` and then stayed the same for a moment;
+// the latest grab when nothing changes within the limit.
+QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QImage& reference,
+                   const SettleClock& clock, const SettleTiming& timing);
+
 class PlatformScrollTarget final : public ScrollTarget {
 public:
     // `window` and its area (screen coordinates). `keysThrough` runs its argument with the

@@ -35,17 +35,26 @@ TCaptureWindows::TCaptureWindows(platform::Platform& platform, QImage frozen,
                      Qt::PointingHandCursor),
       candidates_(std::move(candidates)), fill_(fill), hooks_(std::move(hooks)) {}
 
+TCaptureWindows::TCaptureWindows(platform::Platform& platform, QImage frozen,
+                                 CandidateMap candidates, const QString& title, OverlayHooks hooks)
+    : CaptureOverlay(platform, std::move(frozen), title, Qt::PointingHandCursor),
+      candidates_(std::move(candidates)), hooks_(std::move(hooks)) {}
+
 std::optional<TCaptureWindows::Result> TCaptureWindows::Run() {
+    RunPointing();
+    return result_;
+}
+
+void TCaptureWindows::RunPointing() {
     RunUntilDone([this] {
         Armed = true;
         point(); // outline the window under the pointer at once
     });
-    return result_;
 }
 
 void TCaptureWindows::paintEvent(QPaintEvent* event) {
     CaptureOverlay::paintEvent(event);
-    if (Current) {
+    if (Current && outlineShown_) {
         QPainter p(this);
         const double dpr = devicePixelRatioF();
         // The outline is drawn on the surface only; the frozen picture stays clean.

@@ -27,19 +27,26 @@ public:
     std::optional<Result> Run();
 
 protected:
+    // For overlays that point at windows the same way and do something else with them.
+    TCaptureWindows(platform::Platform& platform, QImage frozen, CandidateMap candidates,
+                    const QString& title, OverlayHooks hooks);
+    // Runs until Done(), outlining the window under the pointer.
+    void RunPointing();
     void paintEvent(QPaintEvent*) override;
     void onMove(const QPoint& p) override;
     void onRelease(platform::MouseButton b, const QPoint& p) override;
     void onKey(quint32 key) override;
 
-private:
     void point();
 
     CandidateMap candidates_;
-    QRgb fill_;
+    QRgb fill_ = 0;
     OverlayHooks hooks_;
     bool Armed = false;
+    bool outlineShown_ = true;
     const TMyWinObject* Current = nullptr;
+
+private:
     std::optional<Result> result_;
 };
 

@@ -74,6 +74,9 @@ TimgFrame::TimgFrame(EditorContext& context, QWidget* parent)
         status_[i]->setMinimumWidth(widths[i]);
         status->addWidget(status_[i]);
     }
+    notice_ = new QLabel(status);
+    notice_->setObjectName(QStringLiteral("Notice"));
+    status->addWidget(notice_, 1);
     layout->addWidget(status);
     buildMenus();
     for (QMenu* m : findChildren<QMenu*>())
@@ -396,6 +399,10 @@ void TimgFrame::UpdateStatusBar() {
     status_[0]->setText(SizeStatusText(view_->image().size()));
     status_[1]->setText(ZoomStatusText(view_->zoom()));
     status_[2]->setText(SelectionStatusText(view_->selectionBox()));
+}
+
+void TimgFrame::ShowNotice(const QString& text) {
+    notice_->setText(text);
 }
 
 void TimgFrame::showContextMenu(const QPoint& global, bool onSelection) {
@@ -792,9 +799,10 @@ void TMainWin::place() {
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TMainWin::LoadCapture(const QImage& image, int dpi) {
+void TMainWin::LoadCapture(const QImage& image, int dpi, const QString& notice) {
     frame_->ImageEn()->setImage(image);
     frame_->ImageEn()->setDpi(dpi);
+    frame_->ShowNotice(notice);
 }
 
 void TMainWin::ShowAndWait() {

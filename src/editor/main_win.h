@@ -113,6 +113,8 @@ public:
     // One of the size dialogs over a picture that is not empty, centred on the editor's monitor.
     template <typename Dialog, typename... Args> void RunSizeDialog(Args&&... args);
     void UpdateStatusBar();
+    // A line in the status bar about the picture (a capture cut at its size limit).
+    void ShowNotice(const QString& text);
     void ApplySelectMode();
     QAction* action(const QString& name) const { return actions_.value(name); }
 
@@ -139,6 +141,7 @@ private:
     QToolBar* bar_ = nullptr;
     QToolButton* selectModeButton_ = nullptr;
     QLabel* status_[3] = {};
+    QLabel* notice_ = nullptr; // what the user should know about this capture
     QMenu* imageMenu_ = nullptr;
     QMenu* selectionMenu_ = nullptr;
     QHash<QString, QAction*> actions_;
@@ -153,8 +156,9 @@ public:
     ~TMainWin() override;
 
     TimgFrame* ImageFrame() const { return frame_; }
-    // Puts a captured picture into the editor with its resolution.
-    void LoadCapture(const QImage& image, int dpi);
+    // Puts a captured picture into the editor with its resolution; `notice` goes into the
+    // status bar.
+    void LoadCapture(const QImage& image, int dpi, const QString& notice = {});
     // Shows the editor and returns when it has closed. Other windows of the program stay
     // usable meanwhile (the tray menu shows its commands disabled while the program is busy),
     // so the editor is not application-modal.

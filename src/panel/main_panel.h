@@ -200,6 +200,7 @@ private:
     // What became of the last grab: a picture, the user's cancel, or an unreadable screen.
     enum class ShotStatus { Taken, Cancelled, ScreenUnreadable };
     ShotStatus shotStatus_ = ShotStatus::Taken;
+    QString captureNotice_; // shown in the editor's status bar with the capture
     platform::WindowId PreviousForeground = platform::kNoWindow;
     std::unique_ptr<TMainWin> CaptureEditor;
     CaptureShapeState shape_;

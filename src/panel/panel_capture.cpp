@@ -13,6 +13,7 @@
 #include "base/ui_helpers.h"
 #include "capture/freehand_capture.h"
 #include "capture/rectangle_capture.h"
+#include "capture/scrolling_capture.h"
 #include "capture/window_capture.h"
 #include "editor/editor_layout.h"
 #include "effects/forms/multiline_input.h"
@@ -79,13 +80,6 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         Respond(request, DeliveryOutcome::Failed(texts::BusyMessage()));
         return;
     }
-    if (mode != CaptureMode::ActiveWindow && mode != CaptureMode::FullScreen &&
-        mode != CaptureMode::Rectangle && mode != CaptureMode::WindowObject &&
-        mode != CaptureMode::Freehand) {
-        Respond(request,
-                DeliveryOutcome::Failed(QStringLiteral("this capture mode is not available yet")));
-        return;
-    }
     if (StartUpTimer.isActive())
         StartUpTimerTimer(); // finish a silent start first: the panel stays hidden afterwards
     if (fromTray)
@@ -100,8 +94,9 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         std::optional<QImage> shot;
         bool postProcessed = false;
         shotStatus_ = ShotStatus::Taken;
+        captureNotice_.clear();
         if (mode == CaptureMode::Rectangle || mode == CaptureMode::WindowObject ||
-            mode == CaptureMode::Freehand) {
+            mode == CaptureMode::Freehand || mode == CaptureMode::Scrolling) {
             shot = RunOverlay(mode);
             postProcessed = true; // the overlay ran the caption and effects itself
         } else if (mode == CaptureMode::ActiveWindow) {
@@ -121,8 +116,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
                 ApplyEffects(*shot, false);
                 ApplyCaption(*shot, false);
             }
-            CaptureEditor->LoadCapture(*shot,
-                                       GetOutputDPI(settings_, platform_.desktop->screenDpi()));
+            CaptureEditor->LoadCapture(
+                *shot, GetOutputDPI(settings_, platform_.desktop->screenDpi()), captureNotice_);
             PlayCaptureSound();
         }
         ForegroundTakeover = TakesForeground(mode);
@@ -150,10 +145,13 @@ std::optional<QImage> TMainPanel::Overlaid(std::optional<QImage> result) {
 std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     // The window map comes from the live desktop, before the grab freezes it.
     CandidateMap candidates;
-    if (mode == CaptureMode::WindowObject)
+    if (mode == CaptureMode::WindowObject || mode == CaptureMode::Scrolling)
         candidates.BuildCandidates(platform_.windows->snapshot(),
-                                   platform_.desktop->virtualDesktop(), IsWindowsVistaFamily());
-    const QImage frozen = GrabDesktop(platform_, settings_.DisplayMouseCursor);
+                                   platform_.desktop->virtualDesktop(),
+                                   mode == CaptureMode::WindowObject && IsWindowsVistaFamily());
+    // The scrolling capture copies the live screen later; its frozen picture has no pointer.
+    const QImage frozen =
+        GrabDesktop(platform_, settings_.DisplayMouseCursor && mode != CaptureMode::Scrolling);
     if (frozen.isNull()) {
         shotStatus_ = ShotStatus::ScreenUnreadable;
         return std::nullopt;
@@ -172,6 +170,13 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
         return Overlaid(AdoptShape(overlay.Run()));
     }
     FlushMouseMessages();
+    if (mode == CaptureMode::Scrolling) {
+        TCaptureHTML overlay(platform_, frozen, std::move(candidates), hooks);
+        std::optional<TCaptureHTML::Result> result = overlay.Run();
+        if (result && result->capped)
+            captureNotice_ = texts::ScrollCaptureCapped();
+        return Overlaid(result ? std::optional<QImage>(result->picture) : std::nullopt);
+    }
     if (mode == CaptureMode::WindowObject) {
         TCaptureWindows overlay(platform_, frozen, std::move(candidates),
                                 OutsideFillColor(settings_), hooks);

@@ -192,12 +192,37 @@ public:
     virtual QString userName() const = 0;
 };
 
+// Scroll metrics of one element of a browser document, in the document's own pixels.
+struct ElementScroll {
+    int scrollWidth = 0;
+    int scrollHeight = 0;
+    int scrollLeft = 0;
+    int scrollTop = 0;
+};
+
+// A browser document shown in a window, scrolled through the browser's own interface. Every
+// call may fail (the browser went away, the page changed): no value, or false.
+class WebDocument {
+public:
+    virtual ~WebDocument() = default;
+    virtual std::optional<ElementScroll> body() = 0;
+    virtual std::optional<ElementScroll> root() = 0;
+    // Scrolls the document's window to a position or by a distance, and returns once the
+    // browser has drawn the result.
+    virtual bool scrollTo(int x, int y) = 0;
+    virtual bool scrollBy(int dx, int dy) = 0;
+    // Where the document's visible area lies on the screen (physical pixels, scroll bars left
+    // out), and how many physical pixels one document pixel takes.
+    virtual std::optional<QRect> viewport() = 0;
+    virtual double pixelRatio() = 0;
+};
+
 class Documents {
 public:
     virtual ~Documents() = default;
-    // Whether the window shows a browser document that can be scrolled through its own
-    // interface. No such interface exists here yet.
-    virtual bool IsWebDocument(WindowId) const { return false; }
+    // The browser document `window` shows, when its browser lets this program script it;
+    // null otherwise. `window` as the window tree describes it.
+    virtual std::unique_ptr<WebDocument> documentOf(const WindowInfo&) { return nullptr; }
 };
 
 struct Platform {

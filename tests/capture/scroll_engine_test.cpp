@@ -3,27 +3,16 @@
 #include "capture/scroll_engine.h"
 #include "capture/scroll_target.h"
 #include "platform/sim/sim_desktop.h"
+#include "test_pictures.h"
 
 #include <QPainter>
-#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace kvc;
+using kvc::testing_support::Noise;
 using platform::sim::SimDesktop;
 
 namespace {
-
-// Content in which every pixel is a random colour: any shift is told by the pixels.
-QImage Noise(int w, int h, quint32 seed = 7) {
-    QImage image(w, h, QImage::Format_RGB32);
-    QRandomGenerator random(seed);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = 0xff000000u | (random.generate() & 0xffffffu);
-    }
-    return image;
-}
 
 // The window's area as the engine sees it: the picture the header and content make together.
 QImage Expected(const SimDesktop::Scrollable& s) {

@@ -199,10 +199,6 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
     ASSERT_EQ(fromClipboard.size(), QSize(800, 600));
     EXPECT_EQ(Mismatches(fromClipboard, whole), 0);
 
-    const Outcome later = RunKvc(server, {"capture", "scroll"});
-    EXPECT_EQ(later.exitCode, 2);
-    EXPECT_TRUE(later.err.contains("not available yet")) << later.err.toStdString();
-
     EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
     EXPECT_TRUE(instance.waitForFinished(10000));
 }

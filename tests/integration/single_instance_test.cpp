@@ -101,7 +101,7 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     EXPECT_TRUE(PanelVisible(*probe));
 
     // Commands not built yet fail clearly, through the running instance.
-    const ProgramRun capture = RunProgram(server, {"capture", "scroll"});
+    const ProgramRun capture = RunProgram(server, {"view", "picture.png"});
     EXPECT_EQ(capture.exitCode, 2);
     EXPECT_TRUE(capture.err.contains("not available")) << capture.err.toStdString();
 

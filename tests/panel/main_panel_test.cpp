@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
+#include "test_pictures.h"
 
 using namespace kvc;
 
@@ -283,13 +284,50 @@ TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);
     EXPECT_EQ(QImage(out.filePath("cli.png")).size(), QSize(320, 200));
+}
 
-    reply.reset();
-    request.outputFile.clear();
+TEST(MainPanelCapture, AScrollingWindowIsCapturedWholeWithAClick) {
+    PanelFixture f;
+    f.writeSettings([](auto& s) { s.AudioNotification = false; });
+    f.desktop.monitors = {QRect(0, 0, 640, 480)};
+    f.desktop.resetScreen(Qt::darkGray);
+    platform::sim::SimDesktop::Scrollable window;
+    window.rect = QRect(100, 40, 300, 360);
+    window.content = testing_support::Noise(300, 1000);
+    window.wheelStep = 120;
+    f.desktop.scrollable = window;
+    f.desktop.paintScrollable();
+    platform::WindowInfo info;
+    info.id = 42;
+    info.rect = window.rect;
+    info.viewable = info.topLevel = true;
+    f.desktop.windows = {info};
+    f.desktop.cursorPos = QPoint(250, 200);
+    TMainPanel panel(*f.platform, f.options());
+
+    // The user clicks the window once the overlay is up.
+    QTimer clicker;
+    clicker.setInterval(10);
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (!f.desktop.overlayHandler)
+            return;
+        clicker.stop();
+        using Kind = platform::OverlayInputEvent::Kind;
+        f.desktop.sendOverlayInput({Kind::Move, QPoint(250, 200)});
+        f.desktop.sendOverlayInput({Kind::Press, QPoint(250, 200)});
+        f.desktop.sendOverlayInput({Kind::Release, QPoint(250, 200)});
+    });
+    clicker.start();
+    QTemporaryDir out;
+    std::optional<platform::InstanceReply> reply;
+    CaptureRequest request;
+    request.outputFile = out.filePath("page.png");
     request.respond = [&](const platform::InstanceReply& r) { reply = r; };
     panel.RunCapture(CaptureMode::Scrolling, false, request);
     ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->code, 2) << "modes not built yet say so";
+    EXPECT_EQ(reply->code, 0) << reply->message.toStdString();
+    const QImage page(out.filePath("page.png"));
+    EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) == window.content);
 }
 
 TEST(MainPanelCapture, AnUnreadableScreenIsAFailureNotACancel) {

@@ -1,0 +1,121 @@
+#include "scrolling_capture.h"
+
+#include "document_engine.h"
+#include "scroll_target.h"
+
+#include "base/colour.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
+
+namespace kvc {
+
+TCaptureHTML::TCaptureHTML(platform::Platform& platform, QImage frozen, CandidateMap candidates,
+                           OverlayHooks hooks, ScrollLimits limits)
+    : TCaptureWindows(platform, std::move(frozen), std::move(candidates),
+                      QCoreApplication::translate("kvc::TCaptureHTML", "擷取捲動視窗"),
+                      std::move(hooks)),
+      limits_(limits) {}
+
+std::optional<TCaptureHTML::Result> TCaptureHTML::Run() {
+    RunPointing();
+    return result_;
+}
+
+void TCaptureHTML::onMove(const QPoint& p) {
+    if (!EngineRunning)
+        TCaptureWindows::onMove(p);
+}
+
+void TCaptureHTML::onRelease(platform::MouseButton b, const QPoint&) {
+    if (Armed && !EngineRunning && b != platform::MouseButton::Left)
+        Done();
+}
+
+void TCaptureHTML::onKey(quint32) {
+    Cancelled = true;
+    if (!EngineRunning)
+        Done();
+}
+
+bool TCaptureHTML::pollCancelled() {
+    QCoreApplication::processEvents();
+    return Cancelled;
+}
+
+void TCaptureHTML::stepAside() {
+    // Out of sight below the desktop, but still mapped: the keyboard stays with the overlay
+    // while the pointer is handed to the window being scrolled.
+    const double dpr = devicePixelRatioF();
+    const int below = int((desktop_.bottom() + 1) / dpr) + 1;
+    setGeometry(int(desktop_.left() / dpr), below, 10, 9);
+    if (platform_.overlayInput)
+        platform_.overlayInput->releasePointer();
+    QCoreApplication::processEvents();
+}
+
+std::optional<ScrollCapture> TCaptureHTML::captureDocument(const platform::WindowInfo& window) {
+    if (!platform_.documents)
+        return std::nullopt;
+    std::unique_ptr<platform::WebDocument> document = platform_.documents->documentOf(window);
+    if (!IsWebDocument(document.get()))
+        return std::nullopt;
+    // The pointer rests just above the window, where it changes nothing on the page.
+    platform_.input->movePointer(QPoint(platform_.cursor->position().x(), window.rect.top() - 25));
+    DocumentCaptureEnv env;
+    env.grabber = platform_.grabber.get();
+    env.clock = RealClock();
+    env.cancelled = [this] { return pollCancelled(); };
+    env.clock.sleep(300);
+    return CaptureDocument(*document, env, limits_);
+}
+
+ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window) {
+    const QRect area = Current->Bounds.translated(desktop_.topLeft());
+    PlatformScrollTarget target(
+        platform_, window, area,
+        [this](const std::function<void()>& send) {
+            if (platform_.overlayInput)
+                platform_.overlayInput->withKeyboardReleased(send);
+            else
+                send();
+        },
+        [this] { return pollCancelled(); });
+    return CaptureScrolling(target, area, limits_);
+}
+
+void TCaptureHTML::onPress(platform::MouseButton b, const QPoint&) {
+    if (!Armed || EngineRunning || b != platform::MouseButton::Left || !Current)
+        return;
+    EngineRunning = true;
+    outlineShown_ = false;
+    update();
+    // The engines run once the press has been handled, so the input stream is free to bring
+    // the key that stops them.
+    QTimer::singleShot(0, this, [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        platform::WindowInfo window;
+        if (auto info = platform_.windows->info(Current->Handle))
+            window = *info;
+        window.id = Current->Handle;
+        window.rect = Current->Bounds.translated(desktop_.topLeft());
+        stepAside();
+        std::optional<ScrollCapture> capture = captureDocument(window);
+        if (!capture)
+            capture = captureScrolling(window);
+        QGuiApplication::restoreOverrideCursor();
+        EngineRunning = false;
+        if (capture && !capture->picture.isNull()) {
+            if (hooks_.useCaption && hooks_.askCaptionText) {
+                ReleaseInput();
+                hooks_.askCaptionText(this);
+            }
+            RunPostProcessing(hooks_, capture->picture, ColorToRgb(TransparencyKeyColor));
+            result_ = Result{capture->picture, capture->capped};
+        }
+        Done();
+    });
+}
+
+} // namespace kvc

@@ -1,0 +1,46 @@
+#pragma once
+// The scrolling-window capture overlay: the window under the pointer is outlined on the frozen
+// desktop; a left press captures its whole content, scrolling it from its beginning to its
+// end, through the browser's own interface when the window shows a scriptable browser page and
+// with the generic engine otherwise. Any key stops a capture in progress; what was captured so
+// far is kept.
+
+#include "scroll_engine.h"
+#include "window_capture.h"
+
+namespace kvc {
+
+class TCaptureHTML : public TCaptureWindows {
+    Q_OBJECT
+public:
+    // `candidates` built without rounded corners before `frozen` was grabbed (without the
+    // pointer).
+    TCaptureHTML(platform::Platform& platform, QImage frozen, CandidateMap candidates,
+                 OverlayHooks hooks, ScrollLimits limits = {});
+
+    struct Result {
+        QImage picture;
+        bool capped = false; // the page went on beyond the picture's limits
+    };
+    std::optional<Result> Run();
+
+protected:
+    void onMove(const QPoint& p) override;
+    void onPress(platform::MouseButton b, const QPoint& p) override;
+    void onRelease(platform::MouseButton b, const QPoint& p) override;
+    void onKey(quint32 key) override;
+
+private:
+    // Moves the overlay out of sight; it keeps the keyboard so that a key can stop the engine.
+    void stepAside();
+    std::optional<ScrollCapture> captureDocument(const platform::WindowInfo& window);
+    ScrollCapture captureScrolling(const platform::WindowInfo& window);
+    bool pollCancelled();
+
+    ScrollLimits limits_;
+    bool Cancelled = false;
+    bool EngineRunning = false;
+    std::optional<Result> result_;
+};
+
+} // namespace kvc
