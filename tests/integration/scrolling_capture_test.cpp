@@ -4,6 +4,8 @@
 #include "program_driver.h"
 #include "test_pictures.h"
 
+#include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -75,4 +77,91 @@ TEST(ScrollingCapture, AKeyBeforeTheClickCancels) {
     ASSERT_TRUE(capture.process.waitForFinished(20000));
     EXPECT_EQ(capture.process.exitCode(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
+}
+
+namespace {
+
+// A long page of twenty coloured blocks, 300 pixels each, with a different line of text on
+// every 20 pixels: every screen has texture, and the colour at the left edge says which block
+// a row belongs to.
+const QStringList kBlockColours = {"e6194b", "3cb44b", "ffe119", "4363d8", "f58231",
+                                   "911eb4", "46f0f0", "f032e6", "bcf60c", "fabebe",
+                                   "008080", "e6beff", "9a6324", "fffac8", "800000",
+                                   "aaffc3", "808000", "ffd8b1", "000075", "808080"};
+
+QString WriteLongPage(const QTemporaryDir& dir) {
+    QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Long Page</title><style>"
+        "html,body{margin:0;padding:0} div{height:300px;padding-left:40px;"
+        "font:16px/20px monospace;overflow:hidden}</style></head><body>");
+    int line = 0;
+    for (int b = 0; b < kBlockColours.size(); ++b) {
+        html += QStringLiteral("<div style=\"background:#%1\">").arg(kBlockColours[b]);
+        for (int j = 0; j < 15; ++j, ++line)
+            html += QStringLiteral("Line %1 of block %2: %3<br>")
+                        .arg(line)
+                        .arg(b)
+                        .arg(QString(line % 37 + 5, QChar('a' + j % 10)));
+        html += QStringLiteral("</div>");
+    }
+    html += QStringLiteral("</body></html>");
+    QFile file(dir.filePath("page.html"));
+    file.open(QIODevice::WriteOnly);
+    file.write(html.toUtf8());
+    return file.fileName();
+}
+
+// Rows whose left edge does not have the colour of their block; -1 for a wrong height.
+int RowsOutOfPlace(const QImage& picture) {
+    if (picture.height() != 300 * kBlockColours.size())
+        return -1;
+    int wrong = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        if ((picture.pixel(10, y) & 0xffffff) != kBlockColours[y / 300].toUInt(nullptr, 16))
+            ++wrong;
+    return wrong;
+}
+
+} // namespace
+
+TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "no chromium on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    const QString page = WriteLongPage(dir);
+    QImage byEngine[2];
+    for (const bool debuggingPort : {false, true}) {
+        QTemporaryDir profile;
+        QStringList args = {"--no-sandbox",
+                            "--test-type",
+                            "--no-first-run",
+                            "--no-default-browser-check",
+                            "--disable-gpu",
+                            "--user-data-dir=" + profile.path(),
+                            "--window-position=100,80",
+                            "--window-size=700,600",
+                            "--app=file://" + page};
+        if (debuggingPort)
+            args << "--remote-debugging-port=0";
+        Running browser(server, chromium, args);
+        if (!WindowShown(server, QStringLiteral("Long Page"), 40000))
+            GTEST_SKIP() << "chromium did not show the page on this machine";
+        const QString out = dir.filePath(debuggingPort ? "document.png" : "generic.png");
+        Running capture(server, kProgram, {"capture", "scroll", "--output", out});
+        ASSERT_TRUE(WindowShown(server, kOverlayTitle));
+        ASSERT_TRUE(XDoTool(server, {"mousemove", "400", "300", "click", "1"}));
+        ASSERT_TRUE(capture.process.waitForFinished(90000));
+        EXPECT_EQ(capture.process.exitCode(), 0)
+            << capture.process.readAllStandardError().toStdString();
+        byEngine[debuggingPort] = QImage(out).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(RowsOutOfPlace(byEngine[debuggingPort]), 0) << out.toStdString();
+    }
+    // The generic engine takes the whole window, scroll bar included; the document engine
+    // the page's visible area without it. Over the page both give the same pixels.
+    EXPECT_EQ(byEngine[0].width(), 700);
+    ASSERT_EQ(byEngine[1].width(), 685) << "the page's width: the document engine ran";
+    EXPECT_TRUE(byEngine[0].copy(0, 0, 685, byEngine[0].height()) == byEngine[1]);
 }

@@ -28,7 +28,7 @@ std::unique_ptr<Platform> CreateNativePlatform() {
     p->instance = CreateLocalInstanceChannel(
         InstanceChannelFolder(), InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     p->shell = CreateXShell();
-    p->documents = std::make_unique<Documents>();
+    p->documents = CreateXDocuments(x);
     return p;
 }
 

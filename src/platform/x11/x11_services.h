@@ -18,6 +18,7 @@ std::unique_ptr<Input> CreateXInput(Conn x);
 std::unique_ptr<Hotkeys> CreateXHotkeys(Conn x);
 std::unique_ptr<KeyboardGrab> CreateXKeyboardGrab();
 std::unique_ptr<OverlayInput> CreateXOverlayInput(Conn x);
+std::unique_ptr<Documents> CreateXDocuments(Conn x);
 std::unique_ptr<Shell> CreateXShell();
 
 } // namespace kvc::platform::x11
