@@ -45,21 +45,20 @@ struct CaptureCommand {
     CaptureMode mode;
     const char* caption;
     PanelIcon icon;
-    bool built; // the modes whose overlays exist
 };
 constexpr CaptureCommand kCaptureCommands[6] = {
     {CaptureMode::ActiveWindow, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取活動視窗"),
-     PanelIcon::ActiveWindow, true},
+     PanelIcon::ActiveWindow},
     {CaptureMode::WindowObject, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取視窗 / 物件"),
-     PanelIcon::WindowObject, true},
+     PanelIcon::WindowObject},
     {CaptureMode::Rectangle, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取矩形區域"),
-     PanelIcon::Rectangle, true},
+     PanelIcon::Rectangle},
     {CaptureMode::Freehand, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取手繪區域"),
-     PanelIcon::Freehand, true},
+     PanelIcon::Freehand},
     {CaptureMode::FullScreen, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取全螢幕"),
-     PanelIcon::FullScreen, true},
+     PanelIcon::FullScreen},
     {CaptureMode::Scrolling, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取捲動視窗"),
-     PanelIcon::Scrolling, false},
+     PanelIcon::Scrolling},
 };
 
 struct Destination {
@@ -158,7 +157,6 @@ void TMainPanel::BuildUi() {
     for (int i = 0; i < 6; ++i) {
         const CaptureCommand& c = kCaptureCommands[i];
         captureActions_[i] = Toolbar->addAction(MakePanelIcon(c.icon), tr(c.caption));
-        captureActions_[i]->setEnabled(c.built);
         connect(captureActions_[i], &QAction::triggered, this,
                 [this, mode = c.mode] { RunCapture(mode, false); });
     }
@@ -491,7 +489,7 @@ void TMainPanel::RefreshMenuStates() {
     MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
     MinimizeMenu->setVisible(!Busy);
     for (int i = 0; i < 6; ++i)
-        trayCaptures_[i]->setEnabled(!Busy && kCaptureCommands[i].built);
+        trayCaptures_[i]->setEnabled(!Busy);
     OpenFile1->setEnabled(!Busy);
     OutputDestination1->setEnabled(!Busy);
 }

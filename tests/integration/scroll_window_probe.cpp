@@ -1,6 +1,7 @@
 // A window with a known picture larger than itself, scrolled the way ordinary programs scroll:
 // three lines of 20 pixels per wheel notch (vertical and horizontal), Ctrl+Home or Home back to
-// the top. No scroll bars are drawn, so every pixel of the window is content.
+// the top. No scroll bars are drawn, so every pixel of the window is content. Every change of
+// the vertical position is printed as "top N".
 //   scroll_window_probe X Y WIDTH HEIGHT CONTENT_WIDTH CONTENT_HEIGHT
 #include "test_pictures.h"
 
@@ -9,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +24,11 @@ public:
         for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})
             bar->setSingleStep(20);
         viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+        // Tests follow the scrolling on standard output.
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [](int value) {
+            std::printf("top %d\n", value);
+            std::fflush(stdout);
+        });
     }
 
 protected:
