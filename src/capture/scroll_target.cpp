@@ -53,6 +53,7 @@ QImage PlatformScrollTarget::grab(const QRect& rect) {
 }
 
 void PlatformScrollTarget::beforeInput() {
+    ++steps_;
     reference_ = grab(area_);
     fresh_ = false;
 }
@@ -110,7 +111,9 @@ void PlatformScrollTarget::lineRight() {
 }
 
 void PlatformScrollTarget::settle() {
+    const qint64 start = clock_.nowMs();
     lastArea_ = SettledGrab(*platform_.grabber, area_, reference_, clock_, timing_);
+    settleMs_ += clock_.nowMs() - start;
     fresh_ = true;
 }
 

@@ -60,6 +60,10 @@ public:
     void wait(int ms) override { clock_.sleep(ms); }
     bool cancelled() override { return cancelled_(); }
 
+    // What the run cost: scroll steps sent, and the time spent waiting for the window.
+    int steps() const { return steps_; }
+    qint64 settleMs() const { return settleMs_; }
+
 private:
     // Remembers the window's pixels before input that may move them.
     void beforeInput();
@@ -77,6 +81,8 @@ private:
     QImage reference_;   // the area before the latest input
     QImage lastArea_;    // the latest grab of the area
     bool fresh_ = false; // lastArea_ still shows the screen (no input since)
+    int steps_ = 0;
+    qint64 settleMs_ = 0;
 };
 
 } // namespace kvc

@@ -6,8 +6,11 @@
 #include "base/colour.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace kvc {
 
@@ -82,7 +85,15 @@ ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window)
                 send();
         },
         [this] { return pollCancelled(); });
-    return CaptureScrolling(target, area, limits_);
+    QElapsedTimer clock;
+    clock.start();
+    ScrollCapture capture = CaptureScrolling(target, area, limits_);
+    // What the benchmark reads: the run's cost beside the time its waits took.
+    if (qEnvironmentVariableIsSet("KVC_SCROLL_STATS"))
+        std::fprintf(stderr, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld\n",
+                     target.steps(), static_cast<long long>(target.settleMs()),
+                     static_cast<long long>(clock.elapsed()));
+    return capture;
 }
 
 void TCaptureHTML::onPress(platform::MouseButton b, const QPoint&) {
