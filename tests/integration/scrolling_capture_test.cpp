@@ -224,6 +224,14 @@ TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
         EXPECT_EQ(capture.process.exitCode(), 0)
             << capture.process.readAllStandardError().toStdString();
         byEngine[debuggingPort] = QImage(out).convertToFormat(QImage::Format_RGB32);
+        if (debuggingPort) {
+            // The document engine leaves the pointer 25 pixels above the window.
+            QProcess where;
+            where.setProcessEnvironment(server.environment());
+            where.start(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+            where.waitForFinished(5000);
+            EXPECT_TRUE(where.readAllStandardOutput().contains("Y=55\n"));
+        }
         EXPECT_EQ(RowsOutOfPlace(byEngine[debuggingPort]), 0) << out.toStdString();
     }
     // The generic engine takes the whole window, scroll bar included; the document engine
