@@ -91,6 +91,10 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
                 return Fail(QStringLiteral("capture needs a mode: %1")
                                 .arg(kCaptureModes.join(QLatin1Char('|'))));
             cmd.captureMode = *v;
+        } else if (a == QLatin1String("magnifier") || a == QLatin1String("pick")) {
+            if (!setAction(a == QLatin1String("pick") ? CommandLine::Action::Pick
+                                                      : CommandLine::Action::Magnifier))
+                return Fail(QStringLiteral("only one command can be given"));
         } else if (a == QLatin1String("open") || a == QLatin1String("view")) {
             if (!setAction(a == QLatin1String("open") ? CommandLine::Action::Open
                                                       : CommandLine::Action::View))
@@ -119,11 +123,15 @@ QString UsageText() {
         "  korvelant-capture capture active|window|rect|freehand|full|scroll\n"
         "                    [--delay SECONDS] [--dest editor|clipboard|saveas|auto|printer]\n"
         "                    [--output FILE]\n"
+        "  korvelant-capture magnifier | pick\n"
         "  korvelant-capture open FILE | view FILE | --quit | --help | --version\n"
         "\n"
         "  -Silent           start hidden in the tray\n"
         "  --config-dir DIR  keep the settings in DIR\n"
         "  --quit            close the running instance, saving its settings\n"
+        "  magnifier         the screen magnifier (hold the left button; any key ends it)\n"
+        "  pick              pick a colour on the screen and print it:\n"
+        "                    RGB=R,G,B Dec=DECIMAL Hex=RRGGBB\n"
         "\n"
         "Exit codes: 0 done, 1 cancelled by the user, 2 failed.\n");
 }

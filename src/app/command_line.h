@@ -11,7 +11,7 @@
 namespace kvc {
 
 struct CommandLine {
-    enum class Action { Run, Capture, Open, View, Quit, Help, Version };
+    enum class Action { Run, Capture, Open, View, Quit, Help, Version, Magnifier, Pick };
     Action action = Action::Run;
     bool silent = false;      // "-Silent" in any letter case as the first argument
     QString configDir;        // --config-dir DIR

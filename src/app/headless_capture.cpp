@@ -175,6 +175,21 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
     }
     int code = 2;
     QString message;
+    const auto answer = [&](const platform::InstanceReply& r) {
+        code = r.code;
+        message = r.message;
+    };
+    if (cmd.action == CommandLine::Action::Magnifier || cmd.action == CommandLine::Action::Pick) {
+        if (cmd.action == CommandLine::Action::Magnifier)
+            panel.MagnifierMenuClick(answer);
+        else
+            panel.PickColorMenuClick(false, answer);
+        if (code == 0 && !message.isEmpty())
+            std::fprintf(stdout, "%s\n", qPrintable(message));
+        else if (code == 2)
+            Fail(message);
+        return code;
+    }
     CaptureRequest request;
     request.destination = cmd.destination;
     request.outputFile = cmd.outputFile;

@@ -53,6 +53,12 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
         panel.RunCapture(CaptureModeOf(cmd.captureMode), false, std::move(request));
         return;
     }
+    case CommandLine::Action::Magnifier:
+        panel.MagnifierMenuClick(respond);
+        return;
+    case CommandLine::Action::Pick:
+        panel.PickColorMenuClick(false, respond);
+        return;
     case CommandLine::Action::Open: {
         if (panel.busy()) {
             respond({2, texts::BusyMessage()});

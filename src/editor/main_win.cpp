@@ -200,10 +200,12 @@ void TimgFrame::buildCommands() {
                [this] { RunSizeDialog<TResizeImage>(); });
     addCommand("BntResize", tr("調整大小"), {}, [this] { RunSizeDialog<TResizeImage>(); });
     addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::CanvasSize);
+        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::CanvasSize,
+                                     context_.pickScreenColour);
     });
     addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
-        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::Expand);
+        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::Expand,
+                                     context_.pickScreenColour);
     });
     addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B),
                [this] { RunAdjustment<TAdjustColorBCG>(); });

@@ -38,6 +38,9 @@ struct EditorContext {
     std::function<bool(QImage&)> stampCaption = {};
     // The edge effects settings, then the effects on the picture; false when none applies.
     std::function<bool(QImage&)> edgeEffects = {};
+    // The screen colour picker in pick-only mode; no value when nothing was picked. May be
+    // empty.
+    std::function<std::optional<QRgb>()> pickScreenColour = {};
 };
 
 inline QString ModifiedQuestion() {

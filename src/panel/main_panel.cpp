@@ -162,8 +162,8 @@ void TMainPanel::BuildUi() {
     }
     BntMagnifier = Toolbar->addAction(MakePanelIcon(PanelIcon::Magnifier), tr("螢幕放大鏡"));
     BntPicker = Toolbar->addAction(MakePanelIcon(PanelIcon::Picker), tr("螢幕取色器"));
-    BntMagnifier->setEnabled(false);
-    BntPicker->setEnabled(false);
+    connect(BntMagnifier, &QAction::triggered, this, [this] { MagnifierMenuClick(); });
+    connect(BntPicker, &QAction::triggered, this, [this] { PickColorMenuClick(); });
     Toolbar->addSeparator();
     OutputList = new QToolButton(Toolbar);
     OutputList->setPopupMode(QToolButton::InstantPopup);
@@ -219,8 +219,8 @@ void TMainPanel::BuildMenus() {
             &TMainPanel::OpenFileMenuClick);
     MagnifierMenu = settingsMenu->addAction(tr("螢幕放大鏡"));
     PickColorMenu = settingsMenu->addAction(tr("螢幕取色器"));
-    MagnifierMenu->setEnabled(false);
-    PickColorMenu->setEnabled(false);
+    connect(MagnifierMenu, &QAction::triggered, this, [this] { MagnifierMenuClick(); });
+    connect(PickColorMenu, &QAction::triggered, this, [this] { PickColorMenuClick(); });
     settingsMenu->addSeparator();
     QMenu* skins = settingsMenu->addMenu(tr("面版"));
     auto* skinGroup = new QActionGroup(this);
@@ -285,8 +285,10 @@ void TMainPanel::BuildTray() {
             [this] { TrayCommand([this] { OpenFileMenuClick(); }); });
     ScreenMagnifier1 = TrayMenu->addAction(tr("螢幕放大鏡"));
     PickScreenColor1 = TrayMenu->addAction(tr("螢幕取色器"));
-    ScreenMagnifier1->setEnabled(false);
-    PickScreenColor1->setEnabled(false);
+    connect(ScreenMagnifier1, &QAction::triggered, this,
+            [this] { TrayCommand([this] { MagnifierMenuClick(); }); });
+    connect(PickScreenColor1, &QAction::triggered, this,
+            [this] { TrayCommand([this] { PickColorMenuClick(); }); });
     TrayMenu->addSeparator();
     Settings1 = TrayMenu->addAction(tr("設定"));
     connect(Settings1, &QAction::triggered, this,
@@ -491,6 +493,8 @@ void TMainPanel::RefreshMenuStates() {
     for (int i = 0; i < 6; ++i)
         trayCaptures_[i]->setEnabled(!Busy);
     OpenFile1->setEnabled(!Busy);
+    ScreenMagnifier1->setEnabled(!Busy);
+    PickScreenColor1->setEnabled(!Busy);
     OutputDestination1->setEnabled(!Busy);
 }
 

@@ -81,6 +81,15 @@ public:
 
     // ---- capture pipeline
     void RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request = {});
+
+    // ---- screen tools over the frozen desktop. `respond` answers a command that asked.
+    void MagnifierMenuClick(platform::InstanceChannel::Responder respond = nullptr);
+    // `showResult` opens the result dialog after the pick; without it the colour only goes to
+    // `respond` (the command line prints it).
+    void PickColorMenuClick(bool showResult = true,
+                            platform::InstanceChannel::Responder respond = nullptr);
+    // The picker in pick-only mode, for the canvas dialog; no value when nothing was picked.
+    std::optional<QRgb> PickScreenColour();
     // Opens a picture file in an editor shown modally. False when it cannot be read.
     bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray());
     // A file dropped on the panel: its bytes are kept when it was written moments ago, and it
@@ -164,6 +173,11 @@ private:
 
     // Pipeline steps.
     void HidePanelForCapture();
+    // The frame of a screen tool: busy, the panel hidden, the desktop frozen, `tool` run on the
+    // frozen picture, and back. False when it could not run (busy, unreadable screen), which
+    // `respond` is told.
+    bool RunScreenTool(const platform::InstanceChannel::Responder& respond,
+                       const std::function<void(const QImage& frozen)>& tool);
     void WaitCaptureDelay(double seconds);
     void FinishCapture(CaptureRequest& request);
     void EditorTimerTimer(CaptureRequest& request);

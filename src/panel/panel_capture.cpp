@@ -53,10 +53,17 @@ QRect TMainPanel::PanelMonitor() const {
 }
 
 EditorContext& TMainPanel::editorContext() {
-    if (!editorContext_)
+    if (!editorContext_) {
         editorContext_ = std::make_unique<EditorContext>(EditorContext{
             settings_, platform_, PanelMonitor(), [this] { shape_.HasCaptureRegion = false; },
             &shape_, [this] { OpenSettings(false); }});
+        editorContext_->folders = folders_;
+        editorContext_->stampCaption = [this](QImage& picture) { return StampCaption(picture); };
+        editorContext_->edgeEffects = [this](QImage& picture) {
+            return EdgeEffectsForEditor(picture);
+        };
+        editorContext_->pickScreenColour = [this] { return PickScreenColour(); };
+    }
     editorContext_->panelMonitor = PanelMonitor();
     return *editorContext_;
 }

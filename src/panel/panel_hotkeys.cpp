@@ -95,7 +95,10 @@ void TMainPanel::RunHotkeyCommand(int n) {
     // A busy panel answers through the capture command's own busy rule.
     if (n >= 1 && n <= 6)
         RunCapture(kModes[n - 1], false);
-    // 7 and 8, the magnifier and the colour picker, join when those tools exist.
+    else if (n == 7)
+        MagnifierMenuClick();
+    else if (n == 8)
+        PickColorMenuClick();
 }
 
 } // namespace kvc

@@ -127,6 +127,9 @@ public:
     // Runs `send` with the keyboard given back, so that keys it sends reach the window with
     // the focus, then takes the keyboard again.
     virtual void withKeyboardReleased(const std::function<void()>& send) { send(); }
+    // Keeps the pointer inside `rect` (screen coordinates) until released.
+    virtual void confinePointer(const QRect& /*rect*/) {}
+    virtual void releaseConfinement() {}
 };
 
 // Modifier mask of a hotkey, as the settings store it.

@@ -166,7 +166,7 @@ void TSelectionSize::accept() {
 // ------------------------------------------------------------------ canvas
 
 TExpandCanvas::TExpandCanvas(TImageView& view, TProgramSettings& settings, Mode mode,
-                             QWidget* parent)
+                             std::function<std::optional<QRgb>()> pickColour, QWidget* parent)
     : QDialog(parent), fields(this, 96, false), view_(view), settings_(settings), mode_(mode) {
     const bool expand = mode == Mode::Expand;
     setWindowTitle(expand ? tr("擴大畫布") : tr("畫布大小"));
@@ -201,6 +201,18 @@ TExpandCanvas::TExpandCanvas(TImageView& view, TProgramSettings& settings, Mode 
         if (c.isValid())
             setColour(c);
     });
+    if (pickColour) {
+        // Beside the background button, which makes room for it.
+        CanvasBK->setGeometry(250, 100, 54, 26);
+        SpeedButton10 = new QPushButton(tr("取"), this);
+        SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
+        SpeedButton10->setToolTip(tr("螢幕取色器"));
+        SpeedButton10->setGeometry(306, 100, 26, 26);
+        connect(SpeedButton10, &QPushButton::clicked, this, [this, pickColour] {
+            if (const std::optional<QRgb> picked = pickColour())
+                setColour(QColor(*picked));
+        });
+    }
     for (QSpinBox* s : {fields.PixelWidth, fields.PixelHeight})
         connect(s, &QSpinBox::valueChanged, this, &TExpandCanvas::updateSizeLabel);
     updateSizeLabel();

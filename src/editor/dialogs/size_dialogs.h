@@ -9,6 +9,9 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
+#include <functional>
+#include <optional>
+
 namespace kvc {
 
 class TImageView;
@@ -54,11 +57,14 @@ class TExpandCanvas : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Expand, CanvasSize };
+    // `pickColour`: the screen colour picker in pick-only mode (the button beside the
+    // background colour); may be empty.
     TExpandCanvas(TImageView& view, TProgramSettings& settings, Mode mode,
-                  QWidget* parent = nullptr);
+                  std::function<std::optional<QRgb>()> pickColour = {}, QWidget* parent = nullptr);
     SizeFields fields;
     QLabel* SizeLabel = nullptr;
     QPushButton* CanvasBK = nullptr;
+    QPushButton* SpeedButton10 = nullptr; // picks the background colour on the screen
     QPushButton* anchors[9] = {};
     QColor colour() const { return colour_; }
     void setColour(const QColor& c);

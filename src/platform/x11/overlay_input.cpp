@@ -49,6 +49,7 @@ public:
     }
 
     void release() override {
+        releaseConfinement();
         if (!notifier_)
             return;
         notifier_.reset();
@@ -74,14 +75,41 @@ public:
         grabKeyboard(grabWindow_);
     }
 
+    void confinePointer(const QRect& rect) override {
+        if (!notifier_ || rect.isEmpty())
+            return;
+        releaseConfinement();
+        // The server keeps a grabbed pointer inside the window it is confined to: an
+        // input-only window over the monitor, which nothing sees.
+        confine_ = xcb_generate_id(x_->c());
+        const uint32_t overrideRedirect[] = {1};
+        xcb_create_window(x_->c(), 0, confine_, x_->root(), int16_t(rect.x()), int16_t(rect.y()),
+                          uint16_t(rect.width()), uint16_t(rect.height()), 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
+        xcb_map_window(x_->c(), confine_);
+        x_->sync();
+        grabPointer(grabWindow_, confine_);
+    }
+
+    void releaseConfinement() override {
+        if (confine_ == XCB_NONE)
+            return;
+        if (notifier_)
+            grabPointer(grabWindow_);
+        xcb_destroy_window(x_->c(), confine_);
+        confine_ = XCB_NONE;
+        x_->sync();
+    }
+
 private:
-    bool grabPointer(xcb_window_t w) {
+    bool grabPointer(xcb_window_t w, xcb_window_t confineTo = XCB_NONE) {
         const uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                               XCB_EVENT_MASK_POINTER_MOTION;
-        Reply<xcb_grab_pointer_reply_t> r(
-            x_->reply(xcb_grab_pointer_reply,
-                      xcb_grab_pointer(x_->c(), 0, w, mask, XCB_GRAB_MODE_ASYNC,
-                                       XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME)));
+        Reply<xcb_grab_pointer_reply_t> r(x_->reply(
+            xcb_grab_pointer_reply,
+            xcb_grab_pointer(x_->c(), 0, w, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                             confineTo, XCB_NONE, XCB_CURRENT_TIME)));
         return r && r->status == XCB_GRAB_STATUS_SUCCESS;
     }
 
@@ -182,6 +210,7 @@ private:
     std::function<void(const OverlayInputEvent&)> handler_;
     std::unique_ptr<QSocketNotifier> notifier_;
     xcb_window_t grabWindow_ = XCB_NONE;
+    xcb_window_t confine_ = XCB_NONE; // the window the pointer is kept in, while it is
 };
 
 } // namespace
