@@ -446,11 +446,14 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
     EXPECT_EQ(view->image().size(), QSize(400, 200));
     EXPECT_EQ(view->image().pixel(200, 100), qRgb(40, 50, 60));
 
+    // The background is picked on the screen through the program's colour picker.
+    f.context.pickScreenColour = [] { return std::optional<QRgb>(qRgb(255, 0, 0)); };
     testing_support::AnswerModals({[&](QWidget* w) {
         auto* d = qobject_cast<TExpandCanvas*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->SizeLabel->text(), "420 x 200") << "the new canvas read-out";
-        d->setColour(QColor(255, 0, 0));
+        ASSERT_NE(d->SpeedButton10, nullptr);
+        d->SpeedButton10->click();
         d->accept();
     }});
     Trigger(frame, "ExpandCanvas");
