@@ -61,7 +61,7 @@ public:
         if (!notifier_)
             return;
         xcb_ungrab_pointer(x_->c(), XCB_CURRENT_TIME);
-        x_->sync();
+        x_->roundTrip(); // keeps the input already queued
     }
 
     void withKeyboardReleased(const std::function<void()>& send) override {
@@ -70,7 +70,7 @@ public:
             return;
         }
         xcb_ungrab_keyboard(x_->c(), XCB_CURRENT_TIME);
-        x_->sync();
+        x_->roundTrip(); // keeps the input already queued
         send();
         grabKeyboard(grabWindow_);
     }
@@ -88,7 +88,7 @@ public:
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
                           XCB_CW_OVERRIDE_REDIRECT, overrideRedirect);
         xcb_map_window(x_->c(), confine_);
-        x_->sync();
+        x_->roundTrip(); // keeps the input already queued
         grabPointer(grabWindow_, confine_);
     }
 
@@ -99,7 +99,7 @@ public:
             grabPointer(grabWindow_);
         xcb_destroy_window(x_->c(), confine_);
         confine_ = XCB_NONE;
-        x_->sync();
+        x_->roundTrip(); // keeps the input already queued
     }
 
 private:

@@ -101,6 +101,10 @@ void XConnection::sync() {
     dropQueued();
 }
 
+void XConnection::roundTrip() {
+    reply(xcb_get_input_focus_reply, xcb_get_input_focus(c_));
+}
+
 void XConnection::dropQueued() {
     while (xcb_generic_event_t* ev = xcb_poll_for_queued_event(c_)) {
         if (ev->response_type == 0)

@@ -56,6 +56,10 @@ public:
     // Waits until the server has handled every request sent so far, then reads and drops what
     // those requests left queued (errors of requests sent without waiting for an answer).
     void sync();
+    // Waits until the server has handled every request sent so far and keeps what is queued:
+    // for a connection whose events are read (an overlay's input), where dropping them would
+    // lose the user's keys and clicks.
+    void roundTrip();
     // Reads and drops what is queued now, without waiting. The shared connection selects no
     // events, so all it can hold are errors of requests that were sent without an answer.
     void dropQueued();
