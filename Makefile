@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz format clean install
+.PHONY: all deps configure build run test bench fuzz tsan format clean install
 
 all: build
 
@@ -48,8 +48,18 @@ fuzz: deps
 	build-fuzz/fuzz/fuzz_tga -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
 	  fuzz/corpus-work-tga fuzz/corpus-tga
 
+# The tests of the work shared between threads (the magnifier's enlargement), built and run
+# under ThreadSanitizer in their own tree.
+tsan: deps
+	@if [ ! -f build-tsan/CMakeCache.txt ]; then \
+	  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVC_TSAN=ON \
+	    -DKVC_BENCH=OFF; fi
+	cmake --build build-tsan -j$(JOBS) --target capture_tests
+	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  build-tsan/tests/capture_tests --gtest_filter='Magnifier*'
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) build-fuzz build-tsan

@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
         info.id = 1;
         info.rect = window;
         qint64 now = 0;
-        PlatformScrollTarget target(*platform, info, window, nullptr, [] { return false; },
-                                    SettleClock{[&] { return now; }, [&](int ms) { now += ms; }});
+        PlatformScrollTarget target(
+            *platform, info, window, nullptr, [] { return false; },
+            SettleClock{[&] { return now; }, [&](int ms) { now += ms; }});
         NoWait fast(target);
         const ScrollCapture result = CaptureScrolling(fast, window);
         steps = fast.steps;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -170,6 +171,32 @@ TEST(MagnifierRules, EveryMonitorIsEnlargedOnTheWorker) {
         EXPECT_EQ(prep.images()[1].pixel(p), qRgb(0, 255, 0));
     EXPECT_EQ(prep.images()[1].pixel(22, 40), qRgb(0, 0, 200));
     EXPECT_EQ(frozen.pixel(210, 20), qRgb(0, 255, 0)) << "the frozen picture is untouched";
+}
+
+TEST(MagnifierRules, TheOverlayPaintsTheFrozenPictureWhileTheWorkerEnlargesIt) {
+    // What the overlay does meanwhile: paint from its frozen picture. Nothing the worker does
+    // may write to it (ThreadSanitizer watches this in `make tsan`).
+    QImage frozen(1600, 1000, QImage::Format_RGB32);
+    frozen.fill(qRgb(1, 2, 3));
+    const QImage& painted = frozen;
+    MagnifierPreparation prep(frozen, {QRect(0, 0, 800, 1000), QRect(800, 0, 800, 1000)},
+                              QPoint(0, 0), 3, true);
+    QImage surface(400, 300, QImage::Format_RGB32);
+    int paints = 0;
+    quint64 sum = 0;
+    const auto state = prep.wait([&] {
+        QPainter p(&surface);
+        p.drawImage(0, 0, painted, paints % 1200, 0, 400, 300);
+        // A read of the pixels by our own code, which ThreadSanitizer sees.
+        const auto* row = reinterpret_cast<const QRgb*>(painted.constScanLine(paints % 1000));
+        for (int x = 0; x < painted.width(); ++x)
+            sum += row[x] & 0xff;
+        ++paints;
+    });
+    EXPECT_EQ(sum, quint64(paints) * 1600 * 3);
+    EXPECT_EQ(state, MagnifierPreparation::State::Done);
+    EXPECT_EQ(prep.images()[1].size(), QSize(2400, 3000));
+    EXPECT_EQ(surface.pixel(10, 10), qRgb(1, 2, 3));
 }
 
 TEST(MagnifierRules, AFailedPreparationEndsTheWait) {
