@@ -330,6 +330,53 @@ TEST(MainPanelCapture, AScrollingWindowIsCapturedWholeWithAClick) {
     EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) == window.content);
 }
 
+TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
+    CaptureFixture f;
+    f.writeSettings([](auto& s) { s.AudioNotification = false; });
+    f.desktop.screen.setPixel(40, 30, qRgb(255, 0, 0));
+    TMainPanel panel(*f.platform, f.options());
+    using Kind = platform::OverlayInputEvent::Kind;
+    // The user's input once a tool is up.
+    std::vector<platform::OverlayInputEvent> input;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!f.desktop.overlayHandler || input.empty())
+            return;
+        const auto events = std::exchange(input, {});
+        for (const auto& e : events)
+            f.desktop.sendOverlayInput(e);
+    });
+    user.start();
+
+    std::optional<platform::InstanceReply> reply;
+    auto respond = [&](const platform::InstanceReply& r) { reply = r; };
+    input = {{Kind::Move, QPoint(40, 30)},
+             {Kind::Key, QPoint(), platform::MouseButton::Left, 0xff0d}}; // Enter picks
+    panel.PickColorMenuClick(false, respond);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 0);
+    EXPECT_EQ(reply->message, "RGB=255,0,0 Dec=255 Hex=FF0000");
+    EXPECT_FALSE(panel.busy());
+
+    reply.reset();
+    input = {{Kind::Move, QPoint(5, 5)},
+             {Kind::Release, QPoint(5, 5), platform::MouseButton::Right}};
+    panel.PickColorMenuClick(false, respond);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 1) << "a right click leaves without a colour";
+
+    reply.reset();
+    input = {{Kind::Press, QPoint(100, 100)},
+             {Kind::Move, QPoint(120, 110)},
+             {Kind::Release, QPoint(120, 110)},
+             {Kind::Key, QPoint(), platform::MouseButton::Left, 'q'}};
+    panel.MagnifierMenuClick(respond);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 0);
+    EXPECT_FALSE(panel.busy());
+}
+
 TEST(MainPanelCapture, AnUnreadableScreenIsAFailureNotACancel) {
     CaptureFixture f;
     f.writeSettings([](auto& s) { s.AudioNotification = false; });
