@@ -217,6 +217,17 @@ private:
     bool capped_ = false;
 };
 
+// The distance by three patterns, cheapest first. While `early` all three are measured; later
+// the second only when the first fell short of the largest distance seen, and the third only
+// when the second did (a pattern left out counts -1). The largest result wins.
+int CheapestFirst(const std::function<int()>& first, const std::function<int()>& second,
+                  const std::function<int()>& third, bool early, int largest) {
+    const int a = first();
+    const int b = early || a < largest ? second() : -1;
+    const int c = early || b < largest ? third() : -1;
+    return std::max({a, b, c});
+}
+
 class Engine {
 public:
     Engine(ScrollTarget& target, QRect bounds, const ScrollLimits& limits)
@@ -291,18 +302,9 @@ int Engine::horizontalStep() {
             return scroll::FindHorizontalShift(before, after, scroll::HorizontalSamples(p, W, H),
                                                W / 2);
         };
-        const int d1 = find(HorizontalPattern::One);
-        int d2 = -1, d3 = -1;
-        if (successes <= 2) {
-            d2 = find(HorizontalPattern::Two);
-            d3 = find(HorizontalPattern::Three);
-        } else {
-            if (d1 < largest)
-                d2 = find(HorizontalPattern::Two);
-            if (d2 < largest)
-                d3 = find(HorizontalPattern::Three);
-        }
-        d = std::max({d1, d2, d3});
+        d = CheapestFirst([&] { return find(HorizontalPattern::One); },
+                          [&] { return find(HorizontalPattern::Two); },
+                          [&] { return find(HorizontalPattern::Three); }, successes <= 2, largest);
         if (d <= 0 && hAfter > hBefore && lastHStep_ > 0)
             d = lastHStep_;
         if (d > 0) {
@@ -368,18 +370,9 @@ ScrollCapture Engine::run() {
                 return scroll::FindVerticalShift(before, after, scroll::VerticalSamples(p, W, H),
                                                  first, H / 2);
             };
-            const int e = find(VerticalPattern::A);
-            int g = -1, f = -1;
-            if (index <= 2) {
-                g = find(VerticalPattern::B);
-                f = find(VerticalPattern::C);
-            } else {
-                if (e < largest)
-                    g = find(VerticalPattern::B);
-                if (g < largest)
-                    f = find(VerticalPattern::C);
-            }
-            c = std::max({e, g, f});
+            c = CheapestFirst([&] { return find(VerticalPattern::A); },
+                              [&] { return find(VerticalPattern::B); },
+                              [&] { return find(VerticalPattern::C); }, index <= 2, largest);
             if (c <= 0 && vAfter > vBefore && lastVStep_ > 0)
                 c = lastVStep_;
             if (c > 0) {

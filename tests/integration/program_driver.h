@@ -70,4 +70,19 @@ inline QRect WindowGeometry(const XServer& server, const QString& title) {
     return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
 }
 
+// A program started on `server` and killed, if it still runs, when the object goes.
+struct Running {
+    QProcess process;
+    Running(const XServer& server, const QString& program, const QStringList& args) {
+        process.setProcessEnvironment(server.environment());
+        process.start(program, args);
+    }
+    ~Running() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+};
+
 } // namespace kvc::xtest

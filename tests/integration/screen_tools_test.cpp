@@ -15,20 +15,6 @@ using namespace kvc::xtest;
 
 namespace {
 
-struct Running {
-    QProcess process;
-    Running(const XServer& server, const QStringList& args) {
-        process.setProcessEnvironment(server.environment());
-        process.start(kProgram, args);
-    }
-    ~Running() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
-
 QString PickLine(QRgb c) {
     return QStringLiteral("RGB=%1,%2,%3 Dec=%4 Hex=%5")
         .arg(qRed(c))
@@ -51,7 +37,7 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAndEscapeCancels)
         QStringList act; // after the pointer is there
     } cases[] = {{{237, 191}, {"click", "1"}}, {{450, 333}, {"key", "Return"}}};
     for (const Case& c : cases) {
-        Running pick(server, {"pick"});
+        Running pick(server, kProgram, {"pick"});
         ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器")));
         ASSERT_TRUE(XDoTool(
             server, QStringList{"mousemove", QString::number(c.at.x()), QString::number(c.at.y())} +
@@ -62,7 +48,7 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAndEscapeCancels)
         EXPECT_EQ(QString::fromUtf8(pick.process.readAllStandardOutput()).trimmed(),
                   PickLine(expected));
     }
-    Running cancelled(server, {"pick"});
+    Running cancelled(server, kProgram, {"pick"});
     ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器")));
     ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
     ASSERT_TRUE(cancelled.process.waitForFinished(20000));
@@ -110,7 +96,7 @@ void CheckMagnifier(XServer& server, platform::Platform* p, const QRect& monitor
         s.MagnifierRatio = 1; // 2x
         s.SmoothMagnifier = false;
     });
-    Running magnifier(server, {"magnifier"});
+    Running magnifier(server, kProgram, {"magnifier"});
     ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕放大鏡")));
     ASSERT_TRUE(XDoTool(
         server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"}));

@@ -17,20 +17,6 @@ namespace {
 const QString kProbe = QStringLiteral(KVC_SCROLL_PROBE_PATH);
 const QString kOverlayTitle = QString::fromUtf8("擷取捲動視窗");
 
-struct Running {
-    QProcess process;
-    explicit Running(const XServer& server, const QString& program, const QStringList& args) {
-        process.setProcessEnvironment(server.environment());
-        process.start(program, args);
-    }
-    ~Running() {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
-
 } // namespace
 
 TEST(ScrollingCapture, OurScrollableWindowComesOutWholeAndExact) {
