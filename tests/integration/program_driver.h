@@ -73,8 +73,12 @@ inline QRect WindowGeometry(const XServer& server, const QString& title) {
 // A program started on `server` and killed, if it still runs, when the object goes.
 struct Running {
     QProcess process;
-    Running(const XServer& server, const QString& program, const QStringList& args) {
-        process.setProcessEnvironment(server.environment());
+    Running(const XServer& server, const QString& program, const QStringList& args,
+            const QStringList& extraEnvironment = {}) {
+        QProcessEnvironment env = server.environment();
+        for (const QString& e : extraEnvironment)
+            env.insert(e.section('=', 0, 0), e.section('=', 1));
+        process.setProcessEnvironment(env);
         process.start(program, args);
     }
     ~Running() {

@@ -26,7 +26,7 @@ QString PickLine(QRgb c) {
 
 } // namespace
 
-TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAndEscapeCancels) {
+TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAtAnyScaleAndEscapeCancels) {
     XServer server("800x600x24");
     ASSERT_TRUE(server.isRunning());
     UseDisplay use(server);
@@ -35,9 +35,12 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAndEscapeCancels)
     struct Case {
         QPoint at;
         QStringList act; // after the pointer is there
-    } cases[] = {{{237, 191}, {"click", "1"}}, {{450, 333}, {"key", "Return"}}};
+        QString scale;   // the toolkit's scale factor
+    } cases[] = {{{237, 191}, {"click", "1"}, "1"},
+                 {{450, 333}, {"key", "Return"}, "1"},
+                 {{301, 117}, {"click", "1"}, "2"}};
     for (const Case& c : cases) {
-        Running pick(server, kProgram, {"pick"});
+        Running pick(server, kProgram, {"pick"}, {"QT_SCALE_FACTOR=" + c.scale});
         ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器")));
         ASSERT_TRUE(XDoTool(
             server, QStringList{"mousemove", QString::number(c.at.x()), QString::number(c.at.y())} +
@@ -46,7 +49,8 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAndEscapeCancels)
         EXPECT_EQ(pick.process.exitCode(), 0);
         const QRgb expected = PatternWindow::expected(c.at.x() - area.x(), c.at.y() - area.y());
         EXPECT_EQ(QString::fromUtf8(pick.process.readAllStandardOutput()).trimmed(),
-                  PickLine(expected));
+                  PickLine(expected))
+            << "scale " << c.scale.toStdString();
     }
     Running cancelled(server, kProgram, {"pick"});
     ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器")));
@@ -87,7 +91,7 @@ QImage ExpectedLens(const QImage& frozen, const QRect& monitor, const QRect& len
 }
 
 void CheckMagnifier(XServer& server, platform::Platform* p, const QRect& monitor, const QPoint& at,
-                    int sizeSetting) {
+                    int sizeSetting, const QString& scale = QStringLiteral("1")) {
     ASSERT_NE(p, nullptr);
     const QImage frozen = p->grabber->grab(p->desktop->virtualDesktop());
     WriteSettings(server, [&](TProgramSettings& s) {
@@ -96,7 +100,7 @@ void CheckMagnifier(XServer& server, platform::Platform* p, const QRect& monitor
         s.MagnifierRatio = 1; // 2x
         s.SmoothMagnifier = false;
     });
-    Running magnifier(server, kProgram, {"magnifier"});
+    Running magnifier(server, kProgram, {"magnifier"}, {"QT_SCALE_FACTOR=" + scale});
     ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕放大鏡")));
     ASSERT_TRUE(XDoTool(
         server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"}));
@@ -129,6 +133,7 @@ TEST(Magnifier, TheLensShowsTheEnlargedDesktopAtThePointer) {
     const QRect monitor(0, 0, 800, 600);
     CheckMagnifier(server, p.get(), monitor, QPoint(300, 250), 2); // a 200-pixel lens
     CheckMagnifier(server, p.get(), monitor, QPoint(40, 30), 2);   // grey beyond the edge
+    CheckMagnifier(server, p.get(), monitor, QPoint(333, 271), 1, QStringLiteral("2"));
 }
 
 TEST(Magnifier, OnTheSecondOfTwoMonitorsWithItsOwnEnlargement) {
