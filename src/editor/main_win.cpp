@@ -10,6 +10,7 @@
 #include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
+#include "dialogs/print_window.h"
 #include "dialogs/save_options_dialog.h"
 #include "dialogs/size_dialogs.h"
 #include "imaging/codecs/jpeg.h"
@@ -35,6 +36,7 @@
 #include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -584,20 +586,33 @@ bool TimgFrame::SaveSelectionAs() {
 }
 
 bool TimgFrame::BntPrintClick(QWidget* caller) {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, caller ? caller : this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (view_->isEmptyImage())
         return false;
-    QPainter painter;
-    if (!painter.begin(&printer))
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
+        QMessageBox::critical(caller ? caller : this, texts::ProgramTitle(), NoPrinterMessage());
         return false;
-    const QRect page = painter.viewport();
-    QSize size = view_->image().size();
-    size.scale(page.size(), Qt::KeepAspectRatio);
-    painter.setViewport(page.x(), page.y(), size.width(), size.height());
-    painter.setWindow(view_->image().rect());
-    painter.drawImage(0, 0, view_->image());
-    return painter.end();
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    return PrintOn(printer, caller);
+}
+
+bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {
+    // The selection prints alone, white outside its outline.
+    const QImage picture =
+        view_->hasSelection()
+            ? imaging::CopySelection(
+                  view_->image(), view_->selectionBox(),
+                  imaging::SelectionMask(view_->selection(), view_->image().size()))
+            : view_->image();
+    bool printed = false;
+    RunModal([&] {
+        TPrintWindow dialog(context_.settings, picture, view_->dpi(), view_->dpi(), printer,
+                            caller ? caller : this);
+        if (caller)
+            dialog.setWindowFlag(Qt::Window); // its own taskbar button for the capture panel
+        printed = dialog.exec() == QDialog::Accepted;
+    });
+    return printed;
 }
 
 void TimgFrame::CopyToClipboard() {

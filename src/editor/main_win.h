@@ -23,6 +23,8 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
+class QPrinter;
+
 namespace kvc {
 
 // What an editor needs from the program around it.
@@ -80,6 +82,8 @@ public:
     bool SaveSelectionAs();
     // Prints the picture through the print dialog; true when it was sent to a printer.
     bool BntPrintClick(QWidget* caller = nullptr);
+    // The print dialog for the picture (or its selection) on `printer`; true when printed.
+    bool PrintOn(QPrinter& printer, QWidget* caller = nullptr);
     // Copies the selection (its box, white outside the outline), or the whole picture, to the
     // clipboard.
     void CopyToClipboard();
