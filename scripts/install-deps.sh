@@ -20,6 +20,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
   xserver-xorg-core scrot hyperfine imagemagick python3
+  # the desktop's mail hand-over, and a CUPS queue that prints to PDF for the printing tests
+  xdg-utils cups printer-driver-cups-pdf
   # a real browser for the scrolling capture tests
   chromium
   # independent decoders that check the files the program writes

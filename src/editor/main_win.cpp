@@ -10,6 +10,7 @@
 #include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
+#include "dialogs/email_window.h"
 #include "dialogs/print_window.h"
 #include "dialogs/save_options_dialog.h"
 #include "dialogs/size_dialogs.h"
@@ -155,7 +156,7 @@ void TimgFrame::buildCommands() {
                [this] { BntSaveClick(); });
     addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S),
                [this] { SaveSelectionAs(); });
-    addCommand("Email", "Email", {}, nullptr);
+    addCommand("Email", "Email", {}, [this] { BntEmailClick(); });
     addCommand("Print", tr("列印"), QKeySequence(Qt::CTRL | Qt::Key_P),
                [this] { BntPrintClick(); });
     addCommand("Close", tr("關閉"), QKeySequence(Qt::ALT | Qt::Key_X),
@@ -594,6 +595,19 @@ bool TimgFrame::BntPrintClick(QWidget* caller) {
     }
     QPrinter printer(QPrinter::HighResolution);
     return PrintOn(printer, caller);
+}
+
+void TimgFrame::BntEmailClick() {
+    if (view_->isEmptyImage())
+        return;
+    // The selection's bounding box, or the whole picture.
+    const QImage picture =
+        view_->hasSelection() ? view_->image().copy(view_->selectionBox()) : view_->image();
+    RunModal([&] {
+        TEmailWindow dialog(context_.settings, picture, view_->dpi(),
+                            context_.folders.settingsFolder, *context_.platform.shell, this);
+        dialog.exec();
+    });
 }
 
 bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {

@@ -82,6 +82,8 @@ public:
     bool SaveSelectionAs();
     // Prints the picture through the print dialog; true when it was sent to a printer.
     bool BntPrintClick(QWidget* caller = nullptr);
+    // The e-mail dialog for the picture (or its selection).
+    void BntEmailClick();
     // The print dialog for the picture (or its selection) on `printer`; true when printed.
     bool PrintOn(QPrinter& printer, QWidget* caller = nullptr);
     // Copies the selection (its box, white outside the outline), or the whole picture, to the

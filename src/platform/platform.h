@@ -190,7 +190,10 @@ public:
     // Writes a launcher (desktop entry) for `target` with `arguments`; true when it exists.
     virtual bool createShortcut(const QString& target, const QString& linkFile,
                                 const QStringList& arguments, const QString& description) = 0;
-    virtual bool sendMail(const MailMessage& message) = 0;
+    // Hands the message to the user's mail program, which shows it for sending; the hand-over's
+    // exit status (0 done, 2 an attachment missing, 3 no mail program or no tool to reach it,
+    // 4 the mail program failed, 5 an attachment unreadable).
+    virtual int sendMail(const MailMessage& message) = 0;
     virtual QString computerName() const = 0;
     virtual QString userName() const = 0;
 };

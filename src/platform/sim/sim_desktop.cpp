@@ -238,9 +238,9 @@ public:
         d_.shortcuts[linkFile] = QStringList{target} + arguments + QStringList{description};
         return true;
     }
-    bool sendMail(const MailMessage& m) override {
+    int sendMail(const MailMessage& m) override {
         d_.sentMail << m;
-        return true;
+        return d_.mailStatus;
     }
     QString computerName() const override { return QStringLiteral("SIMHOST"); }
     QString userName() const override { return QStringLiteral("simuser"); }

@@ -68,7 +68,7 @@ public:
         f.close();
         return QFileInfo::exists(linkFile);
     }
-    bool sendMail(const MailMessage& m) override {
+    int sendMail(const MailMessage& m) override {
         QStringList args;
         if (!m.subject.isEmpty())
             args << QStringLiteral("--subject") << m.subject;
@@ -78,10 +78,20 @@ public:
             args << QStringLiteral("--attach") << a;
         for (const QString& to : m.to) {
             if (to.startsWith(QLatin1Char('-')))
-                return false; // never let a recipient be read as an option
+                return 1; // never let a recipient be read as an option
             args << to;
         }
-        return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+        // An argument list, never a shell string; the tool returns once the mail program has
+        // the message.
+        QProcess handOver;
+        handOver.start(QStringLiteral("xdg-email"), args);
+        if (!handOver.waitForStarted(5000))
+            return 3;
+        if (!handOver.waitForFinished(60000)) {
+            handOver.kill();
+            return 4;
+        }
+        return handOver.exitStatus() == QProcess::NormalExit ? handOver.exitCode() : 4;
     }
     QString computerName() const override { return QSysInfo::machineHostName(); }
     QString userName() const override {

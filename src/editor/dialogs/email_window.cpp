@@ -1,0 +1,201 @@
+#include "email_window.h"
+
+#include "base/colour.h"
+#include "base/file_name_template.h"
+#include "base/texts.h"
+#include "imaging/image_io.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace kvc {
+
+TEmailWindow::TEmailWindow(TProgramSettings& settings, QImage picture, int dpi,
+                           const QString& settingsFolder, platform::Shell& shell, QWidget* parent)
+    : QDialog(parent), settings_(settings), picture_(std::move(picture)), dpi_(dpi),
+      folder_(QDir(settingsFolder).filePath(QStringLiteral("Email")) + QLatin1Char('/')),
+      shell_(shell) {
+    setWindowTitle(QStringLiteral("Email"));
+    setFixedSize(740, 500);
+    // Attachments the mail program has had a day to read are not needed any more.
+    PurgeOldAttachments(folder_, QDateTime::currentDateTime());
+
+    auto label = [this](const QString& text, const QRect& at) {
+        auto* l = new QLabel(text, this);
+        l->setGeometry(at);
+        return l;
+    };
+    label(tr("檔案格式:"), QRect(12, 12, 70, 24));
+    FormatList = new QComboBox(this);
+    FormatList->addItems(EmailFormatNames());
+    FormatList->setGeometry(84, 12, 80, 24);
+    Label3 = label(QString(), QRect(176, 12, 60, 24));
+    QualityList = new QComboBox(this);
+    QualityList->addItems(EmailJpegQualities());
+    GifQualityList = new QComboBox(this);
+    GifQualityList->addItems(EmailGifColours());
+    PngQualityList = new QComboBox(this);
+    PngQualityList->addItems({QStringLiteral("256"), QStringLiteral("16M")});
+    for (QComboBox* list : {QualityList, GifQualityList, PngQualityList}) {
+        list->setGeometry(236, 12, 70, 24);
+        connect(list, &QComboBox::currentIndexChanged, this, [this] {
+            if (ready_)
+                encode();
+        });
+    }
+    label(tr("檔案名:"), QRect(320, 12, 56, 24));
+    Filename = new QLineEdit(this);
+    Filename->setObjectName(QStringLiteral("Filename"));
+    Filename->setGeometry(376, 12, 240, 24);
+    Filesize = label(QString(), QRect(624, 12, 104, 24));
+    Filesize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* group = new QGroupBox(tr("預覽"), this);
+    group->setGeometry(12, 44, 716, 410);
+    auto* scroll = new QScrollArea(group);
+    scroll->setGeometry(8, 18, 700, 384);
+    ImageEnView1 = new QLabel;
+    ImageEnView1->setObjectName(QStringLiteral("ImageEnView1"));
+    scroll->setWidget(ImageEnView1);
+    QPalette background = scroll->palette();
+    background.setColor(QPalette::Window, ColorToQColor(settings.EditorBackgroundColor));
+    scroll->setPalette(background);
+
+    BntSend = new QPushButton(tr("傳送"), this);
+    BntSend->setObjectName(QStringLiteral("BntSend"));
+    BntSend->setGeometry(560, 462, 80, 28);
+    connect(BntSend, &QPushButton::clicked, this, &TEmailWindow::BntSendClick);
+    auto* cancel = new QPushButton(tr("取消"), this);
+    cancel->setObjectName(QStringLiteral("BntCancel"));
+    cancel->setGeometry(648, 462, 80, 28);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The stored choices, each out-of-range value replaced by its default.
+    AttachmentOptions stored;
+    stored.format = settings.EmailFormat;
+    stored.jpegQualityIndex = settings.JPEGEmailQuality;
+    stored.gifColoursIndex = settings.GIFEmailQuality;
+    stored.png16M = settings.PNGEmail16M;
+    stored = RepairedAttachmentOptions(stored);
+    FormatList->setCurrentIndex(stored.format);
+    QualityList->setCurrentIndex(stored.jpegQualityIndex);
+    GifQualityList->setCurrentIndex(stored.gifColoursIndex);
+    PngQualityList->setCurrentIndex(stored.png16M ? 1 : 0);
+    connect(FormatList, &QComboBox::currentIndexChanged, this, &TEmailWindow::formatChanged);
+    formatChanged();
+    encode();
+    ready_ = true;
+}
+
+AttachmentOptions TEmailWindow::options() const {
+    AttachmentOptions o;
+    o.format = FormatList->currentIndex();
+    o.jpegQualityIndex = QualityList->currentIndex();
+    o.gifColoursIndex = GifQualityList->currentIndex();
+    o.png16M = PngQualityList->currentIndex() == 1;
+    o.dpiX = o.dpiY = dpi_;
+    return o;
+}
+
+void TEmailWindow::formatChanged() {
+    const int f = FormatList->currentIndex();
+    const bool gif = f == 1, jpg = f == 2, png = f == 3;
+    Label3->setVisible(gif || jpg || png);
+    Label3->setText(gif || png ? tr("彩色 :") : tr("品質 :"));
+    QualityList->setVisible(jpg);
+    GifQualityList->setVisible(gif);
+    PngQualityList->setVisible(png);
+    const QString templ = settings_.FilenameTemplate.trimmed().isEmpty()
+                              ? QStringLiteral("Capture#")
+                              : settings_.FilenameTemplate;
+    Filename->setText(SanitizeFileName(ExpandFilenameTemplate(templ, QDateTime::currentDateTime(),
+                                                              settings_.AutoSerial)) +
+                      QLatin1Char('.') + EmailFormatNames().at(f).toLower());
+    if (ready_)
+        encode();
+}
+
+void TEmailWindow::encode() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const QByteArray data = EncodeAttachment(picture_, options());
+        if (!data.isEmpty()) {
+            attachment_ = data;
+            // What the receiver will see; a PDF shows the picture it holds.
+            const QImage shown =
+                FormatList->currentIndex() == 5
+                    ? imaging::ReadImage(EncodeAttachment(picture_,
+                                                          [&] {
+                                                              AttachmentOptions jpeg = options();
+                                                              jpeg.format = 2;
+                                                              jpeg.jpegQualityIndex = 6;
+                                                              return jpeg;
+                                                          }()))
+                    : imaging::ReadImage(data);
+            if (!shown.isNull()) {
+                ImageEnView1->setPixmap(QPixmap::fromImage(shown));
+                ImageEnView1->resize(shown.size());
+            }
+            Filesize->setText(AttachmentSizeText(data.size()));
+        }
+    } catch (...) {
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+bool TEmailWindow::BntSendClick() {
+    const QString name = Filename->text().trimmed();
+    // Only a plain file name inside the attachment folder: the file is written there and
+    // removed later, so a name that leads elsewhere could overwrite or remove another file.
+    if (!IsPlainFileName(name)) {
+        QMessageBox::information(this, texts::ProgramTitle(), tr("無效的檔案名"));
+        Filename->setFocus();
+        return false;
+    }
+    if (!QDir().mkpath(folder_)) {
+        QMessageBox::information(this, texts::ProgramTitle(), tr("無法建立 Email 資料夾"));
+        return false;
+    }
+    const QString path = folder_ + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(attachment_) != attachment_.size() ||
+        !file.flush()) {
+        file.close();
+        QFile::remove(path);
+        QMessageBox::information(this, texts::ProgramTitle(), tr("準備附件失敗"));
+        return false;
+    }
+    file.close();
+    hide();
+    platform::MailMessage message;
+    message.attachments << path;
+    const int code = MailResultOfHandOver(shell_.sendMail(message));
+    if (code != 0) {
+        // The mail program never took it: nothing waits for the file.
+        QFile::remove(path);
+        QMessageBox::critical(parentWidget(), texts::ProgramTitle(),
+                              tr("傳送圖像時發生錯誤: ") + MailErrorText(code));
+    }
+    // On success the mail program reads the file after the hand-over returns: it stays in the
+    // folder and goes with the next purge of attachments older than a day.
+    accept();
+    return code == 0;
+}
+
+void TEmailWindow::done(int result) {
+    settings_.EmailFormat = FormatList->currentIndex();
+    settings_.JPEGEmailQuality = QualityList->currentIndex();
+    settings_.GIFEmailQuality = GifQualityList->currentIndex();
+    settings_.PNGEmail16M = PngQualityList->currentIndex() == 1;
+    QDialog::done(result);
+}
+
+} // namespace kvc

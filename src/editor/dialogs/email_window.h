@@ -1,0 +1,59 @@
+#pragma once
+// The e-mail dialog: the picture (or its selection) as an attachment in a chosen format and
+// quality, its encoded size and a preview, a proposed file name, and Send, which hands the
+// attachment to the user's mail program.
+
+#include "base/program_settings.h"
+#include "output/email_attachment.h"
+#include "platform/platform.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace kvc {
+
+class TEmailWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Attachments are written to `settingsFolder` + "Email/" and handed to `shell`.
+    TEmailWindow(TProgramSettings& settings, QImage picture, int dpi, const QString& settingsFolder,
+                 platform::Shell& shell, QWidget* parent = nullptr);
+
+    QByteArray attachment() const { return attachment_; }
+    QString attachmentFolder() const { return folder_; }
+    // Send: writes the attachment and hands it over; false when it stopped before the hand-over
+    // (a message said why) or the hand-over failed (an error box said why).
+    bool BntSendClick();
+
+    QComboBox* FormatList = nullptr;
+    QComboBox* QualityList = nullptr;
+    QComboBox* GifQualityList = nullptr;
+    QComboBox* PngQualityList = nullptr;
+    QLineEdit* Filename = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Filesize = nullptr;
+    QLabel* ImageEnView1 = nullptr;
+    QPushButton* BntSend = nullptr;
+
+protected:
+    void done(int result) override;
+
+private:
+    void formatChanged();
+    void encode();
+    AttachmentOptions options() const;
+
+    TProgramSettings& settings_;
+    QImage picture_;
+    int dpi_;
+    QString folder_;
+    platform::Shell& shell_;
+    QByteArray attachment_;
+    bool ready_ = false;
+};
+
+} // namespace kvc

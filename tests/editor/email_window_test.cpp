@@ -1,0 +1,108 @@
+// The e-mail dialog with the simulated desktop's mail hand-over: the stored format, names that
+// are refused, the attachment written in the private folder and handed over, and a hand-over
+// that fails.
+#include "editor/dialogs/email_window.h"
+
+#include "imaging/image_io.h"
+#include "modal_answers.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvc;
+
+namespace {
+
+struct MailFixture {
+    QTemporaryDir dir;
+    platform::sim::SimDesktop desktop;
+    std::unique_ptr<platform::Platform> platform = desktop.createPlatform();
+    TProgramSettings settings{96};
+    QImage picture{120, 80, QImage::Format_RGB32};
+    MailFixture() { picture.fill(qRgb(10, 200, 30)); }
+    QString folder() const { return dir.path() + "/"; }
+};
+
+// Answers the next message box, recording its text.
+QString* AnswerNextBox() {
+    static QString text;
+    text.clear();
+    testing_support::AnswerModals({[](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            text = box->text();
+        w->close();
+    }});
+    return &text;
+}
+
+} // namespace
+
+TEST(EmailWindow, AStoredFormatOutOfRangeOpensWithPngAndTheChoicesAreKept) {
+    MailFixture f;
+    f.settings.EmailFormat = 9;
+    f.settings.FilenameTemplate = "shot";
+    TEmailWindow dialog(f.settings, f.picture, 96, f.folder(), *f.platform->shell);
+    EXPECT_EQ(dialog.FormatList->currentText(), "PNG");
+    EXPECT_EQ(dialog.Filename->text(), "shot.png");
+    EXPECT_TRUE(dialog.attachment().startsWith("\x89PNG"));
+    EXPECT_TRUE(dialog.Filesize->text().endsWith("KB"));
+    dialog.FormatList->setCurrentIndex(2);
+    EXPECT_EQ(dialog.Filename->text(), "shot.jpg");
+    EXPECT_TRUE(dialog.attachment().startsWith("\xff\xd8"));
+    EXPECT_EQ(dialog.Label3->text(), QString::fromUtf8("品質 :"));
+    dialog.reject();
+    EXPECT_EQ(f.settings.EmailFormat, 2) << "kept on cancel too";
+}
+
+TEST(EmailWindow, NamesThatLeaveTheFolderAreRefused) {
+    MailFixture f;
+    // A file the attachment must never replace.
+    QFile precious(f.dir.filePath("kvc.db"));
+    ASSERT_TRUE(precious.open(QIODevice::WriteOnly));
+    precious.write("settings");
+    precious.close();
+    for (const char* name : {"   ", "../kvc.db", "sub/x.png", ".."}) {
+        TEmailWindow dialog(f.settings, f.picture, 96, f.folder(), *f.platform->shell);
+        dialog.Filename->setText(QString::fromUtf8(name));
+        QString* shown = AnswerNextBox();
+        EXPECT_FALSE(dialog.BntSendClick()) << name;
+        EXPECT_EQ(*shown, QString::fromUtf8("無效的檔案名")) << name;
+    }
+    EXPECT_TRUE(f.desktop.sentMail.isEmpty());
+    ASSERT_TRUE(precious.open(QIODevice::ReadOnly));
+    EXPECT_EQ(precious.readAll(), "settings");
+}
+
+TEST(EmailWindow, TheAttachmentIsHandedOverOrRemovedWhenTheHandOverFails) {
+    MailFixture f;
+    {
+        TEmailWindow dialog(f.settings, f.picture, 96, f.folder(), *f.platform->shell);
+        dialog.FormatList->setCurrentIndex(1); // GIF
+        dialog.Filename->setText("a long name with spaces and more than enough characters to "
+                                 "show that no fixed-size copy cuts it short.gif");
+        EXPECT_TRUE(dialog.BntSendClick());
+    }
+    ASSERT_EQ(f.desktop.sentMail.size(), 1);
+    const QStringList attachments = f.desktop.sentMail.first().attachments;
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(QFileInfo(attachments.first()).absolutePath(),
+              QDir(f.dir.filePath("Email")).absolutePath());
+    QFile sent(attachments.first());
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << "kept for the mail program to read";
+    EXPECT_EQ(imaging::ReadImage(sent.readAll()).size(), QSize(120, 80));
+
+    f.desktop.mailStatus = 3; // no mail program
+    TEmailWindow failing(f.settings, f.picture, 96, f.folder(), *f.platform->shell);
+    failing.Filename->setText("second.png");
+    QString* shown = AnswerNextBox();
+    EXPECT_FALSE(failing.BntSendClick());
+    EXPECT_EQ(*shown, QString::fromUtf8("傳送圖像時發生錯誤: 不支援"));
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("Email/second.png")));
+}
