@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <xcb/xcb.h>
@@ -221,4 +222,60 @@ TEST(X11Platform, WindowTreeSkipsVanishedWindowsAndLeavesNoErrorsQueued) {
     xcb_generic_event_t* left = xcb_poll_for_queued_event(x->c());
     EXPECT_EQ(left, nullptr) << "an error of type " << (left ? int(left->response_type) : -1);
     free(left);
+}
+
+TEST(X11Platform, MailGoesToTheDesktopsMailProgramWithItsAttachment) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    // A mail program of the test's own, registered for mailto: links in private XDG folders;
+    // it writes down the arguments it was started with.
+    QTemporaryDir dir;
+    const QString script = dir.filePath("fake-mail.sh");
+    const QString recorded = dir.filePath("args.txt");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
+                .arg(recorded)
+                .toUtf8());
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QDir().mkpath(dir.filePath("data/applications"));
+    QDir().mkpath(dir.filePath("config"));
+    {
+        QFile desktop(dir.filePath("data/applications/kvc-fake-mail.desktop"));
+        ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+        desktop.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Fake mail\nExec=%1 "
+                                     "%u\nMimeType=x-scheme-handler/mailto;\n")
+                          .arg(script)
+                          .toUtf8());
+        QFile apps(dir.filePath("config/mimeapps.list"));
+        ASSERT_TRUE(apps.open(QIODevice::WriteOnly));
+        apps.write("[Default Applications]\nx-scheme-handler/mailto=kvc-fake-mail.desktop\n");
+    }
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", dir.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", dir.filePath("config").toUtf8());
+
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    // A long name with spaces arrives whole: no fixed-size copy, no shell in between.
+    const QString attachment = dir.filePath(
+        QStringLiteral("Email/a capture with a long name %1.png").arg(QString(200, 'x')));
+    QDir().mkpath(dir.filePath("Email"));
+    QFile(attachment).open(QIODevice::WriteOnly);
+    platform::MailMessage message;
+    message.attachments << attachment;
+    EXPECT_EQ(p->shell->sendMail(message), 0);
+    ASSERT_TRUE(xtest::WaitFor([&] { return QFile::exists(recorded); }));
+    QFile args(recorded);
+    ASSERT_TRUE(xtest::WaitFor([&] { return args.open(QIODevice::ReadOnly) && args.size() > 0; }));
+    const QString got = QString::fromUtf8(args.readAll());
+    EXPECT_TRUE(got.startsWith("mailto:")) << got.toStdString();
+    EXPECT_TRUE(QUrl::fromPercentEncoding(got.toUtf8()).contains(attachment)) << got.toStdString();
+
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }

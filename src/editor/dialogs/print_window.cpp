@@ -168,6 +168,7 @@ void TPrintWindow::buildControls() {
     BntPrint = new QPushButton(tr("列印"), this);
     BntPrint->setObjectName(QStringLiteral("BntPrint"));
     BntPrint->setGeometry(458, 294, 50, 26);
+    BntPrint->setDefault(true); // Enter prints
     connect(BntPrint, &QPushButton::clicked, this, &TPrintWindow::PrintNow);
     auto* cancel = new QPushButton(tr("取消"), this);
     cancel->setObjectName(QStringLiteral("ButtonCancel"));
