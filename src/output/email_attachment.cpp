@@ -138,6 +138,9 @@ int MailResultOfHandOver(int exitStatus) {
 }
 
 void PurgeOldAttachments(const QString& folder, const QDateTime& now) {
+    // Only the attachment folder itself, never a folder relative to wherever the program runs.
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        return;
     const QDir dir(folder);
     if (!dir.exists())
         return;

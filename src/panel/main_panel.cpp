@@ -1,5 +1,7 @@
 #include "main_panel.h"
 
+#include "output/email_attachment.h"
+
 #include "forms/settings_win.h"
 #include "hotkey_rules.h"
 
@@ -112,6 +114,13 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
 
 TMainPanel::~TMainPanel() {
     FormDestroy();
+    PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime());
+}
+
+QString TMainPanel::EmailFolder() const {
+    // Where the e-mail dialog leaves attachments for the mail program (see TEmailWindow).
+    return folders_.settingsFolder.isEmpty() ? QString()
+                                             : folders_.settingsFolder + QStringLiteral("Email/");
 }
 
 void TMainPanel::BuildUi() {
@@ -363,6 +372,7 @@ void TMainPanel::FormCreate() {
         LoadCustomCursors();
         ApplyCloseButtonRole();
     });
+    step([&] { PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime()); });
     step([&] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEndSave(); });
     });

@@ -173,6 +173,8 @@ private:
 
     // Pipeline steps.
     void HidePanelForCapture();
+    // The folder of e-mail attachments; its old files are purged at start and at exit.
+    QString EmailFolder() const;
     // The frame of a screen tool: busy, the panel hidden, the desktop frozen, `tool` run on the
     // frozen picture, and back. False when it could not run (busy, unreadable screen), which
     // `respond` is told.

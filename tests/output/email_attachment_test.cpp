@@ -97,4 +97,5 @@ TEST(EmailAttachment, AttachmentsOlderThanADayArePurged) {
     EXPECT_FALSE(QFile::exists(dir.filePath("old.png")));
     EXPECT_TRUE(QFile::exists(dir.filePath("new.png")));
     PurgeOldAttachments(dir.filePath("missing"), now); // no folder: nothing happens
+    PurgeOldAttachments(QString(), now);               // never the working folder
 }

@@ -15,13 +15,18 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStandardPaths>
 
 namespace kvc {
 
 TEmailWindow::TEmailWindow(TProgramSettings& settings, QImage picture, int dpi,
                            const QString& settingsFolder, platform::Shell& shell, QWidget* parent)
     : QDialog(parent), settings_(settings), picture_(std::move(picture)), dpi_(dpi),
-      folder_(QDir(settingsFolder).filePath(QStringLiteral("Email")) + QLatin1Char('/')),
+      folder_(QDir(settingsFolder.isEmpty()
+                       ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                       : settingsFolder)
+                  .filePath(QStringLiteral("Email")) +
+              QLatin1Char('/')),
       shell_(shell) {
     setWindowTitle(QStringLiteral("Email"));
     setFixedSize(740, 500);
