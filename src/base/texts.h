@@ -26,6 +26,8 @@ inline QString UnrecognisedDroppedFormat() {
     return Translate(
         "無法識別的格式!\n如果此圖像是從  Web 瀏覽器中拖入的，請確定下載進程是已完成的。");
 }
+// The program's home page, which the about box opens.
+inline const QString kHomePage = QStringLiteral("https://www.korvelant.org/capture/");
 inline QString BusyMessage() {
     return Translate("在 Korvelant 編輯器關閉前無法進行螢幕擷取!");
 }

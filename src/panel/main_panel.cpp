@@ -2,6 +2,8 @@
 
 #include "output/email_attachment.h"
 
+#include "editor/editor_layout.h"
+#include "forms/help_about.h"
 #include "forms/settings_win.h"
 #include "hotkey_rules.h"
 
@@ -222,7 +224,8 @@ void TMainPanel::BuildMenus() {
     SettingsMenu->setFont(bold);
     connect(SettingsMenu, &QAction::triggered, this, [this] { OpenSettings(false); });
     settingsMenu->addSeparator();
-    settingsMenu->addAction(tr("幫助"))->setEnabled(false);
+    MenuHelp = settingsMenu->addAction(tr("幫助"));
+    connect(MenuHelp, &QAction::triggered, this, [this] { MenuHelpClick(); });
     settingsMenu->addSeparator();
     connect(settingsMenu->addAction(tr("在編輯器中開啟檔案")), &QAction::triggered, this,
             &TMainPanel::OpenFileMenuClick);
@@ -244,14 +247,8 @@ void TMainPanel::BuildMenus() {
         });
     }
     settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(tr("關於")), &QAction::triggered, this, [this] {
-        const bool wasBusy = Busy;
-        Busy = true;
-        QMessageBox::about(this, tr("關於"),
-                           texts::ProgramTitle() + QStringLiteral(" ") +
-                               QStringLiteral(KVC_VERSION));
-        Busy = wasBusy;
-    });
+    connect(settingsMenu->addAction(tr("關於")), &QAction::triggered, this,
+            [this] { AboutMenuClick(); });
     settingsMenu->addSeparator();
     connect(settingsMenu->addAction(tr("離開")), &QAction::triggered, this, &QWidget::close);
     BntSettings->setMenu(settingsMenu);
@@ -302,11 +299,8 @@ void TMainPanel::BuildTray() {
     Settings1 = TrayMenu->addAction(tr("設定"));
     connect(Settings1, &QAction::triggered, this,
             [this] { TrayCommand([this] { OpenSettings(false); }); });
-    connect(TrayMenu->addAction(tr("關於")), &QAction::triggered, this, [this] {
-        QMessageBox::about(this, tr("關於"),
-                           texts::ProgramTitle() + QStringLiteral(" ") +
-                               QStringLiteral(KVC_VERSION));
-    });
+    connect(TrayMenu->addAction(tr("關於")), &QAction::triggered, this,
+            [this] { TrayCommand([this] { AboutMenuClick(); }); });
     TrayMenu->addSeparator();
     connect(TrayMenu->addAction(tr("離開")), &QAction::triggered, this, [this] {
         if (CaptureEditor)
@@ -561,6 +555,45 @@ void TMainPanel::ToAutoSaveMenuClick() {
 }
 
 // =================================================================== settings window
+
+void TMainPanel::RunOwnWindow(const std::function<void(QWidget* owner)>& run) {
+    // Busy while it is up; opened from an idle panel it gets a taskbar button of its own.
+    const bool wasBusy = Busy;
+    Busy = true;
+    try {
+        run(wasBusy ? this : nullptr);
+    } catch (...) {
+    }
+    Busy = wasBusy;
+}
+
+void TMainPanel::CentreLikeTheDialogs(QWidget& dialog) {
+    // On the editor's monitor while an editor is open, else on the panel's.
+    if (TMainWin::Current())
+        CenterOnEditorMonitor(&dialog, platform_);
+    else
+        dialog.move(CentreOn(PanelMonitor(), dialog.frameGeometry().size()));
+}
+
+void TMainPanel::MenuHelpClick() {
+    RunOwnWindow([this](QWidget* owner) {
+        TTipOfDay help(
+            settings_, options_.programFolder, PanelMonitor().height(),
+            [this](const QString& path) { platform_.shell->openDocument(path); }, owner);
+        CentreLikeTheDialogs(help);
+        help.show();
+        help.LoadPage();
+        help.exec();
+    });
+}
+
+void TMainPanel::AboutMenuClick() {
+    RunOwnWindow([this](QWidget* owner) {
+        TAboutWindow about([this] { platform_.shell->openWebPage(texts::kHomePage); }, owner);
+        CentreLikeTheDialogs(about);
+        about.exec();
+    });
+}
 
 void TMainPanel::RunPanelDialog(const std::function<void(QWidget* owner)>& run) {
     // The panel counts as busy while the dialog is up. Opened from an idle panel the dialog

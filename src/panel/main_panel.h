@@ -90,6 +90,9 @@ public:
                             platform::InstanceChannel::Responder respond = nullptr);
     // The picker in pick-only mode, for the canvas dialog; no value when nothing was picked.
     std::optional<QRgb> PickScreenColour();
+    // The help window and the about box.
+    void MenuHelpClick();
+    void AboutMenuClick();
     // Opens a picture file in an editor shown modally. False when it cannot be read.
     bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray());
     // A file dropped on the panel: its bytes are kept when it was written moments ago, and it
@@ -173,6 +176,10 @@ private:
 
     // Pipeline steps.
     void HidePanelForCapture();
+    // A window of the panel's menus: busy while it is up, with a taskbar button of its own
+    // when the panel was idle.
+    void RunOwnWindow(const std::function<void(QWidget* owner)>& run);
+    void CentreLikeTheDialogs(QWidget& dialog);
     // The folder of e-mail attachments; its old files are purged at start and at exit.
     QString EmailFolder() const;
     // The frame of a screen tool: busy, the panel hidden, the desktop frozen, `tool` run on the
@@ -254,6 +261,7 @@ private:
     QAction* IncludeMouseMenu = nullptr;
     QAction* IncludeMousePopup = nullptr;
     QAction* MagnifierMenu = nullptr;
+    QAction* MenuHelp = nullptr;
     QAction* PickColorMenu = nullptr;
     QAction* skinActions_[4] = {};
     QMenu* TrayMenu = nullptr;

@@ -187,6 +187,8 @@ public:
     virtual ~Shell() = default;
     virtual bool openFolder(const QString& path) = 0;
     virtual bool openDocument(const QString& path) = 0;
+    // Opens a web address (https only) in the desktop's browser.
+    virtual bool openWebPage(const QString& address) = 0;
     // Writes a launcher (desktop entry) for `target` with `arguments`; true when it exists.
     virtual bool createShortcut(const QString& target, const QString& linkFile,
                                 const QStringList& arguments, const QString& description) = 0;

@@ -231,6 +231,10 @@ public:
         d_.openedPaths << path;
         return true;
     }
+    bool openWebPage(const QString& address) override {
+        d_.openedPaths << address;
+        return true;
+    }
     bool createShortcut(const QString& target, const QString& linkFile,
                         const QStringList& arguments, const QString& description) override {
         if (d_.shortcutsRefused)

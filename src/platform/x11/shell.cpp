@@ -51,6 +51,11 @@ public:
     bool openDocument(const QString& path) override {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
+    bool openWebPage(const QString& address) override {
+        const QUrl url(address, QUrl::StrictMode);
+        return url.isValid() && url.scheme() == QLatin1String("https") &&
+               QDesktopServices::openUrl(url);
+    }
     bool createShortcut(const QString& target, const QString& linkFile,
                         const QStringList& arguments, const QString& description) override {
         QStringList exec{DesktopEntryQuote(target)};

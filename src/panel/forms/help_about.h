@@ -1,0 +1,55 @@
+#pragma once
+// The help window (the illustrated help page "Tips.db" and a link to the full help document)
+// and the about box, both from the capture panel's menus.
+
+#include "base/program_settings.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+
+namespace kvc {
+
+// Where a help file lies: beside the program (a build), else in the installed data folder.
+QString HelpFilePath(const QString& programFolder, const QString& name);
+
+class TTipOfDay : public QDialog {
+    Q_OBJECT
+public:
+    // `openDocument` opens the full help document with the desktop's program for it.
+    TTipOfDay(TProgramSettings& settings, const QString& programFolder, int screenHeight,
+              std::function<void(const QString& path)> openDocument, QWidget* parent = nullptr);
+    // Loads the help page and scrolls to where it was left; false (after the error box) when
+    // "Tips.db" is missing.
+    bool LoadPage();
+
+    QScrollArea* ImageEnView1 = nullptr;
+    QPushButton* BntDoc = nullptr;
+    QPushButton* BntCancel = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    TProgramSettings& settings_;
+    QString programFolder_;
+    QLabel* page_ = nullptr;
+    QPoint dragFrom_;
+    int dragStartY_ = 0;
+    bool dragging_ = false;
+};
+
+class TAboutWindow : public QDialog {
+    Q_OBJECT
+public:
+    TAboutWindow(std::function<void()> openHomePage, QWidget* parent = nullptr);
+    QLabel* VersionLabel = nullptr;
+};
+
+} // namespace kvc
