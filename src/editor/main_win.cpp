@@ -610,14 +610,17 @@ void TimgFrame::BntEmailClick() {
     });
 }
 
+QImage TimgFrame::SelectionOrPicture() const {
+    return view_->hasSelection()
+               ? imaging::CopySelection(
+                     view_->image(), view_->selectionBox(),
+                     imaging::SelectionMask(view_->selection(), view_->image().size()))
+               : view_->image();
+}
+
 bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {
     // The selection prints alone, white outside its outline.
-    const QImage picture =
-        view_->hasSelection()
-            ? imaging::CopySelection(
-                  view_->image(), view_->selectionBox(),
-                  imaging::SelectionMask(view_->selection(), view_->image().size()))
-            : view_->image();
+    const QImage picture = SelectionOrPicture();
     bool printed = false;
     RunModal([&] {
         TPrintWindow dialog(context_.settings, picture, view_->dpi(), view_->dpi(), printer,
@@ -632,12 +635,7 @@ bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {
 void TimgFrame::CopyToClipboard() {
     if (view_->isEmptyImage())
         return;
-    const QImage picture =
-        view_->hasSelection()
-            ? imaging::CopySelection(
-                  view_->image(), view_->selectionBox(),
-                  imaging::SelectionMask(view_->selection(), view_->image().size()))
-            : view_->image();
+    const QImage picture = SelectionOrPicture();
     if (!picture.isNull())
         QGuiApplication::clipboard()->setImage(picture);
     refreshStates();

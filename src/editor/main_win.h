@@ -138,6 +138,8 @@ private:
     void buildMenus();
     void buildButtonBar();
     void refreshStates();
+    // The selection's box with white outside its outline, or the whole picture.
+    QImage SelectionOrPicture() const;
     void showContextMenu(const QPoint& global, bool onSelection);
     // Asks where to write and with which options; the plan's path is empty when cancelled.
     // `selectionOnly`: the name a part of the picture is offered under.
