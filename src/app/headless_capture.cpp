@@ -166,6 +166,17 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     options.headless = true;
     TMainPanel panel(*p, options);
+    if (cmd.action == CommandLine::Action::View) {
+        if (!QFileInfo(cmd.file).isFile()) {
+            Fail(QStringLiteral("no such file: %1").arg(cmd.file));
+            return 2;
+        }
+        if (!panel.ViewFile(QFileInfo(cmd.file).absoluteFilePath())) {
+            Fail(QStringLiteral("cannot read %1 as a picture").arg(cmd.file));
+            return 2;
+        }
+        return 0;
+    }
     if (cmd.action == CommandLine::Action::Open) {
         if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath())) {
             Fail(QStringLiteral("cannot read %1 as a picture").arg(cmd.file));

@@ -158,8 +158,8 @@ int RunProgram(int argc, char** argv) {
         const int code = RunHeadlessCapture(argc, argv, cmd);
         return code >= 0 ? code : RunHeadlessWithPanel(argc, argv, cmd);
     }
-    if (cmd.action == CommandLine::Action::Open || cmd.action == CommandLine::Action::Magnifier ||
-        cmd.action == CommandLine::Action::Pick)
+    if (cmd.action == CommandLine::Action::Open || cmd.action == CommandLine::Action::View ||
+        cmd.action == CommandLine::Action::Magnifier || cmd.action == CommandLine::Action::Pick)
         return RunHeadlessWithPanel(argc, argv, cmd);
     if (cmd.action != CommandLine::Action::Run) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));

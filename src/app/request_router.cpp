@@ -59,6 +59,19 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
     case CommandLine::Action::Pick:
         panel.PickColorMenuClick(false, respond);
         return;
+    case CommandLine::Action::View: {
+        if (panel.busy()) {
+            respond({2, texts::BusyMessage()});
+            return;
+        }
+        if (!QFileInfo(cmd.file).isFile()) {
+            respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
+            return;
+        }
+        respond({0, QString()});
+        panel.ViewFile(QFileInfo(cmd.file).absoluteFilePath());
+        return;
+    }
     case CommandLine::Action::Open: {
         if (panel.busy()) {
             respond({2, texts::BusyMessage()});

@@ -16,6 +16,7 @@
 #include "base/texts.h"
 #include "base/ui_helpers.h"
 #include "editor/main_win.h"
+#include "editor/viewer/full_screen_preview.h"
 #include "output/dispatch.h"
 
 #include "imaging/image_io.h"
@@ -742,8 +743,12 @@ void TMainPanel::FullPreviewTimerTimer() {
         hide();
     QThread::msleep(100);
     try {
-        if (QFileInfo(DroppedFile).isFile() || !DroppedFileData.isEmpty())
-            OpenDroppedInEditor();
+        if (QFileInfo(DroppedFile).isFile() || !DroppedFileData.isEmpty()) {
+            if (settings_.DropToFullScreenViewer)
+                ShowDroppedFullScreen(DroppedFile, DroppedFileData);
+            else
+                OpenDroppedInEditor();
+        }
     } catch (...) {
     }
     DroppedFile.clear();
@@ -752,6 +757,36 @@ void TMainPanel::FullPreviewTimerTimer() {
         ShowPanel();
     Busy = false;
     ScheduleMemoryTrim();
+}
+
+bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& data) {
+    TFullScreenPreview viewer(settings_, PanelMonitor());
+    if (!viewer.LoadFile(path, data)) {
+        activateWindow();
+        QMessageBox::information(nullptr, texts::ProgramTitle(),
+                                 texts::UnrecognisedDroppedFormat());
+        return false;
+    }
+    viewer.BestFit();
+    viewer.show();
+    viewer.raise();
+    viewer.activateWindow();
+    viewer.exec();
+    return true;
+}
+
+bool TMainPanel::ViewFile(const QString& path) {
+    if (Busy)
+        return false;
+    Busy = true;
+    bool shown = false;
+    try {
+        shown = ShowDroppedFullScreen(path, {});
+    } catch (...) {
+    }
+    Busy = false;
+    ScheduleMemoryTrim();
+    return shown;
 }
 
 void TMainPanel::OpenDroppedInEditor() {

@@ -90,6 +90,9 @@ public:
                             platform::InstanceChannel::Responder respond = nullptr);
     // The picker in pick-only mode, for the canvas dialog; no value when nothing was picked.
     std::optional<QRgb> PickScreenColour();
+    // The full-screen viewer for a picture file; false when it is no picture (the user was told).
+    bool ViewFile(const QString& path);
+    bool ShowDroppedFullScreen(const QString& path, const QByteArray& data);
     // The help window and the about box.
     void MenuHelpClick();
     void AboutMenuClick();

@@ -100,10 +100,10 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     EXPECT_EQ(RunProgram(server, {"-Silent"}).exitCode, 0);
     EXPECT_TRUE(PanelVisible(*probe));
 
-    // Commands not built yet fail clearly, through the running instance.
-    const ProgramRun capture = RunProgram(server, {"view", "picture.png"});
-    EXPECT_EQ(capture.exitCode, 2);
-    EXPECT_TRUE(capture.err.contains("not available")) << capture.err.toStdString();
+    // A command that cannot be carried out says why, through the running instance.
+    const ProgramRun view = RunProgram(server, {"view", "no-such-picture.png"});
+    EXPECT_EQ(view.exitCode, 2);
+    EXPECT_TRUE(view.err.contains("no such file")) << view.err.toStdString();
 
     // --quit closes it as the exit item does, with the settings written.
     const ProgramRun quit = RunProgram(server, {"--quit"});

@@ -1,0 +1,79 @@
+// The full-screen viewer of the real program: `view FILE` shows a small picture 1:1 over the
+// monitor on the dark background, the information panel comes in at the right edge, Esc
+// closes; a file that is no picture gives the unrecognised-format message.
+#include "program_driver.h"
+#include "test_pictures.h"
+
+#include "platform/platform.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kvc;
+using namespace kvc::xtest;
+
+namespace {
+
+// Where `picture` stands 1:1 in `screen`; (-1, -1) when nowhere.
+QPoint Find(const QImage& screen, const QImage& picture) {
+    const QRgb first = picture.pixel(0, 0) & 0xffffff;
+    for (int y = 0; y + picture.height() <= screen.height(); ++y)
+        for (int x = 0; x + picture.width() <= screen.width(); ++x)
+            if ((screen.pixel(x, y) & 0xffffff) == first &&
+                screen.copy(x, y, picture.width(), picture.height()) == picture)
+                return {x, y};
+    return {-1, -1};
+}
+
+} // namespace
+
+TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QTemporaryDir dir;
+    const QImage picture = testing_support::Noise(320, 200);
+    const QString file = dir.filePath("noise.png");
+    ASSERT_TRUE(picture.save(file));
+
+    Running view(server, kProgram, {"view", file});
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽")));
+    QPoint at(-1, -1);
+    ASSERT_TRUE(WaitFor([&] {
+        at = Find(p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
+                  picture);
+        return at.x() >= 0;
+    })) << "the picture is not on the screen 1:1";
+    const QImage before = p->grabber->grab(QRect(500, 50, 300, 500));
+    EXPECT_EQ(before.pixel(290, 10) & 0xffffff, qRgb(49, 49, 49) & 0xffffff) << "dark background";
+
+    // The pointer at the right edge brings the information panel in.
+    ASSERT_TRUE(XDoTool(server, {"mousemove", "799", "300"}));
+    EXPECT_TRUE(WaitFor([&] {
+        return (p->grabber->grab(QRect(790, 300, 1, 1)).pixel(0, 0) & 0xffffff) !=
+               (qRgb(49, 49, 49) & 0xffffff);
+    })) << "no information panel";
+
+    ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
+    ASSERT_TRUE(view.process.waitForFinished(20000));
+    EXPECT_EQ(view.process.exitCode(), 0);
+
+    // A damaged file: the message, then exit 2.
+    const QString damaged = dir.filePath("damaged.png");
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x89PNG\r\n\x1a\nnot really");
+    }
+    Running bad(server, kProgram, {"view", damaged});
+    ASSERT_TRUE(WindowShown(server, QStringLiteral("Korvelant Capture")));
+    // The box may be mapped a moment after its name is set: try until it takes the key.
+    ASSERT_TRUE(WaitFor([&] {
+        XDoTool(server, {"search", "--onlyvisible", "--name", "^Korvelant Capture$", "windowfocus",
+                         "--sync", "key", "Return"});
+        return bad.process.waitForFinished(200);
+    }));
+    EXPECT_EQ(bad.process.exitCode(), 2);
+}
