@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
@@ -247,13 +248,29 @@ TEST(PanelHotkeys, APressedHotkeyRunsItsCaptureAndTheBusyRuleAnswersASecond) {
 
     // While the editor holds a capture, a hotkey brings the editor forward with the message.
     panel.SetDestination(0);
+    // The answers go by what is on the screen, not by turns: on a loaded machine the editor may
+    // still be the window in front when the next answer is due.
     QString message;
-    testing_support::AnswerModals({[&](QWidget*) { f.desktop.pressHotkey(0, 0x2C); },
-                                   [&](QWidget* w) {
-                                       message = qobject_cast<QMessageBox*>(w)->text();
-                                       w->close();
-                                   },
-                                   [&](QWidget* w) { w->close(); }});
+    bool pressed = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            message = box->text();
+            box->close();
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !w->inherits("QDialog"))
+                continue;
+            if (!pressed) {
+                pressed = true;
+                f.desktop.pressHotkey(0, 0x2C);
+            } else if (!message.isEmpty()) {
+                w->close();
+            }
+        }
+    });
+    user.start(50);
     panel.RunCapture(CaptureMode::FullScreen, false);
     EXPECT_EQ(message, "在 Korvelant 編輯器關閉前無法進行螢幕擷取!");
     EXPECT_FALSE(panel.busy());
