@@ -15,7 +15,7 @@ PACKAGES=(
   libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-icccm4-dev libxcb-ewmh-dev
   libxcb-image0-dev
   # image codecs
-  libpng-dev libjpeg-dev libgif-dev libopenjp2-7-dev libtiff-dev zlib1g-dev
+  libpng-dev libjpeg-dev libgif-dev libopenjp2-7-dev libtiff-dev zlib1g-dev libexiv2-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy

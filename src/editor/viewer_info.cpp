@@ -129,14 +129,6 @@ QString InfoDateTimeText(const QDateTime& when) {
                           : QStringLiteral("N/A");
 }
 
-QString CleanExifText(const QByteArray& raw) {
-    QByteArray text = raw;
-    while (text.endsWith('\0'))
-        text.chop(1);
-    text.replace('\0', ' ');
-    return QString::fromUtf8(text);
-}
-
 QVector<ExifRow> ExifRows(const ExifSummary& e) {
     const bool exposed = e.exposureTime > 0;
     return {

@@ -2,6 +2,7 @@
 
 #include "editor/image_view.h"
 #include "editor/viewer_info.h"
+#include "imaging/exif.h"
 #include "imaging/image_io.h"
 
 #include <QDir>
@@ -96,7 +97,7 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
                                    : QStringLiteral("N/A"));
     Info_Size->setText(InfoSizeText(size > 0 ? size : info.size()));
     Info_DateTime->setText(InfoDateTimeText(time.isValid() ? time : info.lastModified()));
-    const QVector<ExifRow> rows = ExifRows(ExifSummary{});
+    const QVector<ExifRow> rows = ExifRows(ReadExifSummary(bytes));
     for (int r = 0; r < rows.size(); ++r) {
         Grid->setItem(r, 0, new QTableWidgetItem(rows[r].label));
         Grid->setItem(r, 1, new QTableWidgetItem(rows[r].value));
