@@ -37,7 +37,6 @@ public:
     }
     void lineRight() override {}
     void settle() override {}
-    void wait(int) override {}
     bool cancelled() override { return false; }
 
 private:

@@ -59,19 +59,7 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
     case CommandLine::Action::Pick:
         panel.PickColorMenuClick(false, respond);
         return;
-    case CommandLine::Action::View: {
-        if (panel.busy()) {
-            respond({2, texts::BusyMessage()});
-            return;
-        }
-        if (!QFileInfo(cmd.file).isFile()) {
-            respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
-            return;
-        }
-        respond({0, QString()});
-        panel.ViewFile(QFileInfo(cmd.file).absoluteFilePath());
-        return;
-    }
+    case CommandLine::Action::View:
     case CommandLine::Action::Open: {
         if (panel.busy()) {
             respond({2, texts::BusyMessage()});
@@ -81,8 +69,13 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
             respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
             return;
         }
+        // The caller is answered at once; the picture then stays on the screen as long as
+        // the user wants.
         respond({0, QString()});
-        if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath()))
+        const QString path = QFileInfo(cmd.file).absoluteFilePath();
+        if (cmd.action == CommandLine::Action::View)
+            panel.ViewFile(path); // says itself when the file is no picture
+        else if (!panel.OpenFileInEditor(path))
             QMessageBox::information(&panel, texts::ProgramTitle(), texts::UnrecognisedFormat());
         return;
     }

@@ -41,8 +41,6 @@ public:
     virtual void lineRight() = 0;
     // Waits until the window has repainted after a step (or a time limit passes).
     virtual void settle() = 0;
-    // Waits `ms` milliseconds, keeping the program responsive.
-    virtual void wait(int ms) = 0;
     // Lets pending input through; true once the user has asked to stop.
     virtual bool cancelled() = 0;
 };

@@ -57,7 +57,6 @@ public:
     void wheelDown(const QRect& inner) override;
     void lineRight() override;
     void settle() override;
-    void wait(int ms) override { clock_.sleep(ms); }
     bool cancelled() override { return cancelled_(); }
 
     // What the run cost: scroll steps sent, and the time spent waiting for the window.

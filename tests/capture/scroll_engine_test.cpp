@@ -158,7 +158,6 @@ public:
     }
     void lineRight() override {}
     void settle() override { inner_.settle(); }
-    void wait(int ms) override { inner_.wait(ms); }
     bool cancelled() override { return inner_.cancelled(); }
 
 private:

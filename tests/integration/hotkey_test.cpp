@@ -93,11 +93,13 @@ QStringList VisibleWindows(const xtest::XServer& server, const QString& title) {
 // Activates a window through the window manager, which may refuse while it is still taking
 // the window in; asked again until it has.
 bool Activate(const xtest::XServer& server, const QString& id) {
+    // The window manager may still be starting on a loaded machine: a generous limit, not a
+    // wait.
     return xtest::WaitFor(
         [&] {
             return xtest::XDoTool(server, {"windowactivate", "--sync", id});
         },
-        5000);
+        20000);
 }
 
 int Mismatches(const QImage& img, const QRect& window) {

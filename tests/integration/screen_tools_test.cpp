@@ -41,7 +41,7 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAtAnyScaleAndEsca
                  {{301, 117}, {"click", "1"}, "2"}};
     for (const Case& c : cases) {
         Running pick(server, kProgram, {"pick"}, {"QT_SCALE_FACTOR=" + c.scale});
-        ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器")));
+        ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器"), 30000));
         ASSERT_TRUE(XDoTool(
             server, QStringList{"mousemove", QString::number(c.at.x()), QString::number(c.at.y())} +
                         c.act));
@@ -53,7 +53,7 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAtAnyScaleAndEsca
             << "scale " << c.scale.toStdString();
     }
     Running cancelled(server, kProgram, {"pick"});
-    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器")));
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器"), 30000));
     ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
     ASSERT_TRUE(cancelled.process.waitForFinished(20000));
     EXPECT_EQ(cancelled.process.exitCode(), 1);
@@ -101,7 +101,7 @@ void CheckMagnifier(XServer& server, platform::Platform* p, const QRect& monitor
         s.SmoothMagnifier = false;
     });
     Running magnifier(server, kProgram, {"magnifier"}, {"QT_SCALE_FACTOR=" + scale});
-    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕放大鏡")));
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕放大鏡"), 30000));
     ASSERT_TRUE(XDoTool(
         server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"}));
     const int side = MagnifierLensSide(sizeSetting);

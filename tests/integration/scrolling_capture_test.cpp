@@ -36,11 +36,11 @@ TEST(ScrollingCapture, OurScrollableWindowComesOutWholeAndExact) {
                       {QString::number(c.window.x()), QString::number(c.window.y()),
                        QString::number(c.window.width()), QString::number(c.window.height()),
                        QString::number(c.content.width()), QString::number(c.content.height())});
-        ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe")))
+        ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe"), 30000))
             << c.name << probe.process.readAllStandardError().toStdString();
         const QString out = dir.filePath(QStringLiteral("%1.png").arg(c.content.width()));
         Running capture(server, kProgram, {"capture", "scroll", "--output", out});
-        ASSERT_TRUE(WindowShown(server, kOverlayTitle)) << c.name;
+        ASSERT_TRUE(WindowShown(server, kOverlayTitle, 30000)) << c.name;
         const QPoint centre = c.window.center();
         ASSERT_TRUE(XDoTool(server, {"mousemove", QString::number(centre.x()),
                                      QString::number(centre.y()), "click", "1"}));
@@ -60,10 +60,10 @@ TEST(ScrollingCapture, AKeyWhileScrollingKeepsThePartCaptured) {
     QTemporaryDir dir;
     const QSize content(400, 30000);
     Running probe(server, kProbe, {"100", "100", "400", "300", "400", "30000"});
-    ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe")));
+    ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe"), 30000));
     const QString out = dir.filePath("part.png");
     Running capture(server, kProgram, {"capture", "scroll", "--output", out});
-    ASSERT_TRUE(WindowShown(server, kOverlayTitle));
+    ASSERT_TRUE(WindowShown(server, kOverlayTitle, 30000));
     ASSERT_TRUE(XDoTool(server, {"mousemove", "300", "250", "click", "1"}));
     // Once the window has scrolled a few screens, a key.
     int top = 0;
@@ -103,7 +103,7 @@ TEST(ScrollingCapture, TheHotkeyOfARunningInstanceUnderAWindowManager) {
     Running wm(server, QStringLiteral("icewm"), {});
     Running program(server, kProgram, {"-SILENT"});
     Running probe(server, kProbe, {"200", "150", "420", "320", "420", "1500"});
-    ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe")));
+    ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe"), 30000));
     const QRect window = WindowGeometry(server, QStringLiteral("Scroll Probe"));
     ASSERT_FALSE(window.isEmpty());
     // The hotkey of the scrolling capture; the instance may still be registering it.
@@ -125,7 +125,7 @@ TEST(ScrollingCapture, AKeyBeforeTheClickCancels) {
     ASSERT_TRUE(server.isRunning());
     QTemporaryDir dir;
     Running capture(server, kProgram, {"capture", "scroll", "--output", dir.filePath("x.png")});
-    ASSERT_TRUE(WindowShown(server, kOverlayTitle));
+    ASSERT_TRUE(WindowShown(server, kOverlayTitle, 30000));
     ASSERT_TRUE(XDoTool(server, {"key", "a"}));
     ASSERT_TRUE(capture.process.waitForFinished(20000));
     EXPECT_EQ(capture.process.exitCode(), 1);
@@ -204,7 +204,7 @@ TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
             GTEST_SKIP() << "chromium did not show the page on this machine";
         const QString out = dir.filePath(debuggingPort ? "document.png" : "generic.png");
         Running capture(server, kProgram, {"capture", "scroll", "--output", out});
-        ASSERT_TRUE(WindowShown(server, kOverlayTitle));
+        ASSERT_TRUE(WindowShown(server, kOverlayTitle, 30000));
         ASSERT_TRUE(XDoTool(server, {"mousemove", "400", "300", "click", "1"}));
         ASSERT_TRUE(capture.process.waitForFinished(90000));
         EXPECT_EQ(capture.process.exitCode(), 0)

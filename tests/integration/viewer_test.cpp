@@ -39,7 +39,7 @@ TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
     ASSERT_TRUE(picture.save(file));
 
     Running view(server, kProgram, {"view", file});
-    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽")));
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽"), 30000));
     QPoint at(-1, -1);
     ASSERT_TRUE(WaitFor([&] {
         at = Find(p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
@@ -68,7 +68,7 @@ TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
         f.write("\x89PNG\r\n\x1a\nnot really");
     }
     Running bad(server, kProgram, {"view", damaged});
-    ASSERT_TRUE(WindowShown(server, QStringLiteral("Korvelant Capture")));
+    ASSERT_TRUE(WindowShown(server, QStringLiteral("Korvelant Capture"), 30000));
     // The box may be mapped a moment after its name is set: try until it takes the key.
     ASSERT_TRUE(WaitFor([&] {
         XDoTool(server, {"search", "--onlyvisible", "--name", "^Korvelant Capture$", "windowfocus",

@@ -24,7 +24,6 @@ public:
                  platform::Shell& shell, QWidget* parent = nullptr);
 
     QByteArray attachment() const { return attachment_; }
-    QString attachmentFolder() const { return folder_; }
     // Send: writes the attachment and hands it over; false when it stopped before the hand-over
     // (a message said why) or the hand-over failed (an error box said why).
     bool BntSendClick();

@@ -42,8 +42,6 @@ public:
     bool PrintNow();
     void printpreview();
     void BntResetClick();
-    // The preview of the page as last drawn.
-    QImage previewImage() const { return preview_; }
 
     QLineEdit* Edit1 = nullptr; // top
     QLineEdit* Edit2 = nullptr; // left
