@@ -2,6 +2,8 @@
 // The screen magnifier's rules: lens sizes, shapes and zoom, the block of the enlarged monitor
 // a lens shows, and the enlargement of every monitor, prepared once on a worker thread.
 
+#include "base/lens_shape.h"
+
 #include <QImage>
 #include <QPainterPath>
 #include <QRect>
@@ -14,17 +16,8 @@
 
 namespace kvc {
 
-// The lens side of a size setting (0..8: 100 to 650 pixels); 0 for the whole monitor (9).
-int MagnifierLensSide(int sizeSetting);
 // The enlargement of a ratio setting: 1.5, 2, 2.5, 3 (any other value 3).
 double MagnifierZoom(int ratioSetting);
-
-// The lens: `side` square centred on `at`, or the whole `monitor` for side 0 (overlay
-// coordinates).
-QRect LensRect(int side, const QPoint& at, const QRect& monitor);
-// Its outline in its own coordinates: empty for a rectangle (the whole monitor always is one),
-// a rounded rectangle (corner ellipse 18 x 18) for shape 1, an ellipse for any other shape.
-QPainterPath LensOutline(int side, int shape, const QSize& lens);
 
 // Which block of the enlarged monitor `zoomed` the lens shows and where: `pointer` relative to
 // the monitor, anchored at the fractions (fx, fy) of the lens. Lens parts outside the block

@@ -128,7 +128,16 @@ double TImageView::FillWindowZoom() const {
 }
 
 double TImageView::BestFitZoom() const {
-    return ZoomLadder::BestFitZoom(size(), scrollBarExtents(), image_.size());
+    return BestFitZoomFor(image_.size());
+}
+
+double TImageView::BestFitZoomFor(const QSize& picture) const {
+    return ZoomLadder::BestFitZoom(size(), scrollBarExtents(), picture);
+}
+
+void TImageView::setFitCursor(const QCursor& cursor) {
+    fitCursor_ = cursor;
+    updateCursor();
 }
 
 void TImageView::setZoom(double zoom, bool keepCentre) {
@@ -249,6 +258,11 @@ int TImageView::handleAt(const QPoint& viewPos) const {
 // ------------------------------------------------------------------ painting
 
 void TImageView::paintEvent(QPaintEvent* event) {
+    paintPicture(event);
+    Q_EMIT framePainted();
+}
+
+void TImageView::paintPicture(QPaintEvent* event) {
     QPainter p(viewport());
     p.fillRect(event->rect(), background_);
     if (image_.isNull())
@@ -320,7 +334,7 @@ void TImageView::updateCursor() {
     switch (effectiveMode()) {
     case SelectMode::Pan:
         viewport()->setCursor(FillWindowZoom() + 0.00001 >= zoom_
-                                  ? QCursor(Qt::ArrowCursor)
+                                  ? fitCursor_
                                   : MakeCustomCursor(CustomCursor::OpenHand));
         break;
     case SelectMode::Rectangle:

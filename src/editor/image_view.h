@@ -6,6 +6,7 @@
 #include "undo_stack.h"
 
 #include <QAbstractScrollArea>
+#include <QCursor>
 #include <QImage>
 #include <QPainterPath>
 #include <QTimer>
@@ -39,6 +40,8 @@ public:
     void setZoom(double zoom, bool keepCentre = true);
     double FillWindowZoom() const;
     double BestFitZoom() const;
+    // The best fit of a picture of `picture` pixels in this view.
+    double BestFitZoomFor(const QSize& picture) const;
     void ZoomIn();
     void ZoomOut();
     void ActualSize();
@@ -63,6 +66,8 @@ public:
     QPointF imageToView(const QPointF& p) const;
 
     bool wheelZooms = true;
+    // The pointer over a picture wholly in view while panning (the editor's arrow by default).
+    void setFitCursor(const QCursor& cursor);
 
 Q_SIGNALS:
     void viewChanged(); // zoom, scroll
@@ -70,6 +75,7 @@ Q_SIGNALS:
     void selectionChanged();
     void contextMenuAt(const QPoint& globalPos, bool onSelection);
     void doubleClickedInSelection();
+    void framePainted(); // after each paint of the view
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -85,6 +91,7 @@ protected:
 
 private:
     enum class Drag { None, Pan, NewSelection, MoveSelection, ResizeSelection, Freehand, ZoomRect };
+    void paintPicture(QPaintEvent* event);
     QSizeF scaledSize() const;
     QPointF imageOrigin() const; // view position of the image's top-left corner
     void updateScrollBars();
@@ -97,6 +104,7 @@ private:
     int dpi_ = 96;
     double zoom_ = 100;
     QColor background_{200, 200, 200};
+    QCursor fitCursor_{Qt::ArrowCursor};
     UndoStack undo_;
 
     SelectMode mode_ = SelectMode::Rectangle;

@@ -605,7 +605,7 @@ void TMainPanel::RunPanelDialog(const std::function<void(QWidget* owner)>& run) 
     Busy = wasBusy;
 }
 
-void TMainPanel::OpenSettings(bool focusOutputFolder) {
+void TMainPanel::OpenSettings(bool focusOutputFolder, QWidget* over) {
     SettingsWinHost host(settings_, platform_);
     host.programPath = QCoreApplication::applicationFilePath();
     host.screenDpi = platform_.desktop->screenDpi();
@@ -622,8 +622,10 @@ void TMainPanel::OpenSettings(bool focusOutputFolder) {
     };
     host.saveSettings = [this] { return SaveSettings(); };
     RunPanelDialog([&](QWidget* owner) {
-        TSettingsWin dialog(host, focusOutputFolder, owner);
-        if (!owner)
+        // Over a window that stays on top (the viewer) the dialog belongs to it, or it would open
+        // beneath it.
+        TSettingsWin dialog(host, focusOutputFolder, over ? over : owner);
+        if (!owner && !over)
             dialog.setWindowModality(Qt::ApplicationModal);
         ExecModalDialog(dialog);
     });
@@ -761,6 +763,7 @@ void TMainPanel::FullPreviewTimerTimer() {
 
 bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& data) {
     TFullScreenPreview viewer(settings_, PanelMonitor());
+    viewer.openSettings = [this](QWidget* over) { OpenSettings(false, over); };
     if (!viewer.LoadFile(path, data)) {
         activateWindow();
         QMessageBox::information(nullptr, texts::ProgramTitle(),

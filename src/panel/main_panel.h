@@ -132,7 +132,7 @@ public:
 
     // ---- settings window
     // Opens the settings window modally; `focusOutputFolder` puts the focus on its output folder.
-    void OpenSettings(bool focusOutputFolder);
+    void OpenSettings(bool focusOutputFolder = false, QWidget* over = nullptr);
 
     // ---- destination
     void SetDestination(int destination);

@@ -2,12 +2,15 @@
 // with damaged EXIF, which give nothing and never fail.
 #include "imaging/exif.h"
 
+#include "exif_fixture.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
 
 using namespace kvc;
+using namespace kvc::testing_support;
 
 namespace {
 
@@ -19,21 +22,6 @@ QByteArray PlainJpeg() {
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPG");
     return bytes;
-}
-
-// The JPEG with EXIF written by exiv2 itself.
-QByteArray WithExif(const QByteArray& jpeg, const std::function<void(Exiv2::ExifData&)>& fill) {
-    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(jpeg.constData()),
-                                           long(jpeg.size()));
-    image->readMetadata();
-    Exiv2::ExifData exif;
-    fill(exif);
-    image->setExifData(exif);
-    image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.seek(0, Exiv2::BasicIo::beg);
-    const Exiv2::DataBuf data = io.read(long(io.size()));
-    return QByteArray(reinterpret_cast<const char*>(data.pData_), data.size_);
 }
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "full_screen_preview.h"
 
+#include "picture_loading.h"
+#include "viewer_lens.h"
+
+#include "base/custom_cursors.h"
+#include "base/lens_shape.h"
 #include "editor/image_view.h"
 #include "editor/viewer_info.h"
+#include "imaging/codecs/jpeg.h"
 #include "imaging/exif.h"
 #include "imaging/image_io.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,9 +20,45 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTableWidget>
 
+#include <cmath>
+#include <cstdio>
+
 namespace kvc {
+namespace {
+
+// A child widget painted by a function of its owner.
+class PaintedWidget : public QWidget {
+public:
+    PaintedWidget(QWidget* parent, std::function<void(QPainter&)> paint)
+        : QWidget(parent), paint_(std::move(paint)) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint_(p);
+    }
+
+private:
+    std::function<void(QPainter&)> paint_;
+};
+
+bool IsInputEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
 
 TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& monitor,
                                        QWidget* parent)
@@ -34,13 +77,32 @@ TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& 
     ImageEnView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ImageEnView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ImageEnView1->setSelectMode(SelectMode::Pan);
+    ImageEnView1->setFitCursor(MakeCustomCursor(CustomCursor::Magnifier));
     ImageEnView1->wheelZooms = settings.MouseWheelZoom;
+    ImageEnView1->installEventFilter(this);
     ImageEnView1->viewport()->installEventFilter(this);
     ImageEnView1->viewport()->setMouseTracking(true);
     // A right click closes the viewer (the view offers it as a context menu).
     connect(ImageEnView1, &TImageView::contextMenuAt, this, &QDialog::reject);
+    if (qEnvironmentVariableIsSet("KVC_TRACE_FIRST_FRAME")) {
+        // For the opening benchmark: the moment the first picture reached the screen.
+        connect(ImageEnView1, &TImageView::framePainted, this, [this] {
+            if (firstFrameReported_ || ImageEnView1->image().isNull())
+                return;
+            firstFrameReported_ = true;
+            std::fprintf(stderr, "first frame\n");
+            std::fflush(stderr);
+        });
+    }
+    Lens = new PaintedWidget(ImageEnView1->viewport(), [this](QPainter& p) { paintLens(p); });
+    Lens->setObjectName(QStringLiteral("Lens"));
+    Lens->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Lens->hide();
     buildInfoPanel();
+    readLensSettings();
 }
+
+TFullScreenPreview::~TFullScreenPreview() = default;
 
 void TFullScreenPreview::buildInfoPanel() {
     InfoPanel = new QGroupBox(tr("檔案訊息"), this);
@@ -76,7 +138,6 @@ void TFullScreenPreview::buildInfoPanel() {
 
 bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, qint64 size,
                                   const QDateTime& time) {
-    const QFileInfo info(path);
     QByteArray bytes = data;
     if (bytes.isEmpty()) {
         QFile file(path);
@@ -84,17 +145,49 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
             bytes = file.readAll();
     }
     const QString extension = imaging::ExtensionOf(path);
-    const QImage picture = imaging::ReadImage(bytes, extension);
-    if (picture.isNull())
-        return false;
+    decode_.reset();
+    // A JPEG larger than the view is shown from a reduced decode that still has at least the
+    // pixels the fitted view shows; the whole picture follows from a worker thread.
+    const QSize jpegSize = imaging::ReducibleJpegSize(bytes);
+    int reduction = 1;
+    if (jpegSize.isValid()) {
+        const double fit = ImageEnView1->BestFitZoomFor(jpegSize) / 100.0;
+        reduction = ReductionFor(jpegSize, QSize(int(std::ceil(jpegSize.width() * fit)),
+                                                 int(std::ceil(jpegSize.height() * fit))));
+    }
+    QImage picture;
+    if (reduction > 1)
+        picture = imaging::DecodeReducedJpeg(bytes, reduction);
+    if (!picture.isNull()) {
+        pictureSize_ = jpegSize;
+        decode_ = std::make_unique<BackgroundDecode>(bytes, extension, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
+        });
+    } else {
+        picture = imaging::ReadImage(bytes, extension);
+        if (picture.isNull())
+            return false;
+        pictureSize_ = picture.size();
+    }
     ImageEnView1->setImage(picture);
+    enlarged_ = QImage();
+    fillInfoPanel(path, bytes, extension, size, time);
+    return true;
+}
+
+void TFullScreenPreview::fillInfoPanel(const QString& path, const QByteArray& bytes,
+                                       const QString& extension, qint64 size,
+                                       const QDateTime& time) {
+    const QFileInfo info(path);
     Info_FileName->setText(info.fileName());
     Info_FolderName->setText(QDir::toNativeSeparators(info.absolutePath()));
     const imaging::Codec* codec = imaging::CodecForExtension(extension);
     Info_Type->setText(codec ? codec->name : QStringLiteral("N/A"));
-    Info_Attributes->setText(codec ? DimensionLine(picture.width(), picture.height(),
-                                                   picture.hasAlphaChannel() ? 32 : 24)
-                                   : QStringLiteral("N/A"));
+    const int bits = ImageEnView1->image().hasAlphaChannel() ? 32 : 24;
+    Info_Attributes->setText(codec
+                                 ? DimensionLine(pictureSize_.width(), pictureSize_.height(), bits)
+                                 : QStringLiteral("N/A"));
     Info_Size->setText(InfoSizeText(size > 0 ? size : info.size()));
     Info_DateTime->setText(InfoDateTimeText(time.isValid() ? time : info.lastModified()));
     const QVector<ExifRow> rows = ExifRows(ReadExifSummary(bytes));
@@ -102,35 +195,86 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
         Grid->setItem(r, 0, new QTableWidgetItem(rows[r].label));
         Grid->setItem(r, 1, new QTableWidgetItem(rows[r].value));
     }
-    return true;
 }
 
 void TFullScreenPreview::BestFit() {
-    ImageEnView1->setZoom(ImageEnView1->BestFitZoom(), false);
+    // While a reduced decode stands in, its zoom shows it at the size the whole picture's fit
+    // would.
+    const QImage& shown = ImageEnView1->image();
+    const double scale = shown.width() > 0 ? double(pictureSize_.width()) / shown.width() : 1.0;
+    ImageEnView1->setZoom(ImageEnView1->BestFitZoomFor(pictureSize_) * scale, false);
 }
 
-void TFullScreenPreview::keyPressEvent(QKeyEvent* e) {
+void TFullScreenPreview::adoptFullPicture() {
+    if (!decode_)
+        return;
+    const QImage full = decode_->take();
+    decode_.reset();
+    // A file whose whole decode fails after its reduced one worked keeps the reduced picture.
+    if (full.isNull())
+        return;
+    ImageEnView1->setImage(full);
+    pictureSize_ = full.size();
+    enlarged_ = QImage();
+    BestFit();
+}
+
+void TFullScreenPreview::EnsureFullPicture() {
+    if (decode_) {
+        QApplication::setOverrideCursor(MakeCustomCursor(CustomCursor::HourGlass));
+        adoptFullPicture();
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+bool TFullScreenPreview::viewerKey(QKeyEvent* e) {
     const bool keypad = e->modifiers() & Qt::KeypadModifier;
     const bool plain =
         !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
     switch (e->key()) {
     case Qt::Key_Escape:
         reject();
-        return;
+        return true;
     case Qt::Key_B:
         BestFit();
-        return;
+        return true;
     case Qt::Key_A:
         ImageEnView1->ActualSize();
-        return;
+        return true;
+    case Qt::Key_F12:
+        openSettingsWindow();
+        return true;
     default:
         break;
     }
     if (e->key() >= Qt::Key_1 && e->key() <= Qt::Key_9 && (plain || keypad)) {
         ImageEnView1->setZoom(100.0 * (e->key() - Qt::Key_0));
-        return;
+        return true;
     }
-    QDialog::keyPressEvent(e);
+    return false;
+}
+
+void TFullScreenPreview::keyPressEvent(QKeyEvent* e) {
+    EnsureFullPicture();
+    if (!viewerKey(e))
+        QDialog::keyPressEvent(e);
+}
+
+void TFullScreenPreview::openSettingsWindow() {
+    if (!openSettings)
+        return;
+    openSettings(this);
+    ImageEnView1->wheelZooms = settings_.MouseWheelZoom;
+    const double ratio = ratio_;
+    const bool smooth = enlargedSmooth_;
+    readLensSettings();
+    if (ratio != ratio_ || smooth != settings_.SmoothMagnifier)
+        enlarged_ = QImage();
+}
+
+void TFullScreenPreview::readLensSettings() {
+    ratio_ = ViewerLensRatio(settings_.MagnifierRatio);
+    lensSide_ = MagnifierLensSide(settings_.MagnifierSize);
 }
 
 void TFullScreenPreview::followPointer(const QPoint& viewPos) {
@@ -146,36 +290,143 @@ void TFullScreenPreview::followPointer(const QPoint& viewPos) {
     }
 }
 
+// ------------------------------------------------------------------ the lens
+
+bool TFullScreenPreview::LensShown() const {
+    return !Lens->isHidden();
+}
+
+QRect TFullScreenPreview::pictureRectInView() const {
+    const QPointF topLeft = ImageEnView1->imageToView(QPointF(0, 0));
+    const QPointF bottomRight = ImageEnView1->imageToView(
+        QPointF(ImageEnView1->image().width(), ImageEnView1->image().height()));
+    return QRectF(topLeft, bottomRight)
+        .toAlignedRect()
+        .intersected(ImageEnView1->viewport()->rect());
+}
+
+const QImage& TFullScreenPreview::lensSource() {
+    const QImage& picture = ImageEnView1->image();
+    if (magnification_ == 1 && !picture.hasAlphaChannel())
+        return picture;
+    const bool smooth = settings_.SmoothMagnifier;
+    if (enlarged_.isNull() || enlargedFor_ != magnification_ || enlargedSmooth_ != smooth) {
+        QApplication::setOverrideCursor(MakeCustomCursor(CustomCursor::HourGlass));
+        enlarged_ =
+            picture.scaled(EnlargedSize(picture.size(), magnification_), Qt::IgnoreAspectRatio,
+                           smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        enlargedFor_ = magnification_;
+        enlargedSmooth_ = smooth;
+        QApplication::restoreOverrideCursor();
+    }
+    return enlarged_;
+}
+
+bool TFullScreenPreview::startLens(const QPoint& viewPos) {
+    const QImage& picture = ImageEnView1->image();
+    if (ImageEnView1->isEmptyImage() || ImageEnView1->insideSelection(viewPos) ||
+        !LensAvailable(ratio_, ImageEnView1->zoom(), ImageEnView1->FillWindowZoom()))
+        return false;
+    magnification_ =
+        LensMagnification(qint64(picture.width()) * picture.height(), ratio_, ImageEnView1->zoom());
+    lensSource();
+    QWidget* viewport = ImageEnView1->viewport();
+    viewport->setCursor(Qt::BlankCursor);
+    const QSize lens = lensSide_ > 0 ? QSize(lensSide_, lensSide_) : viewport->size();
+    Lens->resize(lens);
+    const QPainterPath outline = LensOutline(lensSide_, settings_.MagnifierShape, lens);
+    if (outline.isEmpty())
+        Lens->clearMask();
+    else
+        Lens->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    Lens->show();
+    Lens->raise();
+    moveLens(viewPos);
+    return true;
+}
+
+void TFullScreenPreview::moveLens(QPoint viewPos) {
+    // The pointer stays over the picture while the lens is held: one that left it is put back
+    // at the nearest point inside.
+    const QRect inside = pictureRectInView();
+    if (!inside.contains(viewPos) && !inside.isEmpty()) {
+        viewPos = QPoint(std::clamp(viewPos.x(), inside.left(), inside.right()),
+                         std::clamp(viewPos.y(), inside.top(), inside.bottom()));
+        QCursor::setPos(ImageEnView1->viewport()->mapToGlobal(viewPos));
+    }
+    lensPointer_ = viewPos;
+    if (lensSide_ > 0)
+        Lens->move(LensRect(lensSide_, viewPos, QRect()).topLeft());
+    else
+        Lens->move(0, 0);
+    Lens->update();
+}
+
+void TFullScreenPreview::paintLens(QPainter& p) {
+    p.fillRect(Lens->rect(), QColor(128, 128, 128));
+    const QImage& source = lensSource();
+    const QPointF at = ImageEnView1->viewToImage(lensPointer_);
+    const QPoint pixel(int(std::floor(at.x())), int(std::floor(at.y())));
+    const QSize view = ImageEnView1->viewport()->size();
+    const QPointF anchor = lensSide_ > 0 ? QPointF(0.5, 0.5)
+                                         : QPointF(double(lensPointer_.x()) / view.width(),
+                                                   double(lensPointer_.y()) / view.height());
+    const ViewerLensBlock block = ViewerLensSource(Lens->size(), magnification_, pixel, anchor,
+                                                   source.size(), lensSide_ <= 0);
+    p.drawImage(block.destination, source, block.source);
+}
+
+void TFullScreenPreview::endLens() {
+    Lens->hide();
+    ImageEnView1->viewport()->setCursor(MakeCustomCursor(CustomCursor::Magnifier));
+}
+
+// ------------------------------------------------------------------ input
+
 bool TFullScreenPreview::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == ImageEnView1->viewport()) {
-        switch (e->type()) {
-        case QEvent::MouseButtonDblClick:
+    if (watched != ImageEnView1->viewport() && watched != ImageEnView1)
+        return QDialog::eventFilter(watched, e);
+    // Input acts on the whole picture: one that arrives while it is still being decoded waits
+    // for it, so quick input gives what slow input gives.
+    if (IsInputEvent(e->type()))
+        EnsureFullPicture();
+    switch (e->type()) {
+    case QEvent::MouseButtonDblClick:
+        reject();
+        return true;
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::MiddleButton) {
             reject();
             return true;
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(e)->button() == Qt::MiddleButton) {
-                reject();
-                return true;
-            }
-            break;
-        case QEvent::MouseMove: {
-            auto* m = static_cast<QMouseEvent*>(e);
-            if (m->buttons() == Qt::NoButton)
-                followPointer(m->position().toPoint());
-            break;
         }
-        case QEvent::KeyPress: {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Escape || k->key() == Qt::Key_A || k->key() == Qt::Key_B ||
-                (k->key() >= Qt::Key_1 && k->key() <= Qt::Key_9)) {
-                keyPressEvent(k);
-                return true;
-            }
-            break;
+        const bool modifier = m->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier);
+        if (m->button() == Qt::LeftButton && !modifier && !LensShown())
+            return startLens(m->position().toPoint());
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (LensShown()) {
+            moveLens(m->position().toPoint());
+            return true;
         }
-        default:
-            break;
+        if (m->buttons() == Qt::NoButton)
+            followPointer(m->position().toPoint());
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (LensShown() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            endLens();
+            return true;
         }
+        break;
+    case QEvent::KeyPress:
+        if (watched == ImageEnView1 && viewerKey(static_cast<QKeyEvent*>(e)))
+            return true;
+        break;
+    default:
+        break;
     }
     return QDialog::eventFilter(watched, e);
 }

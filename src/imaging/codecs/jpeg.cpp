@@ -2,10 +2,16 @@
 
 #include "jpeg.h"
 #include "qt_format.h"
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio> // jpeglib.h needs FILE declared
+
+#include <jpeglib.h>
 
 namespace kvc::imaging {
 namespace {
@@ -78,6 +84,94 @@ QByteArray EncodeJpeg(const QImage& image, const SaveOptions& options) {
     return WriteWithQt(
         image.convertToFormat(QImage::Format_RGB32), "jpeg", options,
         [&](QImageWriter& w) { w.setQuality(std::clamp(options.jpegQuality, 1, 100)); });
+}
+
+namespace {
+
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the decoder, which gives up on the picture.
+struct JumpingErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf back;
+};
+
+void JumpBack(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<JumpingErrors*>(info->err)->back, 1);
+}
+
+void Silent(j_common_ptr, int) {}
+
+// Decodes into `out` (allocated here once the output size is known); false on any error. Only
+// plain data lives across the jump, so nothing is skipped that would need destroying.
+bool DecodeInto(const QByteArray& data, int denominator, bool headerOnly, QImage* out,
+                QSize* size) {
+    jpeg_decompress_struct info{};
+    JumpingErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpBack;
+    errors.manager.emit_message = Silent;
+    if (setjmp(errors.back)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&info, TRUE);
+    const bool plain =
+        (info.jpeg_color_space == JCS_YCbCr || info.jpeg_color_space == JCS_GRAYSCALE) &&
+        DecodedSizeAllowed(info.image_width, info.image_height);
+    *size = QSize(int(info.image_width), int(info.image_height));
+    if (!plain || headerOnly) {
+        jpeg_destroy_decompress(&info);
+        return plain;
+    }
+    info.scale_num = 1;
+    info.scale_denom = static_cast<unsigned int>(denominator);
+    info.out_color_space = JCS_EXT_BGRX; // the byte order of 32-bit pixels on this machine
+    jpeg_start_decompress(&info);
+    *out = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
+    if (out->isNull()) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = out->scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+bool StandsUpright(const QByteArray& data) {
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    return reader.transformation() == QImageIOHandler::TransformationNone;
+}
+
+} // namespace
+
+QSize ReducibleJpegSize(const QByteArray& data) {
+    QSize size;
+    if (!data.startsWith("\xFF\xD8\xFF") || !DecodeInto(data, 1, true, nullptr, &size) ||
+        !StandsUpright(data))
+        return {};
+    return size;
+}
+
+QImage DecodeReducedJpeg(const QByteArray& data, int denominator) {
+    if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+        return {};
+    if (!ReducibleJpegSize(data).isValid())
+        return {};
+    QImage image;
+    QSize size;
+    if (!DecodeInto(data, denominator, false, &image, &size))
+        return {};
+    return image;
 }
 
 } // namespace kvc::imaging

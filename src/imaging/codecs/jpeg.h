@@ -12,4 +12,13 @@ QByteArray EncodeJpeg(const QImage& image, const SaveOptions& options);
 // encoder's scaling; 0 when the data has no such table.
 int EstimateJpegQuality(const QByteArray& data);
 
+// The size of a JPEG that can be decoded at a reduced scale: a colour (YCbCr) or grey picture
+// standing upright (no orientation to apply) within the decoding cap. Invalid otherwise, and
+// for anything that is no JPEG.
+QSize ReducibleJpegSize(const QByteArray& data);
+// The JPEG decoded at 1/`denominator` of its size (1, 2, 4 or 8) by scaling in the DCT, which
+// skips most of the work of the full picture: ceil(width / denominator) x ceil(height /
+// denominator). A null image for data that ReducibleJpegSize refuses or that is damaged.
+QImage DecodeReducedJpeg(const QByteArray& data, int denominator);
+
 } // namespace kvc::imaging

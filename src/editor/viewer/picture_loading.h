@@ -1,0 +1,39 @@
+#pragma once
+// Opening a large picture quickly: a JPEG whose fitted view shows it at half its size or less is
+// first decoded at a reduced scale (enough pixels for that view), while the whole picture is
+// decoded on a worker thread for zooming in.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace kvc {
+
+// The largest reduction (1, 2, 4 or 8) that still leaves at least `shown` pixels of a picture
+// of `full` pixels, so the reduced picture is only ever made smaller on the screen.
+int ReductionFor(const QSize& full, const QSize& shown);
+
+// The whole picture decoded on a thread of its own from its own copy of the bytes. `done` is
+// called on that thread when it has finished (successfully or not).
+class BackgroundDecode {
+public:
+    BackgroundDecode(QByteArray data, QString extension, std::function<void()> done);
+    ~BackgroundDecode(); // waits for the thread
+    BackgroundDecode(const BackgroundDecode&) = delete;
+    BackgroundDecode& operator=(const BackgroundDecode&) = delete;
+
+    // Waits for the decode and hands its picture over (null when the bytes could not be read);
+    // only once.
+    QImage take();
+
+private:
+    QImage picture_;
+    std::thread worker_;
+};
+
+} // namespace kvc

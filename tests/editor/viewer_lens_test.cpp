@@ -1,0 +1,224 @@
+// The viewer's lens and its opening of large pictures: the rules as tables, then the viewer
+// itself (offscreen) showing the lens over the pixel under the pointer and a large JPEG from a
+// reduced decode that gives way to the whole picture before any input acts.
+#include "editor/image_view.h"
+#include "editor/viewer/full_screen_preview.h"
+#include "editor/viewer/picture_loading.h"
+#include "editor/viewer/viewer_lens.h"
+
+#include "test_pictures.h"
+
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace kvc;
+
+TEST(ViewerLens, RatioAndMagnificationRules) {
+    const double ratios[] = {1.5, 2, 2.5, 3, 2, 2};
+    const int settings[] = {0, 1, 2, 3, 4, -1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(ViewerLensRatio(settings[i]), ratios[i]) << settings[i];
+
+    const struct {
+        qint64 pixels;
+        double ratio, zoom, m;
+    } cases[] = {
+        {320 * 200, 2, 100, 2},       // a small picture: the setting's ratio
+        {6'000'000, 3, 20, 1},        // six million pixels and more: no enlargement
+        {3'000'000, 3, 70, 1.5},      // three million: at most 1.5
+        {2'999'999, 3, 70, 3},        //
+        {3'000'000, 3, 66, 1},        // 1.5 that would not enlarge the view: none
+        {3'000'000, 3, 40, 1},        //
+        {320 * 200, 1.5, 66.67, 1.5}, // 66.67 x 1.5 / 100 > 1
+        {320 * 200, 1.5, 50, 1},      // the settings' 1.5 goes the same way
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LensMagnification(c.pixels, c.ratio, c.zoom), c.m)
+            << c.pixels << " at " << c.zoom;
+
+    EXPECT_TRUE(LensAvailable(2, 100, 320));  // whole picture in view, ratio beyond the zoom
+    EXPECT_FALSE(LensAvailable(2, 300, 320)); // zoomed beyond the ratio
+    EXPECT_FALSE(LensAvailable(2, 100, 60));  // part of the picture out of view
+    EXPECT_TRUE(LensAvailable(2, 60.000001, 60));
+}
+
+TEST(ViewerLens, EnlargedSizeRoundsHalvesToEven) {
+    EXPECT_EQ(EnlargedSize(QSize(3, 5), 1.5), QSize(4, 8)); // 4.5 -> 4, 7.5 -> 8
+    EXPECT_EQ(EnlargedSize(QSize(320, 200), 2.5), QSize(800, 500));
+}
+
+TEST(ViewerLens, WhatTheLensShows) {
+    const QSize lens(200, 200);
+    const struct {
+        const char* what;
+        QPoint pixel;
+        QPointF anchor;
+        QSize enlarged;
+        bool whole;
+        ViewerLensBlock block;
+    } cases[] = {
+        {"centred", {160, 100}, {0.5, 0.5}, {640, 400}, false, {{0, 0}, {220, 100, 200, 200}}},
+        {"top-left corner: starts at the picture's edge",
+         {10, 10},
+         {0.5, 0.5},
+         {640, 400},
+         false,
+         {{0, 0}, {0, 0, 200, 200}}},
+        {"right edge: what is left of the picture",
+         {315, 100},
+         {0.5, 0.5},
+         {640, 400},
+         false,
+         {{0, 0}, {530, 100, 110, 200}}},
+        {"whole view, smaller picture: centred",
+         {100, 50},
+         {0.3, 0.4},
+         {150, 120},
+         true,
+         {{25, 40}, {0, 0, 150, 120}}},
+        {"whole view, larger picture: no gap at the far edge",
+         {319, 199},
+         {0.99, 0.99},
+         {640, 400},
+         true,
+         {{0, 0}, {440, 200, 200, 200}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ViewerLensSource(lens, 2, c.pixel, c.anchor, c.enlarged, c.whole), c.block)
+            << c.what;
+}
+
+TEST(ViewerOpening, ReductionKeepsAtLeastTheShownPixels) {
+    const struct {
+        QSize full, shown;
+        int d;
+    } cases[] = {{{6000, 4000}, {1620, 1080}, 2},
+                 {{6000, 4000}, {700, 467}, 8},
+                 {{6000, 4000}, {1501, 1000}, 2},
+                 {{6000, 4000}, {6000, 4000}, 1},
+                 {{4001, 3}, {1000, 1}, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ReductionFor(c.full, c.shown), c.d)
+            << c.full.width() << " -> " << c.shown.width();
+}
+
+namespace {
+
+struct ViewerRig {
+    TProgramSettings settings{96};
+    QTemporaryDir dir;
+    std::unique_ptr<TFullScreenPreview> viewer;
+
+    ViewerRig() {
+        settings.MagnifierSize = 2; // 200 pixels
+        settings.MagnifierShape = 0;
+        settings.MagnifierRatio = 1; // 2x
+        settings.SmoothMagnifier = false;
+        viewer = std::make_unique<TFullScreenPreview>(settings, QRect(0, 0, 1024, 768));
+        viewer->show(); // lays the view out
+    }
+    QString Save(const QImage& picture, const char* name) {
+        const QString file = dir.filePath(name);
+        picture.save(file, nullptr, 95);
+        return file;
+    }
+    QWidget* Viewport() { return viewer->ImageEnView1->viewport(); }
+    QPoint ViewOf(const QPoint& pixel) {
+        const QPointF at = viewer->ImageEnView1->imageToView(QPointF(pixel) + QPointF(0.25, 0.25));
+        return QPoint(int(at.x()), int(at.y()));
+    }
+};
+
+QImage Smooth(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y,
+                             qRgb(x * 255 / w, y * 255 / h, int(128 + 90 * std::sin(x / 30.0))));
+    return picture;
+}
+
+} // namespace
+
+TEST(ViewerLensWindow, ShowsTheEnlargedPixelsUnderThePointerWhileHeld) {
+    ViewerRig rig;
+    const QImage picture = testing_support::Noise(320, 200);
+    ASSERT_TRUE(rig.viewer->LoadFile(rig.Save(picture, "noise.png")));
+    rig.viewer->BestFit();
+    ASSERT_EQ(rig.viewer->ImageEnView1->zoom(), 100);
+    const QPoint pixel(150, 90);
+    QTest::mousePress(rig.Viewport(), Qt::LeftButton, {}, rig.ViewOf(pixel));
+    ASSERT_TRUE(rig.viewer->LensShown());
+    EXPECT_EQ(rig.viewer->Lens->size(), QSize(200, 200));
+    EXPECT_EQ(rig.viewer->Lens->geometry().topLeft() + QPoint(100, 100), rig.ViewOf(pixel));
+    const QImage lens = rig.viewer->Lens->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Each picture pixel is two lens pixels wide; the one under the pointer at the centre.
+    for (int k : {-20, -3, 0, 1, 7, 40})
+        EXPECT_EQ(lens.pixel(100 + 2 * k, 100),
+                  picture.pixel(pixel.x() + k, pixel.y()) | 0xff000000)
+            << k;
+    QTest::mouseRelease(rig.Viewport(), Qt::LeftButton, {}, rig.ViewOf(pixel));
+    EXPECT_FALSE(rig.viewer->LensShown());
+
+    // Ctrl held: the press zooms to a rectangle instead.
+    QTest::mousePress(rig.Viewport(), Qt::LeftButton, Qt::ControlModifier, rig.ViewOf(pixel));
+    EXPECT_FALSE(rig.viewer->LensShown());
+    QTest::mouseRelease(rig.Viewport(), Qt::LeftButton, Qt::ControlModifier, rig.ViewOf(pixel));
+    // Zoomed beyond the ratio: no lens.
+    rig.viewer->ImageEnView1->setZoom(300);
+    QTest::mousePress(rig.Viewport(), Qt::LeftButton, {}, QPoint(500, 400));
+    EXPECT_FALSE(rig.viewer->LensShown());
+}
+
+TEST(ViewerLensWindow, LargePicturesShowTheirOwnPixels) {
+    ViewerRig rig;
+    const QImage picture = testing_support::Noise(3000, 2000); // six million pixels
+    ASSERT_TRUE(rig.viewer->LoadFile(rig.Save(picture, "large.png")));
+    rig.viewer->BestFit();
+    const QPoint pixel(1500, 1000);
+    QTest::mousePress(rig.Viewport(), Qt::LeftButton, {}, rig.ViewOf(pixel));
+    ASSERT_TRUE(rig.viewer->LensShown());
+    const QImage lens = rig.viewer->Lens->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPointF at = rig.viewer->ImageEnView1->viewToImage(rig.ViewOf(pixel));
+    const QPoint under(int(at.x()), int(at.y()));
+    for (int k : {-50, 0, 1, 99})
+        EXPECT_EQ(lens.pixel(100 + k, 100), picture.pixel(under.x() + k, under.y()) | 0xff000000)
+            << k;
+}
+
+TEST(ViewerOpening, LargeJpegShowsAReducedDecodeThenTheWholePicture) {
+    ViewerRig rig;
+    const QString file = rig.Save(Smooth(2400, 1600), "photo.jpg");
+    ASSERT_TRUE(rig.viewer->LoadFile(file));
+    rig.viewer->BestFit();
+    TImageView* view = rig.viewer->ImageEnView1;
+    EXPECT_EQ(view->image().size(), QSize(1200, 800)) << "half of the picture fills the view";
+    EXPECT_EQ(rig.viewer->PictureSize(), QSize(2400, 1600));
+    EXPECT_TRUE(rig.viewer->Info_Attributes->text().startsWith("2400 x 1600"))
+        << rig.viewer->Info_Attributes->text().toStdString();
+    const double shownWidth = view->image().width() * view->zoom() / 100;
+    const double fit = view->BestFitZoomFor(QSize(2400, 1600));
+    EXPECT_NEAR(shownWidth, 2400 * fit / 100, 0.5) << "shown as large as the whole picture's fit";
+
+    // A key pressed before the whole picture arrived acts on the whole picture.
+    QKeyEvent actualSize(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(view, &actualSize);
+    EXPECT_EQ(view->image().size(), QSize(2400, 1600));
+    EXPECT_EQ(view->zoom(), 100);
+}
+
+TEST(ViewerOpening, WholePictureReplacesTheReducedOneAtTheSameFit) {
+    ViewerRig rig;
+    ASSERT_TRUE(rig.viewer->LoadFile(rig.Save(Smooth(2400, 1600), "photo.jpg")));
+    rig.viewer->BestFit();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return rig.viewer->ImageEnView1->image().width() == 2400; }, 20000));
+    EXPECT_DOUBLE_EQ(rig.viewer->ImageEnView1->zoom(),
+                     rig.viewer->ImageEnView1->BestFitZoomFor(QSize(2400, 1600)));
+}

@@ -1,0 +1,113 @@
+// JPEGs decoded at a reduced scale: the size, the pixels against the whole decode averaged
+// down, grey pictures, and the files that must take the whole decode instead (turned by their
+// orientation, damaged, no JPEG).
+#include "imaging/codecs/jpeg.h"
+
+#include "exif_fixture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace kvc;
+using namespace kvc::imaging;
+using namespace kvc::testing_support;
+
+namespace {
+
+QImage Photo(int w, int h) {
+    QImage picture(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            picture.setPixel(x, y,
+                             qRgb((x * 255) / w, (y * 255) / h,
+                                  int(128 + 100 * std::sin(x / 7.0) * std::cos(y / 5.0))));
+    return picture;
+}
+
+QByteArray Jpeg(const QImage& picture, int quality = 95) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", quality);
+    return bytes;
+}
+
+// The largest difference of any channel between the reduced decode and the whole decode
+// averaged over d x d blocks.
+int LargestDifference(const QImage& reduced, const QImage& whole, int d) {
+    int worst = 0;
+    for (int y = 0; y < reduced.height(); ++y)
+        for (int x = 0; x < reduced.width(); ++x) {
+            int sum[3] = {0, 0, 0}, n = 0;
+            for (int j = y * d; j < std::min(whole.height(), (y + 1) * d); ++j)
+                for (int i = x * d; i < std::min(whole.width(), (x + 1) * d); ++i, ++n) {
+                    const QRgb c = whole.pixel(i, j);
+                    sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
+                }
+            const QRgb r = reduced.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(r) - sum[0] / n),
+                              std::abs(qGreen(r) - sum[1] / n), std::abs(qBlue(r) - sum[2] / n)});
+        }
+    return worst;
+}
+
+} // namespace
+
+TEST(ReducedJpeg, SizesAndPixelsFollowTheWholeDecode) {
+    const struct {
+        int w, h, d, rw, rh;
+    } cases[] = {
+        {160, 96, 1, 160, 96}, {160, 96, 2, 80, 48}, {101, 51, 4, 26, 13}, {640, 480, 8, 80, 60}};
+    for (const auto& c : cases) {
+        const QByteArray file = Jpeg(Photo(c.w, c.h));
+        EXPECT_EQ(ReducibleJpegSize(file), QSize(c.w, c.h));
+        const QImage reduced = DecodeReducedJpeg(file, c.d);
+        ASSERT_EQ(reduced.size(), QSize(c.rw, c.rh)) << c.w << "/" << c.d;
+        QImage whole;
+        ASSERT_TRUE(whole.loadFromData(file, "JPG"));
+        EXPECT_LE(LargestDifference(reduced, whole, c.d), 8) << c.w << "x" << c.h << "/" << c.d;
+    }
+}
+
+TEST(ReducedJpeg, GreyPicturesStayGrey) {
+    QImage grey = Photo(64, 64).convertToFormat(QImage::Format_Grayscale8);
+    const QImage reduced = DecodeReducedJpeg(Jpeg(grey), 2);
+    ASSERT_EQ(reduced.size(), QSize(32, 32));
+    for (int y = 0; y < 32; y += 7)
+        for (int x = 0; x < 32; x += 7) {
+            const QRgb c = reduced.pixel(x, y);
+            EXPECT_TRUE(qRed(c) == qGreen(c) && qGreen(c) == qBlue(c)) << x << "," << y;
+        }
+}
+
+TEST(ReducedJpeg, FilesThatNeedTheWholeDecodeAreRefused) {
+    const QByteArray upright = Jpeg(Photo(64, 48));
+    const QByteArray turned =
+        WithExif(upright, [](Exiv2::ExifData& e) { e["Exif.Image.Orientation"] = uint16_t(6); });
+    const QByteArray large = Jpeg(Photo(640, 480));
+    const QByteArray truncated = large.left(large.size() * 2 / 3);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    Photo(8, 8).save(&buffer, "PNG");
+    const struct {
+        const char* what;
+        QByteArray data;
+        bool sized;
+    } cases[] = {{"turned by its orientation", turned, false},
+                 {"no JPEG", png, false},
+                 {"empty", QByteArray(), false},
+                 {"only a start marker", QByteArray("\xFF\xD8\xFF\xE0", 4), false},
+                 {"cut after two thirds of its data", truncated, true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReducibleJpegSize(c.data).isValid(), c.sized) << c.what;
+        const QImage reduced = DecodeReducedJpeg(c.data, 2);
+        // A cut file decodes as far as its data goes, as the whole decode does; nothing fails.
+        EXPECT_EQ(!reduced.isNull(), c.sized) << c.what;
+    }
+    EXPECT_TRUE(DecodeReducedJpeg(upright, 3).isNull()) << "only 1, 2, 4 and 8";
+}
