@@ -156,15 +156,18 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
                                                  int(std::ceil(jpegSize.height() * fit))));
     }
     QImage picture;
-    if (reduction > 1)
-        picture = imaging::DecodeReducedJpeg(bytes, reduction);
-    if (!picture.isNull()) {
-        pictureSize_ = jpegSize;
+    if (reduction > 1) {
+        // The whole decode starts first, on the other core, so it is not behind the reduced one.
         decode_ = std::make_unique<BackgroundDecode>(bytes, extension, [this] {
             QMetaObject::invokeMethod(
                 this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
         });
+        picture = imaging::DecodeReducedJpeg(bytes, reduction);
+    }
+    if (!picture.isNull()) {
+        pictureSize_ = jpegSize;
     } else {
+        decode_.reset();
         picture = imaging::ReadImage(bytes, extension);
         if (picture.isNull())
             return false;
