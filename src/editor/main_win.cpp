@@ -463,7 +463,8 @@ int QualityOfJpegFile(const QString& path) {
 
 } // namespace
 
-SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title, bool selectionOnly) {
+SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title, const QImage& picture,
+                             bool selectionOnly) {
     SavePlan plan;
     TProgramSettings& s = context_.settings;
     plan.options.dotsPerInch = view_->dpi();
@@ -510,7 +511,8 @@ SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title, bool selecti
         path += imaging::ExtensionOfSaveFilter(selected);
     const QString ext = imaging::ExtensionOf(path);
     if (TSaveOptionsDialog::HasOptions(ext)) {
-        TSaveOptionsDialog dialog(ext, plan.options, parent);
+        const qint64 sourceSize = CurrentFileName.isEmpty() ? 0 : QFileInfo(CurrentFileName).size();
+        TSaveOptionsDialog dialog(ext, plan.options, parent, picture, sourceSize);
         if (dialog.exec() != QDialog::Accepted)
             return plan;
         plan.options = dialog.options();
@@ -547,7 +549,7 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
         return false;
     }
     for (;;) {
-        const SavePlan plan = PlanSave(parent, tr("另存為"));
+        const SavePlan plan = PlanSave(parent, tr("另存為"), view_->image());
         if (plan.path.isEmpty())
             return false;
         if (!WritePlanned(view_->image(), plan, parent))
@@ -580,7 +582,7 @@ bool TimgFrame::SaveSelectionAs() {
     QImage part =
         imaging::CopySelection(view_->image(), view_->selectionBox(),
                                imaging::SelectionMask(view_->selection(), view_->image().size()));
-    const SavePlan plan = PlanSave(this, tr("選定另存為"), true);
+    const SavePlan plan = PlanSave(this, tr("選定另存為"), part, true);
     if (plan.path.isEmpty())
         return false;
     return WritePlanned(part, plan, this);

@@ -143,7 +143,9 @@ private:
     void showContextMenu(const QPoint& global, bool onSelection);
     // Asks where to write and with which options; the plan's path is empty when cancelled.
     // `selectionOnly`: the name a part of the picture is offered under.
-    SavePlan PlanSave(QWidget* parent, const QString& title, bool selectionOnly = false);
+    // `picture` is what will be written, for the encoder options' preview.
+    SavePlan PlanSave(QWidget* parent, const QString& title, const QImage& picture,
+                      bool selectionOnly = false);
     // Writes `picture` as planned; a failure is reported and leaves everything as it was.
     bool WritePlanned(const QImage& picture, const SavePlan& plan, QWidget* parent);
 

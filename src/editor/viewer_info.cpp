@@ -124,6 +124,14 @@ QString InfoSizeText(qint64 bytes) {
     return QLocale(QLocale::English).toString((bytes + 1023) / 1024) + QStringLiteral("KB");
 }
 
+QString ComparisonSizeText(qint64 bytes) {
+    if (bytes <= 0)
+        return QStringLiteral("N/A");
+    if (bytes >= 10240)
+        return InfoSizeText(bytes);
+    return QLocale(QLocale::English).toString(bytes) + QStringLiteral(" 字節");
+}
+
 QString InfoDateTimeText(const QDateTime& when) {
     return when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
                           : QStringLiteral("N/A");

@@ -19,6 +19,8 @@ QString ShortNumber(double v);
 QString DimensionLine(int width, int height, int bitsPerPixel);
 // "1,234KB", or "N/A" for a size of 0 or none.
 QString InfoSizeText(qint64 bytes);
+// The comparison window's sizes: "10KB" from 10,240 bytes on, "5,000 字節" below, "N/A" for 0.
+QString ComparisonSizeText(qint64 bytes);
 // "yyyy-MM-dd hh:mm:ss", or "N/A" without a time.
 QString InfoDateTimeText(const QDateTime& when);
 
