@@ -77,3 +77,85 @@ TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
     }));
     EXPECT_EQ(bad.process.exitCode(), 2);
 }
+
+TEST(Viewer, LensShowsTheEnlargedPixelsUnderThePointerWhileHeld) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    WriteSettings(server, [](TProgramSettings& s) {
+        s.AudioNotification = false;
+        s.MagnifierSize = 2; // 200 pixels
+        s.MagnifierShape = 0;
+        s.MagnifierRatio = 1; // 2x
+        s.SmoothMagnifier = false;
+    });
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QTemporaryDir dir;
+    const QImage picture = testing_support::Noise(320, 200);
+    const QString file = dir.filePath("noise.png");
+    ASSERT_TRUE(picture.save(file));
+    Running view(server, kProgram, {"view", file});
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽"), 30000));
+    QPoint at(-1, -1);
+    ASSERT_TRUE(WaitFor([&] {
+        at = Find(p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
+                  picture);
+        return at.x() >= 0;
+    }));
+
+    // Pressed at one pixel and moved on at once: the lens follows to where the pointer ended.
+    const QPoint pixel(160, 95);
+    const QPoint pointer = at + pixel;
+    ASSERT_TRUE(XDoTool(server, {"mousemove", QString::number(pointer.x() - 10),
+                                 QString::number(pointer.y() - 5), "mousedown", "1", "mousemove",
+                                 QString::number(pointer.x()), QString::number(pointer.y())}));
+    auto lensRight = [&] {
+        const QImage screen = p->grabber->grab(QRect(pointer - QPoint(100, 100), QSize(200, 200)))
+                                  .convertToFormat(QImage::Format_RGB32);
+        for (int k = -40; k < 50; k += 7)
+            if ((screen.pixel(100 + 2 * k, 100) & 0xffffff) !=
+                (picture.pixel(pixel.x() + k, pixel.y()) & 0xffffff))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(lensRight)) << "each picture pixel two screen pixels wide, centred";
+    ASSERT_TRUE(XDoTool(server, {"mouseup", "1"}));
+    EXPECT_TRUE(WaitFor([&] {
+        return Find(p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
+                    picture) == at;
+    })) << "the lens goes with the button";
+    ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
+    ASSERT_TRUE(view.process.waitForFinished(20000));
+}
+
+TEST(Viewer, LargeJpegKeyPressedAtOnceActsOnTheWholePicture) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QTemporaryDir dir;
+    // Large enough that its whole decode is still running when the window shows.
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            row[x] = qRgb(x % 256, y % 256, (x * y / 97) % 256);
+    }
+    const QString file = dir.filePath("photo.jpg");
+    ASSERT_TRUE(photo.save(file, "JPG", 92));
+    const QImage decoded = QImage(file).convertToFormat(QImage::Format_RGB32);
+
+    Running view(server, kProgram, {"view", file});
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽"), 30000));
+    // "A" at once: actual size around the centre, on the whole picture, not a reduced one.
+    ASSERT_TRUE(XDoTool(server, {"key", "a"}));
+    const QImage expected = decoded.copy(3000 - 400 + 100, 2000 - 300 + 100, 200, 200);
+    EXPECT_TRUE(WaitFor([&] {
+        return p->grabber->grab(QRect(100, 100, 200, 200)).convertToFormat(QImage::Format_RGB32) ==
+               expected;
+    })) << "the picture's centre 1:1 in the view's centre";
+    ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
+    ASSERT_TRUE(view.process.waitForFinished(20000));
+}
