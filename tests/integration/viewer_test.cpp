@@ -4,6 +4,7 @@
 #include "program_driver.h"
 #include "test_pictures.h"
 
+#include "imaging/image_io.h"
 #include "platform/platform.h"
 
 #include <QTemporaryDir>
@@ -158,4 +159,63 @@ TEST(Viewer, LargeJpegKeyPressedAtOnceActsOnTheWholePicture) {
     })) << "the picture's centre 1:1 in the view's centre";
     ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
     ASSERT_TRUE(view.process.waitForFinished(20000));
+}
+
+TEST(ComparisonWindow, OpensFromSaveAsPreviewWithBothPicturesSideBySide) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    QTemporaryDir dir;
+    WriteSettings(server, [&](TProgramSettings& s) {
+        s.AudioNotification = false;
+        s.JPEGQuality = 40;
+    });
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QImage source =
+        testing_support::Noise(1200, 900, 3).convertToFormat(QImage::Format_RGB32);
+    const QString file = dir.filePath("noise.png");
+    ASSERT_TRUE(source.save(file));
+    imaging::SaveOptions options;
+    options.jpegQuality = 40;
+    const QImage encoded = imaging::ReadImage(imaging::EncodeImage(source, ".jpg", options), ".jpg")
+                               .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(encoded.isNull());
+
+    Running editor(server, kProgram, {"open", file});
+    const QString editorTitle = QString::fromUtf8("noise.png - Korvelant 編輯器");
+    ASSERT_TRUE(WindowShown(server, editorTitle, 30000));
+    auto typeInto = [&](const QString& title, const QStringList& keys) {
+        QStringList args{"search",      "--onlyvisible", "--name", QLatin1Char('^') + title + '$',
+                         "windowfocus", "--sync"};
+        return XDoTool(server, args + keys);
+    };
+    ASSERT_TRUE(WaitFor([&] {
+        return typeInto(editorTitle, {"key", "ctrl+s"}) &&
+               WindowShown(server, QString::fromUtf8("另存為"), 1000);
+    }));
+    ASSERT_TRUE(
+        typeInto(QString::fromUtf8("另存為"), {"type", "--delay", "20", dir.filePath("out.jpg")}));
+    ASSERT_TRUE(XDoTool(server, {"key", "Return"})); // the name field has the keyboard
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("參數預覽"), 20000));
+    // From the quality field: the two small views, then the full-screen button.
+    ASSERT_TRUE(typeInto(QString::fromUtf8("參數預覽"), {"key", "Tab", "Tab", "Tab", "space"}));
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("大預覽視窗"), 20000));
+
+    // The left view shows the source 1:1, the right view the encoded picture at the same place.
+    const QImage sourceBlock = source.copy(570, 430, 60, 40);
+    const QImage encodedBlock = encoded.copy(570, 430, 60, 40);
+    QPoint left(-1, -1), right(-1, -1);
+    ASSERT_TRUE(WaitFor([&] {
+        const QImage screen =
+            p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32);
+        left = Find(screen.copy(0, 0, 399, 600), sourceBlock);
+        right = Find(screen.copy(399, 0, 401, 600), encodedBlock);
+        return left.x() >= 0 && right.x() >= 0;
+    })) << "source at "
+        << left.x() << "," << left.y() << ", encoded at " << right.x() << "," << right.y();
+    EXPECT_EQ(left, right) << "both views show the same place";
+    ASSERT_TRUE(XDoTool(server, {"key", "Escape"})); // the window took the keyboard
+    EXPECT_TRUE(
+        WaitFor([&] { return !WindowShown(server, QString::fromUtf8("大預覽視窗"), 100); }));
 }
