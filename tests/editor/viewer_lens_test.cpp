@@ -222,3 +222,26 @@ TEST(ViewerOpening, WholePictureReplacesTheReducedOneAtTheSameFit) {
     EXPECT_DOUBLE_EQ(rig.viewer->ImageEnView1->zoom(),
                      rig.viewer->ImageEnView1->BestFitZoomFor(QSize(2400, 1600)));
 }
+
+TEST(ViewerLensWindow, F12OpensTheSettingsWindowAndTheLensFollowsItsChanges) {
+    ViewerRig rig;
+    const QImage picture = testing_support::Noise(320, 200);
+    ASSERT_TRUE(rig.viewer->LoadFile(rig.Save(picture, "noise.png")));
+    rig.viewer->BestFit();
+    QWidget* owner = nullptr;
+    rig.viewer->openSettings = [&](QWidget* over) {
+        owner = over;
+        rig.settings.MagnifierRatio = 3; // 3x
+        rig.settings.MagnifierSize = 0;  // 100 pixels
+    };
+    QTest::keyClick(rig.viewer->ImageEnView1, Qt::Key_F12);
+    EXPECT_EQ(owner, rig.viewer.get()) << "the settings window belongs to the viewer";
+    const QPoint pixel(150, 90);
+    QTest::mousePress(rig.Viewport(), Qt::LeftButton, {}, rig.ViewOf(pixel));
+    ASSERT_TRUE(rig.viewer->LensShown());
+    EXPECT_EQ(rig.viewer->Lens->size(), QSize(100, 100));
+    const QImage lens = rig.viewer->Lens->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int k : {-10, 0, 5})
+        EXPECT_EQ(lens.pixel(50 + 3 * k, 50), picture.pixel(pixel.x() + k, pixel.y()) | 0xff000000)
+            << k;
+}
