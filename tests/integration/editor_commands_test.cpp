@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -182,4 +185,133 @@ TEST(DrawingBoardByMouse, RectangleArrowAndTextFlattenAsTheyAreDrawn) {
     EXPECT_EQ(wrong, 0);
     run.kill();
     run.waitForFinished();
+}
+
+namespace {
+
+// Runs of rows (or columns) of `area` that hold a pixel unlike `background`, gaps of up to
+// `join` pixels closed, runs shorter than `shortest` left out (separator lines).
+std::vector<std::pair<int, int>> InkRuns(const QImage& img, const QRect& area, bool rows,
+                                         QRgb background, int join, int shortest) {
+    std::vector<std::pair<int, int>> runs;
+    const int first = rows ? area.top() : area.left(), last = rows ? area.bottom() : area.right();
+    for (int i = first; i <= last; ++i) {
+        bool ink = false;
+        for (int j = rows ? area.left() : area.top(); j <= (rows ? area.right() : area.bottom());
+             ++j) {
+            const QRgb c = rows ? img.pixel(j, i) : img.pixel(i, j);
+            ink = ink || (c & 0xFFFFFF) != (background & 0xFFFFFF);
+        }
+        if (!ink)
+            continue;
+        if (!runs.empty() && i - runs.back().second <= join + 1)
+            runs.back().second = i;
+        else
+            runs.push_back({i, i});
+    }
+    std::erase_if(runs, [&](auto r) { return r.second - r.first + 1 < shortest; });
+    return runs;
+}
+
+// The box of the pixels that differ between two screens below `top`.
+QRect Changed(const QImage& before, const QImage& after, int top) {
+    QRect box;
+    for (int y = top; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// Clicks the `n`th item (from 0) of the menu that `open` pops up, found on the screen as what
+// changed below `top`.
+bool ClickMenuItem(const XServer& server, const std::function<bool()>& open, int top, int n) {
+    const QImage before = ScreenShot(server);
+    if (!open())
+        return false;
+    QRect menu;
+    std::vector<std::pair<int, int>> items;
+    const bool shown = WaitFor([&] {
+        const QImage after = ScreenShot(server);
+        menu = Changed(before, after, top);
+        if (menu.width() < 40 || menu.height() < 40)
+            return false;
+        const QRect inner = menu.adjusted(6, 4, -6, -4);
+        items = InkRuns(after, inner, true, after.pixel(inner.right(), inner.bottom()), 3, 6);
+        return int(items.size()) > n;
+    });
+    if (!shown)
+        return false;
+    const int y = (items[n].first + items[n].second) / 2;
+    return XDoTool(
+        server, {"mousemove", QString::number(menu.left() + 40), QString::number(y), "click", "1"});
+}
+
+} // namespace
+
+TEST(EditorCommandsByMouse, MenuBarContextMenuAndButtonBar) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+    QImage picture(60, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x)
+            picture.setPixel(x, y, qRgb(x * 4, 200 - y * 3, 90));
+    const QString file = dir.filePath("menus.png");
+    ASSERT_TRUE(picture.save(file));
+    Running run(server, kProgram, {"open", file});
+    const QString title = QString::fromUtf8("menus.png - Korvelant 編輯器");
+    ASSERT_TRUE(WindowShown(server, title, 30000));
+    QRect window;
+    ASSERT_TRUE(WaitFor([&] { return !(window = WindowGeometry(server, title)).isEmpty(); }));
+    ASSERT_TRUE(XDoTool(server, {"search", "--name", title, "windowfocus", "--sync"}));
+    QThread::msleep(300);
+    auto copied = [&] {
+        XDoTool(server, {"key", "ctrl+c"});
+        return ClipboardImage(server);
+    };
+
+    // The menu bar: its titles are the runs of ink along its top row; the fourth is the
+    // effects menu, whose fourth item is the negative.
+    const QImage screen = ScreenShot(server);
+    const QRect bar(window.left() + 1, window.top() + 3, window.width() / 2, 14);
+    const auto titles =
+        InkRuns(screen, bar, false, screen.pixel(window.right() - 4, window.top() + 10), 5, 4);
+    ASSERT_GE(titles.size(), 7u) << "menu titles found: " << titles.size();
+    const int effects = (titles[3].first + titles[3].second) / 2;
+    ASSERT_TRUE(ClickMenuItem(
+        server,
+        [&] {
+            return XDoTool(server, {"mousemove", QString::number(effects),
+                                    QString::number(window.top() + 10), "click", "1"});
+        },
+        window.top() + 20, 3));
+    QImage result;
+    ASSERT_TRUE(WaitFor([&] {
+        result = copied();
+        return result.size() == picture.size() &&
+               (result.pixel(5, 5) & 0xFFFFFF) == (~picture.pixel(5, 5) & 0xFFFFFF);
+    })) << "the menu's negative";
+
+    // The context menu of the picture: its twentieth item is the grey scale.
+    const QPoint inPicture(window.left() + 100, window.top() + 120);
+    ASSERT_TRUE(ClickMenuItem(
+        server,
+        [&] {
+            return XDoTool(server, {"mousemove", QString::number(inPicture.x()),
+                                    QString::number(inPicture.y()), "click", "3"});
+        },
+        0, 19));
+    ASSERT_TRUE(WaitFor([&] {
+        result = copied();
+        const QRgb c = result.pixel(30, 20);
+        return result.size() == picture.size() && qRed(c) == qGreen(c) && qGreen(c) == qBlue(c);
+    })) << "the context menu's grey scale";
+
+    // The button bar's first button opens a picture.
+    ASSERT_TRUE(XDoTool(server, {"mousemove", QString::number(window.left() + 20),
+                                 QString::number(window.top() + 45), "click", "1"}));
+    EXPECT_TRUE(WindowShown(server, QString::fromUtf8("開啟"), 10000)) << "the open dialog";
 }
