@@ -722,6 +722,8 @@ void TMainPanel::DropFile(const QString& path) {
         return;
     DroppedFile = path;
     DroppedFileData.clear();
+    DroppedFileSize = 0;
+    DroppedFileTime = QDateTime();
     // A file written moments ago may be a browser's download, removed once the drag ends:
     // keep its bytes now.
     if (IsRecentFile(path)) {
@@ -729,8 +731,12 @@ void TMainPanel::DropFile(const QString& path) {
         QFile file(path);
         if (file.size() <= kMaxDroppedFileBytes && file.open(QIODevice::ReadOnly))
             DroppedFileData = file.readAll();
-        if (DroppedFileData.size() != file.size())
+        if (DroppedFileData.size() == file.size()) {
+            DroppedFileSize = file.size();
+            DroppedFileTime = QFileInfo(path).lastModified();
+        } else {
             DroppedFileData.clear();
+        }
     }
     FullPreviewTimer.start(); // the drag finishes first
 }
@@ -755,6 +761,8 @@ void TMainPanel::FullPreviewTimerTimer() {
     }
     DroppedFile.clear();
     DroppedFileData.clear();
+    DroppedFileSize = 0;
+    DroppedFileTime = QDateTime();
     if (wasVisible)
         ShowPanel();
     Busy = false;
@@ -764,7 +772,10 @@ void TMainPanel::FullPreviewTimerTimer() {
 bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& data) {
     TFullScreenPreview viewer(settings_, PanelMonitor());
     viewer.openSettings = [this](QWidget* over) { OpenSettings(false, over); };
-    if (!viewer.LoadFile(path, data)) {
+    // A browser's download may be gone by now: its size and time were kept with its bytes.
+    const bool kept = !data.isEmpty();
+    if (!viewer.LoadFile(path, data, kept ? DroppedFileSize : 0,
+                         kept ? DroppedFileTime : QDateTime())) {
         activateWindow();
         QMessageBox::information(nullptr, texts::ProgramTitle(),
                                  texts::UnrecognisedDroppedFormat());

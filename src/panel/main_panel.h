@@ -236,6 +236,8 @@ private:
     QDateTime LastSessionSave;
     QString DroppedFile;
     QByteArray DroppedFileData;
+    qint64 DroppedFileSize = 0;
+    QDateTime DroppedFileTime;
     QPoint dragOrigin_;
     bool TitleDragging = false;
 

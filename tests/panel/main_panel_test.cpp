@@ -1,4 +1,7 @@
+#include "base/texts.h"
 #include "editor/main_win.h"
+#include "editor/viewer/full_screen_preview.h"
+#include "editor/viewer_info.h"
 #include "panel/main_panel.h"
 #include "panel/panel_rules.h"
 #include "platform/sim/sim_desktop.h"
@@ -12,6 +15,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -519,6 +523,58 @@ TEST(MainPanelDrop, FilesDroppedOnThePanel) {
         EXPECT_FALSE(panel.busy()) << c.what;
         delete answering.data(); // an unused step must not answer the next case
     }
+}
+
+TEST(MainPanelDrop, ToTheViewerWithTheSizeAndTimeKeptAtTheDrop) {
+    CaptureFixture f;
+    QTemporaryDir files;
+    const QString download = files.filePath("download.png");
+    const QString garbage = files.filePath("half.png");
+    ASSERT_TRUE(testing_support::Noise(300, 200).save(download));
+    const qint64 bytes = QFileInfo(download).size();
+    QFile g(garbage);
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write("\x89PNG\r\n\x1a\n cut short");
+    g.close();
+    TMainPanel panel(*f.platform, f.options());
+    panel.settings().DropToFullScreenViewer = true;
+    panel.ShowPanel();
+    auto drop = [&](const QString& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&panel, &enter);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&panel, &event);
+    };
+
+    // A browser's download, gone once the drag ended: the viewer shows it from the bytes kept,
+    // with the size and time they had.
+    QString size, time;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        if (auto* viewer = qobject_cast<TFullScreenPreview*>(w)) {
+            size = viewer->Info_Size->text();
+            time = viewer->Info_DateTime->text();
+        }
+        w->close();
+    }});
+    drop(download);
+    QFile::remove(download);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !size.isEmpty(); }, 5000)) << "no viewer";
+    EXPECT_EQ(size, InfoSizeText(bytes));
+    EXPECT_NE(time, QStringLiteral("N/A"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.busy(); }, 5000));
+
+    // A file that is no picture: the message that asks whether the download had finished.
+    QString message;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            message = box->text();
+        w->close();
+    }});
+    drop(garbage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !message.isEmpty(); }, 5000));
+    EXPECT_EQ(message, texts::UnrecognisedDroppedFormat());
 }
 
 TEST(MainPanelOpenFile, BusyFromTheFileDialogOnAndTheEditorIsTheCaptureEditor) {
