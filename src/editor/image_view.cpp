@@ -25,6 +25,12 @@ QRectF Normalised(const QPointF& a, const QPointF& b) {
 
 } // namespace
 
+int ZoomDigit(const QKeyEvent& e) {
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        return 0;
+    return e.key() >= Qt::Key_1 && e.key() <= Qt::Key_9 ? e.key() - Qt::Key_0 : 0;
+}
+
 TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -510,7 +516,6 @@ void TImageView::wheelEvent(QWheelEvent* e) {
 }
 
 void TImageView::keyPressEvent(QKeyEvent* e) {
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
     auto scroll = [this](int dx, int dy) {
         horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
         verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
@@ -558,7 +563,6 @@ void TImageView::keyPressEvent(QKeyEvent* e) {
         updateCursor();
         break;
     default:
-        Q_UNUSED(keypad);
         QAbstractScrollArea::keyPressEvent(e);
         return;
     }

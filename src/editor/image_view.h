@@ -11,9 +11,15 @@
 #include <QPainterPath>
 #include <QTimer>
 
+class QKeyEvent;
+
 namespace kvc {
 
 enum class SelectMode { Pan = 0, Rectangle = 1, Ellipse = 2, Freehand = 3 };
+
+// The digit of a zoom key: 1 to 9 on the main keys or the keypad with no Ctrl, Alt or Shift
+// held; 0 for any other key.
+int ZoomDigit(const QKeyEvent& e);
 
 class TImageView : public QAbstractScrollArea {
     Q_OBJECT

@@ -26,6 +26,28 @@ QPoint Find(const QImage& screen, const QImage& picture) {
     return {-1, -1};
 }
 
+// `view FILE` of a 320 x 200 noise picture written into `dir`, and where the picture stands
+// 1:1 on the 800 x 600 screen.
+struct ViewedNoise {
+    QImage picture = testing_support::Noise(320, 200);
+    std::unique_ptr<Running> view;
+    QPoint at{-1, -1};
+
+    ViewedNoise(const XServer& server, platform::Platform& p, const QTemporaryDir& dir) {
+        const QString file = dir.filePath("noise.png");
+        if (!picture.save(file))
+            return;
+        view = std::make_unique<Running>(server, kProgram, QStringList{"view", file});
+        if (!WindowShown(server, QString::fromUtf8("全螢幕預覽"), 30000))
+            return;
+        WaitFor([&] {
+            at = Find(p.grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
+                      picture);
+            return at.x() >= 0;
+        });
+    }
+};
+
 } // namespace
 
 TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
@@ -35,18 +57,9 @@ TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
     auto p = platform::CreateNativePlatform();
     ASSERT_NE(p, nullptr);
     QTemporaryDir dir;
-    const QImage picture = testing_support::Noise(320, 200);
-    const QString file = dir.filePath("noise.png");
-    ASSERT_TRUE(picture.save(file));
-
-    Running view(server, kProgram, {"view", file});
-    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽"), 30000));
-    QPoint at(-1, -1);
-    ASSERT_TRUE(WaitFor([&] {
-        at = Find(p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
-                  picture);
-        return at.x() >= 0;
-    })) << "the picture is not on the screen 1:1";
+    ViewedNoise viewed(server, *p, dir);
+    ASSERT_GE(viewed.at.x(), 0) << "the picture is not on the screen 1:1";
+    Running& view = *viewed.view;
     const QImage before = p->grabber->grab(QRect(500, 50, 300, 500));
     EXPECT_EQ(before.pixel(290, 10) & 0xffffff, qRgb(49, 49, 49) & 0xffffff) << "dark background";
 
@@ -93,17 +106,11 @@ TEST(Viewer, LensShowsTheEnlargedPixelsUnderThePointerWhileHeld) {
     auto p = platform::CreateNativePlatform();
     ASSERT_NE(p, nullptr);
     QTemporaryDir dir;
-    const QImage picture = testing_support::Noise(320, 200);
-    const QString file = dir.filePath("noise.png");
-    ASSERT_TRUE(picture.save(file));
-    Running view(server, kProgram, {"view", file});
-    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("全螢幕預覽"), 30000));
-    QPoint at(-1, -1);
-    ASSERT_TRUE(WaitFor([&] {
-        at = Find(p->grabber->grab(QRect(0, 0, 800, 600)).convertToFormat(QImage::Format_RGB32),
-                  picture);
-        return at.x() >= 0;
-    }));
+    ViewedNoise viewed(server, *p, dir);
+    ASSERT_GE(viewed.at.x(), 0) << "the picture is not on the screen 1:1";
+    Running& view = *viewed.view;
+    const QImage& picture = viewed.picture;
+    const QPoint at = viewed.at;
 
     // Pressed at one pixel and moved on at once: the lens follows to where the pointer ended.
     const QPoint pixel(160, 95);

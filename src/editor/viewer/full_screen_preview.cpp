@@ -231,9 +231,6 @@ void TFullScreenPreview::EnsureFullPicture() {
 }
 
 bool TFullScreenPreview::viewerKey(QKeyEvent* e) {
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    const bool plain =
-        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
     switch (e->key()) {
     case Qt::Key_Escape:
         reject();
@@ -250,8 +247,8 @@ bool TFullScreenPreview::viewerKey(QKeyEvent* e) {
     default:
         break;
     }
-    if (e->key() >= Qt::Key_1 && e->key() <= Qt::Key_9 && (plain || keypad)) {
-        ImageEnView1->setZoom(100.0 * (e->key() - Qt::Key_0));
+    if (const int digit = ZoomDigit(*e)) {
+        ImageEnView1->setZoom(100.0 * digit);
         return true;
     }
     return false;

@@ -201,9 +201,6 @@ void TMyFullPreview::showOverlay(bool shown) {
 }
 
 void TMyFullPreview::keyPressEvent(QKeyEvent* e) {
-    const bool keypad = e->modifiers() & Qt::KeypadModifier;
-    const bool plain =
-        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
     switch (e->key()) {
     case Qt::Key_Escape:
         reject();
@@ -226,8 +223,8 @@ void TMyFullPreview::keyPressEvent(QKeyEvent* e) {
     default:
         break;
     }
-    if (e->key() >= Qt::Key_1 && e->key() <= Qt::Key_9 && (plain || keypad)) {
-        zoomAroundCentre(100.0 * (e->key() - Qt::Key_0));
+    if (const int digit = ZoomDigit(*e)) {
+        zoomAroundCentre(100.0 * digit);
         return;
     }
     QDialog::keyPressEvent(e);
