@@ -39,14 +39,16 @@ fuzz: deps
 	@if [ ! -f build-fuzz/CMakeCache.txt ]; then \
 	  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKVC_FUZZ=ON -DKVC_TESTS=OFF -DKVC_BENCH=OFF; fi
-	cmake --build build-fuzz -j$(JOBS) --target fuzz_component_stream fuzz_pcx fuzz_tga
-	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_component_stream fuzz_pcx fuzz_tga fuzz_reduced_jpeg
+	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga fuzz/corpus-work-jpeg
 	build-fuzz/fuzz/fuzz_component_stream -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  fuzz/corpus-work fuzz/corpus
 	build-fuzz/fuzz/fuzz_pcx -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
 	  fuzz/corpus-work-pcx fuzz/corpus-pcx
 	build-fuzz/fuzz/fuzz_tga -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
 	  fuzz/corpus-work-tga fuzz/corpus-tga
+	build-fuzz/fuzz/fuzz_reduced_jpeg -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  -rss_limit_mb=2048 fuzz/corpus-work-jpeg fuzz/corpus-jpeg
 
 # The tests of the work shared between threads (the magnifier's enlargement), built and run
 # under ThreadSanitizer in their own tree.
