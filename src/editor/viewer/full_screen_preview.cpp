@@ -163,16 +163,16 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
                 this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
         });
         picture = imaging::DecodeReducedJpeg(bytes, reduction);
-    }
-    if (!picture.isNull()) {
-        pictureSize_ = jpegSize;
+        if (picture.isNull()) { // the whole decode, already under way, has the last word
+            picture = decode_->take();
+            decode_.reset();
+        }
     } else {
-        decode_.reset();
         picture = imaging::ReadImage(bytes, extension);
-        if (picture.isNull())
-            return false;
-        pictureSize_ = picture.size();
     }
+    if (picture.isNull())
+        return false;
+    pictureSize_ = decode_ ? jpegSize : picture.size();
     ImageEnView1->setImage(picture);
     enlarged_ = QImage();
     fillInfoPanel(path, bytes, extension, size, time);
@@ -213,9 +213,12 @@ void TFullScreenPreview::adoptFullPicture() {
         return;
     const QImage full = decode_->take();
     decode_.reset();
-    // A file whose whole decode fails after its reduced one worked keeps the reduced picture.
-    if (full.isNull())
+    // A file whose whole decode fails after its reduced one worked keeps the reduced picture,
+    // which then stands as the picture.
+    if (full.isNull()) {
+        pictureSize_ = ImageEnView1->image().size();
         return;
+    }
     ImageEnView1->setImage(full);
     pictureSize_ = full.size();
     enlarged_ = QImage();
@@ -265,11 +268,8 @@ void TFullScreenPreview::openSettingsWindow() {
         return;
     openSettings(this);
     ImageEnView1->wheelZooms = settings_.MouseWheelZoom;
-    const double ratio = ratio_;
-    const bool smooth = enlargedSmooth_;
+    // A changed ratio or smoothing makes the lens build its enlarged copy again.
     readLensSettings();
-    if (ratio != ratio_ || smooth != settings_.SmoothMagnifier)
-        enlarged_ = QImage();
 }
 
 void TFullScreenPreview::readLensSettings() {
