@@ -5,12 +5,14 @@
 #include "editor/viewer/full_screen_preview.h"
 #include "editor/viewer/picture_loading.h"
 #include "editor/viewer/viewer_lens.h"
+#include "editor/zoom_ladder.h"
 
 #include "test_pictures.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -244,4 +246,42 @@ TEST(ViewerLensWindow, F12OpensTheSettingsWindowAndTheLensFollowsItsChanges) {
     for (int k : {-10, 0, 5})
         EXPECT_EQ(lens.pixel(50 + 3 * k, 50), picture.pixel(pixel.x() + k, pixel.y()) | 0xff000000)
             << k;
+}
+
+TEST(ViewerKeys, TheKeyTable) {
+    TProgramSettings settings{96};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("wide.png");
+    ASSERT_TRUE(testing_support::Noise(4000, 1000).save(file));
+    TFullScreenPreview viewer(settings, QRect(0, 0, 1600, 1200));
+    viewer.show();
+    ASSERT_TRUE(viewer.LoadFile(file));
+    viewer.BestFit();
+    TImageView* view = viewer.ImageEnView1;
+    const double fit = view->zoom();
+    ASSERT_NEAR(fit, 40, 1);
+    const double up = ZoomLadder::ZoomIn(fit, fit);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double zoom; // < 0: the best fit
+    } keys[] = {
+        {Qt::Key_Plus, Qt::NoModifier, up},       {Qt::Key_Minus, Qt::KeypadModifier, fit},
+        {Qt::Key_5, Qt::NoModifier, 500},         {Qt::Key_3, Qt::ControlModifier, 500},
+        {Qt::Key_3, Qt::KeypadModifier, 300},     {Qt::Key_B, Qt::NoModifier, -1},
+        {Qt::Key_A, Qt::NoModifier, 100},         {Qt::Key_0, Qt::NoModifier, -1},
+        {Qt::Key_Slash, Qt::KeypadModifier, 100}, {Qt::Key_Space, Qt::NoModifier, -1},
+        {Qt::Key_9, Qt::NoModifier, 900},         {Qt::Key_Asterisk, Qt::KeypadModifier, -1},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(view, k.key, k.modifiers);
+        EXPECT_DOUBLE_EQ(view->zoom(), k.zoom < 0 ? fit : k.zoom) << k.key << " " << k.modifiers;
+    }
+    // Scrolling keys at 100 %.
+    QTest::keyClick(view, Qt::Key_A);
+    const int x = view->horizontalScrollBar()->value();
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_EQ(view->horizontalScrollBar()->value(), x + 60);
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(viewer.isVisible());
 }
