@@ -50,15 +50,17 @@ fuzz: deps
 	build-fuzz/fuzz/fuzz_reduced_jpeg -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  -rss_limit_mb=2048 fuzz/corpus-work-jpeg fuzz/corpus-jpeg
 
-# The tests of the work shared between threads (the magnifier's enlargement), built and run
-# under ThreadSanitizer in their own tree.
+# The tests of the work shared between threads (the magnifier's enlargement, the viewer's
+# whole decode), built and run under ThreadSanitizer in their own tree.
 tsan: deps
 	@if [ ! -f build-tsan/CMakeCache.txt ]; then \
 	  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVC_TSAN=ON \
 	    -DKVC_BENCH=OFF; fi
-	cmake --build build-tsan -j$(JOBS) --target capture_tests
+	cmake --build build-tsan -j$(JOBS) --target capture_tests editor_tests
 	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  build-tsan/tests/capture_tests --gtest_filter='Magnifier*'
+	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  build-tsan/tests/editor_tests --gtest_filter='ViewerOpening*:ViewerLensWindow*'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
