@@ -37,35 +37,61 @@ QStringList Visible(const xtest::XServer& server, const QString& regex) {
 
 } // namespace
 
+// The window manager with its tray and the program started under it; `trayIcon` is the
+// icon's window once it is embedded.
+struct TrayProgram {
+    const xtest::XServer& server;
+    QProcess wm, program;
+    QString trayIcon;
+
+    explicit TrayProgram(const xtest::XServer& s) : server(s) {
+        wm.setProcessEnvironment(server.environment());
+        program.setProcessEnvironment(server.environment());
+    }
+    ~TrayProgram() {
+        for (QProcess* p : {&program, &wm})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+    }
+    bool start() {
+        wm.start("icewm", {});
+        if (!wm.waitForStarted())
+            return false;
+        QThread::msleep(1000);
+        program.start(kProgram, {});
+        if (!program.waitForStarted())
+            return false;
+        // The tray icon: a small window of ours embedded in the window manager's tray.
+        return xtest::WaitFor([&] {
+            const QString ids =
+                RunTool(server, "xdotool", {"search", "--class", "korvelant-capture"});
+            for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+                const QString geometry = RunTool(server, "xdotool", {"getwindowgeometry", id});
+                const QRegularExpressionMatch m =
+                    QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+                const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
+                if (w == h && w > 1 && w <= 64) {
+                    trayIcon = id;
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+    void openMenu() {
+        RunTool(server, "xdotool", {"mousemove", "--window", trayIcon, "10", "10", "click", "3"});
+        QThread::msleep(600);
+    }
+};
+
 TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     xtest::XServer server("1024x768x24");
     ASSERT_TRUE(server.isRunning());
-    QProcess wm;
-    wm.setProcessEnvironment(server.environment());
-    wm.start("icewm", {});
-    ASSERT_TRUE(wm.waitForStarted());
-    QThread::msleep(1000);
-
-    QProcess program;
-    program.setProcessEnvironment(server.environment());
-    program.start(kProgram, {});
-    ASSERT_TRUE(program.waitForStarted());
-    // The tray icon: a small window of ours embedded in the window manager's tray.
-    QString trayIcon;
-    ASSERT_TRUE(xtest::WaitFor([&] {
-        const QString ids = RunTool(server, "xdotool", {"search", "--class", "korvelant-capture"});
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-            const QString geometry = RunTool(server, "xdotool", {"getwindowgeometry", id});
-            const QRegularExpressionMatch m =
-                QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
-            const int w = m.captured(1).toInt(), h = m.captured(2).toInt();
-            if (w == h && w > 1 && w <= 64) {
-                trayIcon = id;
-                return true;
-            }
-        }
-        return false;
-    })) << "no tray icon";
+    TrayProgram tray(server);
+    ASSERT_TRUE(tray.start()) << "no tray icon";
+    QProcess& program = tray.program;
 
     // With a tray to live in, the panel keeps out of the taskbar.
     // The panel window may get its name a moment after the tray icon appears.
@@ -87,8 +113,7 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
 
     // Open the tray menu and take its third enabled item (after the effects and caption
     // settings).
-    RunTool(server, "xdotool", {"mousemove", "--window", trayIcon, "10", "10", "click", "3"});
-    QThread::msleep(600);
+    tray.openMenu();
     RunTool(server, "xdotool", {"key", "Down", "Down", "Down", "Return"});
     QThread::msleep(800);
     EXPECT_TRUE(Visible(server, "^Korvelant Capture$").isEmpty())
@@ -107,6 +132,25 @@ TEST(Tray, CaptureCommandsAreDisabledWhileTheEditorIsOpen) {
     TProgramSettings settings(96);
     ASSERT_TRUE(ReadComponent(saved.readAll(), settings));
     EXPECT_TRUE(settings.DisplayMouseCursor);
-    wm.terminate();
-    wm.waitForFinished(3000);
+}
+
+TEST(Tray, AboutBoxFromTheTrayMenu) {
+    xtest::XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    TrayProgram tray(server);
+    ASSERT_TRUE(tray.start()) << "no tray icon";
+    // From the end of the menu: the exit item, then the about item above it.
+    tray.openMenu();
+    RunTool(server, "xdotool", {"key", "Up", "Up", "Return"});
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        return !Visible(server, QString::fromUtf8("^關於$")).isEmpty();
+    })) << "no about box";
+    const QString about = Visible(server, QString::fromUtf8("^關於$")).first();
+    RunTool(server, "xdotool", {"windowactivate", "--sync", about, "key", "Escape"});
+    EXPECT_TRUE(
+        xtest::WaitFor([&] { return Visible(server, QString::fromUtf8("^關於$")).isEmpty(); }));
+    int code = -1;
+    RunTool(server, kProgram, {"--quit"}, &code);
+    EXPECT_EQ(code, 0) << "the program answers again once the box is closed";
+    EXPECT_TRUE(tray.program.waitForFinished(10000));
 }
