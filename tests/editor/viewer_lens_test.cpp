@@ -285,3 +285,27 @@ TEST(ViewerKeys, TheKeyTable) {
     QTest::keyClick(view, Qt::Key_Escape);
     EXPECT_FALSE(viewer.isVisible());
 }
+
+TEST(ViewerLensWindow, TheWholeViewLensOfTheDefaultSettingsCentresASmallerPicture) {
+    TProgramSettings settings{96}; // lens size 9 (the whole view), rounded, 2x, smooth
+    settings.SmoothMagnifier = false;
+    QTemporaryDir dir;
+    const QString file = dir.filePath("noise.png");
+    const QImage picture = testing_support::Noise(320, 200);
+    ASSERT_TRUE(picture.save(file));
+    TFullScreenPreview viewer(settings, QRect(0, 0, 1024, 768));
+    viewer.show();
+    ASSERT_TRUE(viewer.LoadFile(file));
+    viewer.BestFit();
+    QWidget* viewport = viewer.ImageEnView1->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(502, 374));
+    ASSERT_TRUE(viewer.LensShown());
+    EXPECT_EQ(viewer.Lens->geometry(), viewport->rect());
+    EXPECT_TRUE(viewer.Lens->mask().isEmpty()) << "the whole view is a rectangle";
+    // The 640 x 400 enlargement stands in the middle of the lens, grey around it.
+    const QImage lens = viewer.Lens->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint corner((viewport->width() - 640) / 2, (viewport->height() - 400) / 2);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(319, 199), QPoint(150, 90)})
+        EXPECT_EQ(lens.pixel(corner + 2 * p), picture.pixel(p) | 0xff000000) << p.x();
+    EXPECT_EQ(lens.pixel(corner - QPoint(1, 1)), qRgb(128, 128, 128));
+}
