@@ -189,6 +189,12 @@ void TImageView::ActualSize() {
     setZoom(100);
 }
 
+void TImageView::ShowSameAs(const TImageView& other) {
+    setZoom(other.zoom(), false);
+    horizontalScrollBar()->setValue(other.horizontalScrollBar()->value());
+    verticalScrollBar()->setValue(other.verticalScrollBar()->value());
+}
+
 // ------------------------------------------------------------------ selection
 
 void TImageView::setSelectMode(SelectMode mode) {

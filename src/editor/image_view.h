@@ -51,6 +51,8 @@ public:
     void ZoomIn();
     void ZoomOut();
     void ActualSize();
+    // The zoom and scroll position of `other` (a view of a picture of the same size).
+    void ShowSameAs(const TImageView& other);
     // Removes the selection and zooms so that its box fills the view, centred; nothing for a
     // box under 2 pixels either way.
     void ZoomToSelection();

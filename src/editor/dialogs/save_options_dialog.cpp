@@ -18,7 +18,6 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QScrollBar>
 #include <QSpinBox>
 #include <algorithm>
 
@@ -96,6 +95,7 @@ void TSaveOptionsDialog::buildPreview() {
     PreviewBefore = side(tr("套用參數前"), "PreviewBefore");
     PreviewAfter = side(tr("套用參數後"), "PreviewAfter");
     PreviewBefore->setImage(picture_);
+    PreviewBefore->setZoom(PreviewBefore->BestFitZoom(), false);
     column->addLayout(views);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(tr("新檔案大小:"), group));
@@ -113,12 +113,8 @@ void TSaveOptionsDialog::buildPreview() {
     connect(BntUpdate, &QPushButton::clicked, this, &TSaveOptionsDialog::UpdatePreview);
     connect(BntFullScreen, &QPushButton::clicked, this, &TSaveOptionsDialog::ShowFullScreen);
     // The two small views move together.
-    connect(PreviewBefore, &TImageView::viewChanged, this, [this] {
-        PreviewAfter->setZoom(PreviewBefore->zoom(), false);
-        PreviewAfter->horizontalScrollBar()->setValue(
-            PreviewBefore->horizontalScrollBar()->value());
-        PreviewAfter->verticalScrollBar()->setValue(PreviewBefore->verticalScrollBar()->value());
-    });
+    connect(PreviewBefore, &TImageView::viewChanged, this,
+            [this] { PreviewAfter->ShowSameAs(*PreviewBefore); });
     auto outOfDate = [this] { BntUpdate->setEnabled(true); };
     if (Quality)
         connect(Quality, &QSpinBox::valueChanged, this, outOfDate);
@@ -138,9 +134,7 @@ void TSaveOptionsDialog::UpdatePreview() {
     newSize_ = file.size();
     NewSizeText->setText(ComparisonSizeText(newSize_));
     PreviewAfter->setImage(encoded);
-    if (PreviewBefore->zoom() == 100 && PreviewBefore->BestFitZoom() != 100)
-        PreviewBefore->setZoom(PreviewBefore->BestFitZoom(), false);
-    PreviewAfter->setZoom(PreviewBefore->zoom(), false);
+    PreviewAfter->ShowSameAs(*PreviewBefore);
     BntUpdate->setEnabled(false);
 }
 

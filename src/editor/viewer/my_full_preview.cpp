@@ -21,11 +21,6 @@ namespace {
 constexpr int kTopPanel = 37;
 constexpr int kLabelRow = 18;
 
-void CopyScroll(const TImageView* from, TImageView* to) {
-    to->horizontalScrollBar()->setValue(from->horizontalScrollBar()->value());
-    to->verticalScrollBar()->setValue(from->verticalScrollBar()->value());
-}
-
 // Zooms `view` to `zoom` with the picture point `at` in the middle of the view.
 void ZoomAt(TImageView* view, double zoom, const QPointF& at) {
     view->setZoom(zoom, false);
@@ -175,8 +170,7 @@ void TMyFullPreview::follow(TImageView* driver, TImageView* follower, int drivin
     if (!ready_ || sync_ != 0)
         return;
     sync_ = driving;
-    follower->setZoom(driver->zoom(), false);
-    CopyScroll(driver, follower);
+    follower->ShowSameAs(*driver);
     ZoomLabel->setText(QString::number(std::lround(driver->zoom())) + QLatin1Char('%'));
     ZoomLabel->adjustSize();
     ZoomLabel->move(width() / 2 - ZoomLabel->width() / 2, ZoomLabel->y());
@@ -190,8 +184,7 @@ void TMyFullPreview::zoomAroundCentre(double zoom) {
 
 void TMyFullPreview::showOverlay(bool shown) {
     if (shown) {
-        ImageEn3->setZoom(ImageEn2->zoom(), false);
-        CopyScroll(ImageEn2, ImageEn3);
+        ImageEn3->ShowSameAs(*ImageEn2);
         ImageEn3->show();
         ImageEn3->raise();
         BntOverPreview->setToolTip(QString());
