@@ -14,6 +14,10 @@ struct PngOptions {
     int dotsPerInch = 0; // written as a pHYs chunk when > 0
 };
 
+// The Adler-32 checksum of zlib streams, continued over `n` more bytes (1 to start), sixteen
+// bytes at a time.
+quint32 Adler32(quint32 adler, const uchar* data, size_t n);
+
 // The encoded file, or an empty array when the picture is null.
 QByteArray EncodePng(const QImage& image, const PngOptions& options = {});
 

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <vector>
 
 using namespace kvc::imaging;
 
@@ -69,6 +72,44 @@ TEST(PngWriter, DecodesToTheSamePixelsWhateverTheStripCount) {
         EXPECT_EQ(back.hasAlphaChannel(), c.alpha);
     }
     EXPECT_TRUE(EncodePng(QImage()).isEmpty());
+}
+
+TEST(PngWriter, ConvertsEveryPictureFormatRowByRow) {
+    const QImage screen = ScreenLike(97, 70);
+    const QImage::Format formats[] = {QImage::Format_RGB888,
+                                      QImage::Format_Indexed8,
+                                      QImage::Format_Grayscale8,
+                                      QImage::Format_RGB16,
+                                      QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_Mono};
+    for (QImage::Format f : formats) {
+        const QImage src = screen.convertToFormat(f);
+        for (int threads : {1, 3}) {
+            const QImage back = Decode(EncodePng(src, {3, threads, 0}));
+            EXPECT_TRUE(SamePixels(src, back)) << "format " << int(f) << ", " << threads;
+        }
+    }
+}
+
+TEST(PngWriter, Adler32AsZlibComputesIt) {
+    std::vector<uchar> data(200000);
+    quint32 seed = 12345;
+    for (uchar& d : data)
+        d = uchar((seed = seed * 1103515245u + 12345u) >> 24);
+    const std::vector<uchar> ones(20000, 0xFF); // the largest sums
+    const std::vector<uchar>* inputs[] = {&data, &ones};
+    for (const std::vector<uchar>* bytes : inputs)
+        for (size_t n : {size_t(0), size_t(1), size_t(15), size_t(16), size_t(17), size_t(5551),
+                         size_t(5552), size_t(5553), size_t(11104), size_t(20000)})
+            for (quint32 start : {1u, 0xFFF0FFF0u % 65521u, (1234u << 16) | 999u}) {
+                const uLong expected = adler32(start, bytes->data(), uInt(n));
+                EXPECT_EQ(Adler32(start, bytes->data(), n), quint32(expected))
+                    << n << " bytes from " << start;
+            }
+    // Unaligned starts.
+    for (size_t offset = 1; offset < 16; offset += 5)
+        EXPECT_EQ(Adler32(1, data.data() + offset, 9000),
+                  quint32(adler32(1, data.data() + offset, 9000)));
 }
 
 TEST(PngWriter, StampsTheResolution) {
