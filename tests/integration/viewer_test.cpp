@@ -7,7 +7,9 @@
 #include "imaging/image_io.h"
 #include "platform/platform.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -225,4 +227,40 @@ TEST(ComparisonWindow, OpensFromSaveAsPreviewWithBothPicturesSideBySide) {
     ASSERT_TRUE(XDoTool(server, {"key", "Escape"})); // the window took the keyboard
     EXPECT_TRUE(
         WaitFor([&] { return !WindowShown(server, QString::fromUtf8("大預覽視窗"), 100); }));
+}
+
+TEST(HelpWindow, ShowsTheHelpPageFromThePanelsSettingsMenu) {
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    const QImage page = QImage(QFileInfo(kProgram).absolutePath() + "/Tips.db", "GIF")
+                            .convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull()) << "the help page is built beside the program";
+
+    Running program(server, kProgram, {});
+    const QString title = QStringLiteral("Korvelant Capture");
+    QRect panel;
+    ASSERT_TRUE(WaitFor([&] { return !(panel = WindowGeometry(server, title)).isEmpty(); }));
+    QThread::msleep(300);
+    // The settings button ends the panel's button row; its menu's second item is the help.
+    ASSERT_TRUE(XDoTool(server, {"mousemove", QString::number(panel.right() - 27),
+                                 QString::number(panel.top() + 37), "click", "1"}));
+    QThread::msleep(600);
+    ASSERT_TRUE(XDoTool(server, {"key", "Down", "Down", "Return"}));
+    ASSERT_TRUE(WindowShown(server, QString::fromUtf8("幫助"), 20000));
+    const QImage top = page.copy(0, 0, 300, 120);
+    EXPECT_TRUE(WaitFor([&] {
+        return Find(p->grabber->grab(QRect(0, 0, 1024, 768)).convertToFormat(QImage::Format_RGB32),
+                    top)
+                   .x() >= 0;
+    })) << "the top of the help page 1:1 on the screen";
+    // No window manager gives the new window the keyboard: the test does, as a click would.
+    EXPECT_TRUE(WaitFor([&] {
+        XDoTool(server, {"search", "--onlyvisible", "--name", QString::fromUtf8("^幫助$"),
+                         "windowfocus", "key", "Escape"});
+        return !WindowShown(server, QString::fromUtf8("幫助"), 300);
+    })) << "Esc closes the help window";
 }
