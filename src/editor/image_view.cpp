@@ -169,12 +169,16 @@ void TImageView::ZoomToSelection() {
     if (box.width() < 2 || box.height() < 2)
         return;
     selectNone();
-    const double zoom = 100.0 * std::min(double(viewport()->width()) / box.width(),
-                                         double(viewport()->height()) / box.height());
+    ZoomAround(100.0 * std::min(double(viewport()->width()) / box.width(),
+                                double(viewport()->height()) / box.height()),
+               QPointF(box.center()));
+}
+
+void TImageView::ZoomAround(double zoom, const QPointF& at) {
     setZoom(zoom, false);
-    const QPointF centre = QPointF(box.center()) * (zoom_ / 100.0);
-    horizontalScrollBar()->setValue(int(std::lround(centre.x() - viewport()->width() / 2.0)));
-    verticalScrollBar()->setValue(int(std::lround(centre.y() - viewport()->height() / 2.0)));
+    const QPointF scaled = at * (zoom_ / 100.0);
+    horizontalScrollBar()->setValue(int(std::lround(scaled.x() - viewport()->width() / 2.0)));
+    verticalScrollBar()->setValue(int(std::lround(scaled.y() - viewport()->height() / 2.0)));
     viewport()->update();
     Q_EMIT viewChanged();
 }

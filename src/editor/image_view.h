@@ -56,6 +56,8 @@ public:
     // Removes the selection and zooms so that its box fills the view, centred; nothing for a
     // box under 2 pixels either way.
     void ZoomToSelection();
+    // Zooms to `zoom` with the picture point `at` in the middle of the view.
+    void ZoomAround(double zoom, const QPointF& at);
     QSize scrollBarExtents() const;
 
     // ---- selection

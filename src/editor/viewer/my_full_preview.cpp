@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -20,16 +19,6 @@ namespace {
 
 constexpr int kTopPanel = 37;
 constexpr int kLabelRow = 18;
-
-// Zooms `view` to `zoom` with the picture point `at` in the middle of the view.
-void ZoomAt(TImageView* view, double zoom, const QPointF& at) {
-    view->setZoom(zoom, false);
-    const QPointF scaled = at * (view->zoom() / 100.0);
-    view->horizontalScrollBar()->setValue(
-        int(std::lround(scaled.x() - view->viewport()->width() / 2.0)));
-    view->verticalScrollBar()->setValue(
-        int(std::lround(scaled.y() - view->viewport()->height() / 2.0)));
-}
 
 } // namespace
 
@@ -159,7 +148,7 @@ void TMyFullPreview::showEvent(QShowEvent* e) {
     if (ready_)
         return;
     // Both views at the handed-over zoom with the handed-over point in their middle.
-    ZoomAt(ImageEn1, input_.zoom, input_.centre);
+    ImageEn1->ZoomAround(input_.zoom, input_.centre);
     ready_ = true;
     follow(ImageEn1, ImageEn2, 1);
     // The click that opened the window must not pan: the views take the mouse a moment later.

@@ -53,7 +53,6 @@ public:
     QWidget* TopPanel = nullptr;
 
     static QString OverlayHint();
-    bool Ready() const { return ready_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
