@@ -16,16 +16,12 @@ namespace {
 
 void BM_EncodePng(benchmark::State& state) {
     static const QImage picture = ScreenPicture(3840, 2160);
-    const kvc::imaging::PngOptions options{int(state.range(0)), int(state.range(1)), 0};
+    const kvc::imaging::PngOptions options{int(state.range(0)), 0};
     for (auto _ : state)
         benchmark::DoNotOptimize(kvc::imaging::EncodePng(picture, options));
 }
-BENCHMARK(BM_EncodePng)
-    ->Args({1, 1})
-    ->Args({3, 1})
-    ->Args({3, 0})
-    ->Args({6, 0})
-    ->Unit(benchmark::kMillisecond);
+// One strip, and one per core.
+BENCHMARK(BM_EncodePng)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // 50 top-level windows, each with a few child controls, as one snapshot lists them.
 QVector<kvc::platform::WindowInfo> FiftyWindows() {

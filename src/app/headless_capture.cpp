@@ -84,7 +84,7 @@ int HandToClipboard(const QImage& image) {
         Fail(QStringLiteral("no private folder to pass the picture to the clipboard"));
         return 2;
     }
-    const imaging::SaveResult saved = imaging::SaveImageFile(image, file, {90, 0, 1});
+    const imaging::SaveResult saved = imaging::SaveImageFile(image, file, {90, 0});
     if (!saved.ok) {
         Fail(saved.error);
         return 2;

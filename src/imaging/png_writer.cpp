@@ -1,11 +1,16 @@
 #include "png_writer.h"
 
+#include "screen_deflate.h"
+
 #include <QtEndian>
 
 #include <zlib.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
 #endif
 
 #include <algorithm>
@@ -32,29 +37,6 @@ void AppendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
     const uLong crc =
         crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start), uInt(size + 4));
     AppendBE32(out, quint32(crc));
-}
-
-// The sum of the bytes a[i] - b[i] (a[i] alone without b) read as signed values, sixteen at a
-// time: |x| of a signed byte is the smaller of x and -x read unsigned.
-quint64 SumAbsDiff(const uchar* a, const uchar* b, size_t n) {
-    quint64 sum = 0;
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    __m128i acc = zero;
-    for (; i + 16 <= n; i += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        if (b)
-            x = _mm_sub_epi8(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-        const __m128i magnitude = _mm_min_epu8(x, _mm_sub_epi8(zero, x));
-        acc = _mm_add_epi64(acc, _mm_sad_epu8(magnitude, zero));
-    }
-    sum =
-        quint64(_mm_cvtsi128_si64(acc)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
-#endif
-    for (; i < n; ++i)
-        sum += quint64(std::abs(int(static_cast<signed char>(uchar(a[i] - (b ? b[i] : 0))))));
-    return sum;
 }
 
 } // namespace
@@ -116,18 +98,60 @@ struct FilterCosts {
     quint64 none = 0, sub = 0, up = 0;
 };
 
-FilterCosts CostsOf(const uchar* cur, const uchar* prev, size_t n, int bpp) {
+quint64 Magnitude(int filtered) {
+    return quint64(std::abs(int(static_cast<signed char>(uchar(filtered)))));
+}
+
+// The three costs in one pass over the row.
+template <bool kHasAbove>
+FilterCosts CostsOf(const uchar* cur, const uchar* prev, size_t n, size_t bpp) {
     FilterCosts c;
-    c.none = SumAbsDiff(cur, nullptr, n);
-    c.sub = SumAbsDiff(cur, nullptr, size_t(bpp)) + SumAbsDiff(cur + bpp, cur, n - size_t(bpp));
-    c.up = prev ? SumAbsDiff(cur, prev, n) : ~quint64(0);
+    size_t i = 0;
+    for (; i < bpp && i < n; ++i) {
+        c.none += Magnitude(cur[i]);
+        if (kHasAbove)
+            c.up += Magnitude(cur[i] - prev[i]);
+    }
+    c.sub = c.none;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    __m128i none = zero, sub = zero, up = zero;
+    auto magnitudeSum = [zero](__m128i x) {
+        return _mm_sad_epu8(_mm_min_epu8(x, _mm_sub_epi8(zero, x)), zero);
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i));
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + i - bpp));
+        none = _mm_add_epi64(none, magnitudeSum(x));
+        sub = _mm_add_epi64(sub, magnitudeSum(_mm_sub_epi8(x, left)));
+        if (kHasAbove) {
+            const __m128i above = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + i));
+            up = _mm_add_epi64(up, magnitudeSum(_mm_sub_epi8(x, above)));
+        }
+    }
+    auto total = [](__m128i v) {
+        return quint64(_mm_cvtsi128_si64(v)) + quint64(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    };
+    c.none += total(none);
+    c.sub += total(sub);
+    c.up += total(up);
+#endif
+    for (; i < n; ++i) {
+        c.none += Magnitude(cur[i]);
+        c.sub += Magnitude(cur[i] - cur[i - bpp]);
+        if (kHasAbove)
+            c.up += Magnitude(cur[i] - prev[i]);
+    }
+    if (!kHasAbove)
+        c.up = ~quint64(0);
     return c;
 }
 
 // Writes the filter byte and the filtered row, choosing among None, Sub and Up the one with
 // the smallest cost (Paeth and Average cost much more time and gain little on screen content).
 void FilterRow(const uchar* cur, const uchar* prev, size_t n, int bpp, uchar* out) {
-    const FilterCosts c = CostsOf(cur, prev, n, bpp);
+    const FilterCosts c = prev ? CostsOf<true>(cur, prev, n, size_t(bpp))
+                               : CostsOf<false>(cur, nullptr, n, size_t(bpp));
     if (c.sub <= c.none && c.sub <= c.up) {
         out[0] = 1;
         memcpy(out + 1, cur, size_t(bpp));
@@ -147,78 +171,141 @@ struct Strip {
     int firstRow = 0;
     int rows = 0;
     bool last = false;
-    std::unique_ptr<uchar[]> deflated; // left uninitialised: it is written before it is read
-    size_t deflatedSize = 0;
-    uLong adler = 1;
+    std::vector<uint8_t> deflated;
+    quint32 adler = 1;
     size_t rawSize = 0;
     bool ok = false;
 };
 
-// Rows [first, first + count) of `source` in PNG's sample order `format`: the rows themselves
-// when the picture already is in it, else a converted copy of just those rows, small enough to
-// stay in the cache for the filter that reads it next.
-QImage RowsAs(const QImage& source, int first, int count, QImage::Format format) {
-    QImage rows(source.constScanLine(first), source.width(), count, source.bytesPerLine(),
-                source.format());
-    if (source.format() == format)
-        return rows;
-    rows.setColorTable(source.colorTable());
-    return rows.convertToFormat(format);
+// Converts rows of 32-bit pixels (0xAARRGGBB words) into PNG's byte order: R, G, B, or R, G,
+// B, A when `alpha`. Nothing is written past the row.
+void Rgb32RowToPngPlain(const quint32* pixels, int width, bool alpha, uchar* out) {
+    if (alpha) {
+        for (int x = 0; x < width; ++x) {
+            const quint32 v = pixels[x];
+            const quint32 rgba = (v & 0xFF00FF00u) | (v & 0xFFu) << 16 | (v >> 16 & 0xFFu);
+            memcpy(out + 4 * x, &rgba, 4);
+        }
+        return;
+    }
+    // A word per pixel, each store overlapping the next pixel's; the last pixel byte by byte.
+    int x = 0;
+    for (; x + 1 < width; ++x) {
+        const quint32 rgb = __builtin_bswap32(pixels[x]) >> 8;
+        memcpy(out + 3 * x, &rgb, 4);
+    }
+    for (; x < width; ++x) {
+        out[3 * x] = uchar(qRed(pixels[x]));
+        out[3 * x + 1] = uchar(qGreen(pixels[x]));
+        out[3 * x + 2] = uchar(qBlue(pixels[x]));
+    }
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+// Four pixels per byte shuffle; each 16-byte store reaches four bytes into the next pixels,
+// so the loop stops two pixels before the row's end.
+__attribute__((target("ssse3"))) void Rgb32RowToPngSsse3(const quint32* pixels, int width,
+                                                         bool alpha, uchar* out) {
+    const __m128i rgb = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m128i rgba = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const int bytes = alpha ? 4 : 3;
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + bytes * x),
+                         _mm_shuffle_epi8(v, alpha ? rgba : rgb));
+    }
+    Rgb32RowToPngPlain(pixels + x, width - x, alpha, out + bytes * x);
+}
+#endif
+
+void Rgb32RowToPng(const uchar* source, int width, bool alpha, uchar* out) {
+    const auto* pixels = reinterpret_cast<const quint32*>(source);
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        return Rgb32RowToPngSsse3(pixels, width, alpha, out);
+#endif
+    Rgb32RowToPngPlain(pixels, width, alpha, out);
+}
+
+// Rows of the picture in PNG's sample order (RGB888 or RGBA8888), a batch at a time: small
+// enough to stay in the cache for the filter that reads them next.
+class PngRows {
+public:
+    PngRows(const QImage& source, QImage::Format format) : source_(source), format_(format) {
+        const QImage::Format f = source.format();
+        direct_ = f == QImage::Format_RGB32 ||
+                  (f == QImage::Format_ARGB32 && format == QImage::Format_RGBA8888);
+    }
+
+    // Rows [first, first + count): the source's own rows when it already is in PNG's order.
+    const QImage& Convert(int first, int count) {
+        QImage rows(source_.constScanLine(first), source_.width(), count, source_.bytesPerLine(),
+                    source_.format());
+        if (source_.format() == format_) {
+            rows_ = rows;
+        } else if (direct_) {
+            if (rows_.height() < count || rows_.format() != format_)
+                rows_ = QImage(source_.width(), count, format_);
+            for (int r = 0; r < count; ++r)
+                Rgb32RowToPng(source_.constScanLine(first + r), source_.width(),
+                              format_ == QImage::Format_RGBA8888, rows_.scanLine(r));
+        } else {
+            rows.setColorTable(source_.colorTable());
+            rows_ = rows.convertToFormat(format_);
+        }
+        return rows_;
+    }
+
+private:
+    const QImage& source_;
+    QImage::Format format_;
+    bool direct_ = false;
+    QImage rows_;
+};
 
 // Filters and deflates rows [firstRow, firstRow + rows) of `source`, converted a batch at a
 // time into `format` (RGB888 or RGBA8888), into a raw deflate stream that ends on a byte
-// boundary (sync flush), or finishes the stream when the strip is the last. The filtered
-// batch is still in the cache when deflate reads it.
-void CompressStrip(const QImage& source, QImage::Format format, int bpp, int level, Strip& s) {
+// boundary, or finishes the stream when the strip is the last. The deflater reads each
+// filtered batch while it is still in the cache.
+void CompressStrip(const QImage& source, QImage::Format format, int bpp, Strip& s) {
     constexpr int kBatchRows = 32;
     const size_t n = size_t(source.width()) * size_t(bpp);
-    std::unique_ptr<uchar[]> batch(new uchar[(n + 1) * kBatchRows]);
+    ScreenDeflater deflater((n + 1) * kBatchRows);
+    PngRows converter(source, format);
     // The row above the batch, for the Up filter.
     std::vector<uchar> above;
     if (s.firstRow > 0) {
-        const QImage row = RowsAs(source, s.firstRow - 1, 1, format);
+        const QImage& row = converter.Convert(s.firstRow - 1, 1);
         above.assign(row.constScanLine(0), row.constScanLine(0) + n);
     }
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
-    const size_t capacity = deflateBound(&z, uLong((n + 1) * size_t(s.rows))) + 64;
-    s.deflated.reset(new uchar[capacity]);
-    z.next_out = s.deflated.get();
-    z.avail_out = uInt(capacity);
-    uLong adler = adler32(0L, Z_NULL, 0);
-    bool ok = true;
-    for (int done = 0; done < s.rows && ok;) {
+    quint32 adler = 1;
+    for (int done = 0; done < s.rows;) {
         const int count = std::min(kBatchRows, s.rows - done);
-        const QImage rows = RowsAs(source, s.firstRow + done, count, format);
-        ok = !rows.isNull();
-        for (int r = 0; r < count && ok; ++r) {
+        const QImage& rows = converter.Convert(s.firstRow + done, count);
+        if (rows.isNull())
+            return;
+        uchar* batch = deflater.InputSpace();
+        for (int r = 0; r < count; ++r) {
             const uchar* prev = r > 0           ? rows.constScanLine(r - 1)
                                 : above.empty() ? nullptr
                                                 : above.data();
-            FilterRow(rows.constScanLine(r), prev, n, bpp, batch.get() + (n + 1) * size_t(r));
+            FilterRow(rows.constScanLine(r), prev, n, bpp, batch + (n + 1) * size_t(r));
         }
-        if (!ok)
-            break;
         above.assign(rows.constScanLine(count - 1), rows.constScanLine(count - 1) + n);
         done += count;
-        const uInt size = uInt((n + 1) * size_t(count));
-        adler = Adler32(quint32(adler), batch.get(), size);
-        z.next_in = batch.get();
-        z.avail_in = size;
+        const size_t size = (n + 1) * size_t(count);
+        adler = Adler32(adler, batch, size);
         const bool final = done == s.rows;
-        const int flush = !final ? Z_NO_FLUSH : s.last ? Z_FINISH : Z_SYNC_FLUSH;
-        const int rc = deflate(&z, flush);
-        ok = z.avail_in == 0 && (flush == Z_FINISH ? rc == Z_STREAM_END : rc == Z_OK);
+        deflater.Deflate(size, !final   ? ScreenDeflater::Flush::None
+                               : s.last ? ScreenDeflater::Flush::Finish
+                                        : ScreenDeflater::Flush::Sync);
     }
-    if (ok) {
-        s.deflatedSize = capacity - z.avail_out;
-        s.adler = adler;
-        s.rawSize = (n + 1) * size_t(s.rows);
-        s.ok = true;
-    }
-    deflateEnd(&z);
+    s.deflated = deflater.TakeOutput();
+    s.adler = adler;
+    s.rawSize = (n + 1) * size_t(s.rows);
+    s.ok = true;
 }
 
 } // namespace
@@ -233,7 +320,6 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     const QImage& image = source;
     const int bpp = alpha ? 4 : 3;
     const int height = image.height();
-    const int level = std::clamp(options.level, 1, 9);
     int threads = options.threads > 0 ? options.threads
                                       : int(std::max(1u, std::thread::hardware_concurrency()));
     // Strips shorter than this lose more to the reset dictionary than they gain in time.
@@ -247,9 +333,8 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     }
     std::vector<std::thread> workers;
     for (int i = 1; i < threads; ++i)
-        workers.emplace_back(CompressStrip, std::cref(image), format, bpp, level,
-                             std::ref(strips[i]));
-    CompressStrip(image, format, bpp, level, strips[0]);
+        workers.emplace_back(CompressStrip, std::cref(image), format, bpp, std::ref(strips[i]));
+    CompressStrip(image, format, bpp, strips[0]);
     for (std::thread& t : workers)
         t.join();
     if (!std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; }))
@@ -258,13 +343,13 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     QByteArray idat;
     size_t total = 2 + 4;
     for (const Strip& s : strips)
-        total += s.deflatedSize;
+        total += s.deflated.size();
     idat.reserve(qsizetype(total));
     idat.append(char(0x78));
     idat.append(char(0x5E)); // deflate, 32K window, a check value that fits the header
     uLong adler = adler32(0L, Z_NULL, 0);
     for (const Strip& s : strips) {
-        idat.append(reinterpret_cast<const char*>(s.deflated.get()), qsizetype(s.deflatedSize));
+        idat.append(reinterpret_cast<const char*>(s.deflated.data()), qsizetype(s.deflated.size()));
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawSize));
     }
     AppendBE32(idat, quint32(adler));

@@ -9,7 +9,6 @@
 namespace kvc::imaging {
 
 struct PngOptions {
-    int level = 3;       // zlib level 1..9
     int threads = 0;     // 0: one strip per core
     int dotsPerInch = 0; // written as a pHYs chunk when > 0
 };

@@ -56,16 +56,15 @@ TEST(PngWriter, DecodesToTheSamePixelsWhateverTheStripCount) {
         QSize size;
         bool alpha;
         int threads;
-        int level;
     };
     const std::vector<Case> cases = {
-        {{1, 1}, false, 0, 3},     {{3, 2}, true, 4, 1},      {{640, 480}, false, 1, 3},
-        {{640, 480}, false, 2, 3}, {{641, 479}, false, 7, 9}, {{300, 200}, true, 3, 6},
-        {{2000, 64}, false, 4, 1},
+        {{1, 1}, false, 0},     {{3, 2}, true, 4},      {{640, 480}, false, 1},
+        {{640, 480}, false, 2}, {{641, 479}, false, 7}, {{300, 200}, true, 3},
+        {{2000, 64}, false, 4},
     };
     for (const Case& c : cases) {
         const QImage src = ScreenLike(c.size.width(), c.size.height(), c.alpha);
-        const QByteArray png = EncodePng(src, {c.level, c.threads, 0});
+        const QByteArray png = EncodePng(src, {c.threads, 0});
         const QImage back = Decode(png);
         EXPECT_TRUE(SamePixels(src, back))
             << c.size.width() << "x" << c.size.height() << " threads " << c.threads;
@@ -85,7 +84,7 @@ TEST(PngWriter, ConvertsEveryPictureFormatRowByRow) {
     for (QImage::Format f : formats) {
         const QImage src = screen.convertToFormat(f);
         for (int threads : {1, 3}) {
-            const QImage back = Decode(EncodePng(src, {3, threads, 0}));
+            const QImage back = Decode(EncodePng(src, {threads, 0}));
             EXPECT_TRUE(SamePixels(src, back)) << "format " << int(f) << ", " << threads;
         }
     }
@@ -113,7 +112,7 @@ TEST(PngWriter, Adler32AsZlibComputesIt) {
 }
 
 TEST(PngWriter, StampsTheResolution) {
-    const QImage back = Decode(EncodePng(ScreenLike(10, 10), {3, 1, 144}));
+    const QImage back = Decode(EncodePng(ScreenLike(10, 10), {1, 144}));
     EXPECT_NEAR(back.dotsPerMeterX() * 0.0254, 144.0, 0.05);
     EXPECT_EQ(back.dotsPerMeterX(), back.dotsPerMeterY());
 }
@@ -122,7 +121,7 @@ TEST(ImageIo, SavesByExtensionAndRefusesWhatItCannotWrite) {
     QTemporaryDir dir;
     const QImage src = ScreenLike(120, 80);
     for (const char* name : {"a.png", "b.PNG", "c.jpg", "d.jpeg", "e.bmp"}) {
-        const SaveResult r = SaveImageFile(src, dir.filePath(name), {80, 96, 3});
+        const SaveResult r = SaveImageFile(src, dir.filePath(name), {80, 96});
         ASSERT_TRUE(r.ok) << name << ": " << r.error.toStdString();
         QImage back(dir.filePath(name));
         ASSERT_EQ(back.size(), src.size()) << name;
@@ -137,4 +136,17 @@ TEST(ImageIo, SavesByExtensionAndRefusesWhatItCannotWrite) {
     const SaveResult noFolder = SaveImageFile(src, dir.filePath("missing/z.png"));
     EXPECT_FALSE(noFolder.ok);
     EXPECT_FALSE(noFolder.error.isEmpty());
+}
+
+TEST(PngWriter, ScreenPicturesCompressWell) {
+    // Against the toolkit's writer, which also tries the costlier Average and Paeth filters:
+    // a match finder that lost its way would leave mostly literals, half again as large.
+    const QImage src = ScreenLike(1280, 800);
+    QByteArray reference;
+    QBuffer buffer(&reference);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(src.convertToFormat(QImage::Format_RGB888).save(&buffer, "png"));
+    const QByteArray ours = EncodePng(src, {2, 0});
+    EXPECT_LT(double(ours.size()), 1.5 * double(reference.size()))
+        << ours.size() << " bytes against " << reference.size();
 }

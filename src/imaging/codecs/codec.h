@@ -15,7 +15,6 @@ namespace kvc::imaging {
 struct SaveOptions {
     int jpegQuality = 90;    // JPEG and the JPEG inside PDF, 1..100
     int dotsPerInch = 0;     // stamped into the file when > 0
-    int pngLevel = 3;        // zlib level of the PNG writer
     bool pngPalette = false; // PNG: a palette of at most 256 colours instead of 24-bit colour
     int gifBitsPerPixel = 8; // GIF: 2..8, so 4..256 colours
 };

@@ -16,7 +16,7 @@ Codec PngCodec() {
             [](const QImage& i, const SaveOptions& o) {
                 if (o.pngPalette && !i.hasAlphaChannel())
                     return WriteWithQt(QuantizeToPalette(i, 256), "png", o);
-                return EncodePng(i, PngOptions{o.pngLevel, 0, o.dotsPerInch});
+                return EncodePng(i, PngOptions{0, o.dotsPerInch});
             },
             [](const QByteArray& d) { return d.startsWith("\x89PNG\r\n\x1A\n"); },
             QT_TRANSLATE_NOOP("kvc::imaging", "PNG 格式"),
