@@ -39,6 +39,38 @@ void AppendChunk(QByteArray& out, const char type[4], const char* data, qsizetyp
     AppendBE32(out, quint32(crc));
 }
 
+struct Span {
+    const char* data;
+    size_t size;
+};
+
+constexpr size_t kIdatSize = 1 << 20; // bytes of the zlib stream per IDAT chunk
+
+// Cuts the zlib stream, held in `spans`, into IDAT chunks, copying it straight into `out`.
+void AppendIdatChunks(QByteArray& out, const std::vector<Span>& spans, size_t streamSize) {
+    size_t spanIndex = 0, spanOffset = 0;
+    for (size_t left = streamSize; left > 0;) {
+        const size_t size = std::min(kIdatSize, left);
+        AppendBE32(out, quint32(size));
+        const qsizetype start = out.size();
+        out.append("IDAT", 4);
+        for (size_t wanted = size; wanted > 0;) {
+            const Span& span = spans[spanIndex];
+            const size_t take = std::min(wanted, span.size - spanOffset);
+            out.append(span.data + spanOffset, qsizetype(take));
+            wanted -= take;
+            spanOffset += take;
+            if (spanOffset == span.size) {
+                ++spanIndex;
+                spanOffset = 0;
+            }
+        }
+        AppendBE32(out, quint32(crc32(0L, reinterpret_cast<const Bytef*>(out.constData() + start),
+                                      uInt(size + 4))));
+        left -= size;
+    }
+}
+
 } // namespace
 
 quint32 Adler32(quint32 adler, const uchar* data, size_t n) {
@@ -340,22 +372,23 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     if (!std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; }))
         return {};
 
-    QByteArray idat;
-    size_t total = 2 + 4;
-    for (const Strip& s : strips)
-        total += s.deflated.size();
-    idat.reserve(qsizetype(total));
-    idat.append(char(0x78));
-    idat.append(char(0x5E)); // deflate, 32K window, a check value that fits the header
+    // The zlib stream: its header, the strips' deflate data one after another, the checksum.
+    static const char kZlibHeader[2] = {0x78, 0x5E}; // deflate, 32K window, fast
     uLong adler = adler32(0L, Z_NULL, 0);
-    for (const Strip& s : strips) {
-        idat.append(reinterpret_cast<const char*>(s.deflated.data()), qsizetype(s.deflated.size()));
+    for (const Strip& s : strips)
         adler = adler32_combine(adler, s.adler, z_off_t(s.rawSize));
-    }
-    AppendBE32(idat, quint32(adler));
+    char checksum[4];
+    qToBigEndian(quint32(adler), checksum);
+    std::vector<Span> stream = {{kZlibHeader, 2}};
+    for (const Strip& s : strips)
+        stream.push_back({reinterpret_cast<const char*>(s.deflated.data()), s.deflated.size()});
+    stream.push_back({checksum, 4});
+    size_t streamSize = 0;
+    for (const Span& span : stream)
+        streamSize += span.size;
 
     QByteArray out;
-    out.reserve(idat.size() + 1024);
+    out.reserve(qsizetype(streamSize + streamSize / kIdatSize * 12 + 1024));
     out.append("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr;
     AppendBE32(ihdr, quint32(image.width()));
@@ -372,9 +405,7 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
         phys.append(char(1)); // metres
         AppendChunk(out, "pHYs", phys.constData(), phys.size());
     }
-    constexpr qsizetype kChunk = 1 << 20;
-    for (qsizetype at = 0; at < idat.size(); at += kChunk)
-        AppendChunk(out, "IDAT", idat.constData() + at, std::min(kChunk, idat.size() - at));
+    AppendIdatChunks(out, stream, streamSize);
     AppendChunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -261,8 +261,8 @@ constexpr int RunExtraBits(int symbol) {
 } // namespace
 
 ScreenDeflater::ScreenDeflater(size_t maxChunk)
-    : maxChunk_(maxChunk), buffer_(kWindow + maxChunk + kSlack),
-      table_(size_t(kWays) << kHashBits, 0), symbols_(maxChunk + 1) {
+    : maxChunk_(maxChunk), buffer_(new uint8_t[kWindow + maxChunk + kSlack]),
+      table_(size_t(kWays) << kHashBits, 0), symbols_(new uint32_t[maxChunk + 1]) {
     Tables();
     FixedCode();
 }
@@ -272,7 +272,7 @@ void ScreenDeflater::Deflate(size_t n, Flush flush) {
         return;
     n = std::min(n, maxChunk_);
     const size_t begin = history_, end = history_ + n;
-    memset(buffer_.data() + end, 0, kSlack);
+    memset(buffer_.get() + end, 0, kSlack);
     FindMatches(begin, end);
     Reserve(n + n / 64 + 1024);
     const bool final = flush == Flush::Finish;
@@ -302,14 +302,14 @@ std::vector<uint8_t> ScreenDeflater::TakeOutput() {
 }
 
 void ScreenDeflater::FindMatches(size_t begin, size_t end) {
-    const uint8_t* data = buffer_.data();
+    const uint8_t* data = buffer_.get();
     const CodeTables& tables = Tables();
     uint16_t* table = table_.data();
     // The table keeps the low sixteen bits of each position counted from the stream's start:
     // half the cache of full positions, and nothing to adjust when the window slides. A stale
     // entry can only propose a wrong distance, which the byte comparison then refuses.
     const uint32_t streamBase = uint32_t(streamBase_);
-    uint32_t* symbols = symbols_.data();
+    uint32_t* symbols = symbols_.get();
     size_t count = 0;
     size_t p = begin;
     auto insert = [&](size_t q) {
@@ -504,7 +504,7 @@ void ScreenDeflater::WriteStored(size_t rawBegin, size_t rawEnd, bool final) {
         const uint8_t header[4] = {uint8_t(piece), uint8_t(piece >> 8), uint8_t(~piece),
                                    uint8_t(~piece >> 8)};
         memcpy(out_.data() + outSize_, header, 4);
-        memcpy(out_.data() + outSize_ + 4, buffer_.data() + at, piece);
+        memcpy(out_.data() + outSize_ + 4, buffer_.get() + at, piece);
         outSize_ += 4 + piece;
         at += piece;
     } while (at < rawEnd);
@@ -530,7 +530,7 @@ void ScreenDeflater::SlideWindow() {
     if (history_ <= kWindow)
         return;
     const size_t shift = history_ - kWindow;
-    memmove(buffer_.data(), buffer_.data() + shift, kWindow);
+    memmove(buffer_.get(), buffer_.get() + shift, kWindow);
     history_ = kWindow;
     streamBase_ += shift;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kvc::imaging {
@@ -24,7 +25,7 @@ public:
 
     // Where the caller writes the next chunk of input (room for `maxChunk` bytes). Matches may
     // reach back into the previous 32 KiB, which the deflater keeps in front of it.
-    uint8_t* InputSpace() { return buffer_.data() + history_; }
+    uint8_t* InputSpace() { return buffer_.get() + history_; }
 
     // Compresses the `n` bytes just written into InputSpace() and appends them to Output().
     void Deflate(size_t n, Flush flush);
@@ -44,13 +45,14 @@ private:
     void SlideWindow();
 
     size_t maxChunk_;
-    std::vector<uint8_t> buffer_; // [history | chunk | slack for wide reads]
+    // [history | chunk | slack for wide reads]; left uninitialised, only what was written is read
+    std::unique_ptr<uint8_t[]> buffer_;
     size_t history_ = 0;          // bytes of earlier input in front of the chunk
     uint64_t streamBase_ = 0;     // position in the stream of buffer_[0]
     std::vector<uint16_t> table_; // hash of three bytes -> its four last positions
     // The parsed chunk: a literal byte, or a match (bit 31, length - 3 in bits 16..23,
     // distance - 1 in bits 0..14).
-    std::vector<uint32_t> symbols_;
+    std::unique_ptr<uint32_t[]> symbols_;
     size_t symbolCount_ = 0;
     std::vector<uint8_t> out_;
     size_t outSize_ = 0;

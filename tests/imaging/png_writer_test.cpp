@@ -73,6 +73,20 @@ TEST(PngWriter, DecodesToTheSamePixelsWhateverTheStripCount) {
     EXPECT_TRUE(EncodePng(QImage()).isEmpty());
 }
 
+TEST(PngWriter, ALargeStreamSpreadsOverSeveralDataChunks) {
+    // Noise does not compress: its stream runs over the 1 MiB a data chunk holds.
+    QImage noise(900, 600, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, (seed = seed * 1103515245u + 12345u) >> 8);
+    for (int threads : {1, 3}) {
+        const QByteArray png = EncodePng(noise, {threads, 0});
+        EXPECT_GE(png.count("IDAT"), 2) << threads;
+        EXPECT_TRUE(SamePixels(noise, Decode(png))) << threads;
+    }
+}
+
 TEST(PngWriter, ConvertsEveryPictureFormatRowByRow) {
     const QImage screen = ScreenLike(97, 70);
     const QImage::Format formats[] = {QImage::Format_RGB888,

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
@@ -28,6 +29,13 @@ void ReleaseShm(void* info) {
     if (shm->address)
         shmdt(shm->address);
     delete shm;
+}
+
+// Maps every page the server just filled into this process in one call instead of a page
+// fault per page on the first read, which on a large screen costs more than the grab itself.
+// Kernels before 5.14 refuse the call and simply fault page by page.
+void MapIntoThisProcess(void* address, size_t bytes) {
+    madvise(address, bytes, MADV_POPULATE_READ);
 }
 
 class XGrabber final : public ScreenGrabber {
@@ -123,6 +131,7 @@ private:
             ReleaseShm(shm);
             return {};
         }
+        MapIntoThisProcess(shm->address, bytes);
         // The image shares the segment; it is released when the last copy of the image goes.
         QImage img(static_cast<uchar*>(shm->address), r.width(), r.height(), r.width() * 4,
                    QImage::Format_RGB32, ReleaseShm, shm);
