@@ -23,19 +23,37 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 QT_QPA_PLATFORM=xcb "$scene" >/dev/null 2>&1 &
 sleep 3
 
-hyperfine -N --warmup 3 --runs "$runs" --export-json "$work/times.json" \
-  -n korvelant "$prog capture full --output $work/ours.png" \
-  -n uncompressed "$prog capture full --output $work/ours.ppm" \
-  -n scrot "scrot -o $work/scrot.png" >/dev/null
+# Rounds that run the three commands back to back, in turn, so that a machine that slows down
+# for a while slows all of them alike; the ratios are taken round by round.
+python3 - "$prog" "$work" "$runs" <<'PY'
+import os, statistics, subprocess, sys, time
+prog, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+commands = {
+    "korvelant": [prog, "capture", "full", "--output", f"{work}/ours.png"],
+    "uncompressed": [prog, "capture", "full", "--output", f"{work}/ours.ppm"],
+    "scrot": ["scrot", "-o", f"{work}/scrot.png"],
+}
 
-python3 - "$work/times.json" "$work/ours.png" "$work/scrot.png" <<'PY'
-import json, os, statistics, sys
-results = {r["command"]: r["times"] for r in json.load(open(sys.argv[1]))["results"]}
-ours, scrot = statistics.median(results["korvelant"]), statistics.median(results["scrot"])
-floor = statistics.median(results["uncompressed"])
-size_ours, size_scrot = os.path.getsize(sys.argv[2]), os.path.getsize(sys.argv[3])
-print(f"median wall time: korvelant {ours*1000:.1f} ms, scrot {scrot*1000:.1f} ms, "
-      f"ratio {ours/scrot:.3f}")
-print(f"floor (same capture written as PPM): {floor*1000:.1f} ms, ratio {floor/scrot:.3f}")
+def timed(argv):
+    start = time.monotonic()
+    subprocess.run(argv, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.monotonic() - start
+
+for argv in commands.values():  # warm-up
+    for _ in range(3):
+        timed(argv)
+times = {name: [] for name in commands}
+for _ in range(runs):
+    for name, argv in commands.items():
+        times[name].append(timed(argv))
+med = statistics.median
+ratio = med(o / s for o, s in zip(times["korvelant"], times["scrot"]))
+floor = med(o / s for o, s in zip(times["uncompressed"], times["scrot"]))
+size_ours = os.path.getsize(f"{work}/ours.png")
+size_scrot = os.path.getsize(f"{work}/scrot.png")
+print(f"median wall time: korvelant {med(times['korvelant'])*1000:.1f} ms, "
+      f"scrot {med(times['scrot'])*1000:.1f} ms, ratio {ratio:.3f} (median of the rounds' ratios)")
+print(f"floor (same capture written as PPM): {med(times['uncompressed'])*1000:.1f} ms, "
+      f"ratio {floor:.3f}")
 print(f"file size: korvelant {size_ours} B, scrot {size_scrot} B, ratio {size_ours/size_scrot:.3f}")
 PY
