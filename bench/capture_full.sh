@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Whole-program capture figure: a full-screen capture written to a PNG file through the command
 # line (no instance running), side by side with scrot on the same 3840x2160 Xvfb screen showing
-# a realistic desktop. Prints the ratio of median wall times and of file sizes (ours / scrot),
-# and the floor: the same capture written uncompressed (PPM), which is what start-up, the grab
-# and writing the file cost without any PNG encoding.
+# a realistic desktop. Prints the ratio of wall times and of file sizes (ours / scrot), and the
+# same capture written uncompressed (PPM): start-up, the grab and writing 25 MB, no encoding.
 set -euo pipefail
 build="${1:-build}"
 prog="$(cd "$build" && pwd)/bin/korvelant-capture"
@@ -53,7 +52,7 @@ size_ours = os.path.getsize(f"{work}/ours.png")
 size_scrot = os.path.getsize(f"{work}/scrot.png")
 print(f"median wall time: korvelant {med(times['korvelant'])*1000:.1f} ms, "
       f"scrot {med(times['scrot'])*1000:.1f} ms, ratio {ratio:.3f} (median of the rounds' ratios)")
-print(f"floor (same capture written as PPM): {med(times['uncompressed'])*1000:.1f} ms, "
+print(f"same capture written uncompressed (PPM): {med(times['uncompressed'])*1000:.1f} ms, "
       f"ratio {floor:.3f}")
 print(f"file size: korvelant {size_ours} B, scrot {size_scrot} B, ratio {size_ours/size_scrot:.3f}")
 PY
