@@ -104,8 +104,11 @@ TEST(ScrollingCapture, TheHotkeyOfARunningInstanceUnderAWindowManager) {
     Running program(server, kProgram, {"-SILENT"});
     Running probe(server, kProbe, {"200", "150", "420", "320", "420", "1500"});
     ASSERT_TRUE(WindowShown(server, QStringLiteral("Scroll Probe"), 30000));
-    const QRect window = WindowGeometry(server, QStringLiteral("Scroll Probe"));
-    ASSERT_FALSE(window.isEmpty());
+    // The window manager may still be framing the window a moment after it shows.
+    QRect window;
+    ASSERT_TRUE(WaitFor([&] {
+        return !(window = WindowGeometry(server, QStringLiteral("Scroll Probe"))).isEmpty();
+    }));
     // The hotkey of the scrolling capture; the instance may still be registering it.
     ASSERT_TRUE(WaitFor([&] {
         XDoTool(server, {"key", "ctrl+alt+Print"});
