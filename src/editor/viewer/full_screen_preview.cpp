@@ -157,15 +157,16 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
     }
     QImage picture;
     if (reduction > 1) {
-        // The whole decode starts first, on the other core, so it is not behind the reduced one.
-        decode_ = std::make_unique<BackgroundDecode>(bytes, extension, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
-        });
+        // The reduced decode has the cores to itself; the whole picture follows on a worker
+        // while the first frame is shown.
         picture = imaging::DecodeReducedJpeg(bytes, reduction);
-        if (picture.isNull()) { // the whole decode, already under way, has the last word
-            picture = decode_->take();
-            decode_.reset();
+        if (picture.isNull()) {
+            picture = imaging::ReadImage(bytes, extension);
+        } else {
+            decode_ = std::make_unique<BackgroundDecode>(bytes, extension, [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
+            });
         }
     } else {
         picture = imaging::ReadImage(bytes, extension);

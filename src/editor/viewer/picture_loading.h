@@ -1,7 +1,7 @@
 #pragma once
 // Opening a large picture quickly: a JPEG whose fitted view shows it at half its size or less is
-// first decoded at a reduced scale (enough pixels for that view), while the whole picture is
-// decoded on a worker thread for zooming in.
+// first decoded at a reduced scale (enough pixels for that view), then the whole picture is
+// decoded on a worker thread for zooming in while the reduced one is shown.
 
 #include <QByteArray>
 #include <QImage>
