@@ -39,8 +39,10 @@ fuzz: deps
 	@if [ ! -f build-fuzz/CMakeCache.txt ]; then \
 	  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKVC_FUZZ=ON -DKVC_TESTS=OFF -DKVC_BENCH=OFF; fi
-	cmake --build build-fuzz -j$(JOBS) --target fuzz_component_stream fuzz_pcx fuzz_tga fuzz_reduced_jpeg
-	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga fuzz/corpus-work-jpeg
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_component_stream fuzz_pcx fuzz_tga fuzz_reduced_jpeg \
+	  fuzz_split_jpeg
+	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga fuzz/corpus-work-jpeg \
+	  fuzz/corpus-work-split
 	build-fuzz/fuzz/fuzz_component_stream -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  fuzz/corpus-work fuzz/corpus
 	build-fuzz/fuzz/fuzz_pcx -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
@@ -49,18 +51,23 @@ fuzz: deps
 	  fuzz/corpus-work-tga fuzz/corpus-tga
 	build-fuzz/fuzz/fuzz_reduced_jpeg -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  -rss_limit_mb=2048 fuzz/corpus-work-jpeg fuzz/corpus-jpeg
+	build-fuzz/fuzz/fuzz_split_jpeg -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  -rss_limit_mb=2048 fuzz/corpus-work-split fuzz/corpus-split
 
 # The tests of the work shared between threads (the magnifier's enlargement, the viewer's
-# whole decode), built and run under ThreadSanitizer in their own tree.
+# whole decode, the reduced JPEG decode split between two threads, the PNG writer's strips),
+# built and run under ThreadSanitizer in their own tree.
 tsan: deps
 	@if [ ! -f build-tsan/CMakeCache.txt ]; then \
 	  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVC_TSAN=ON \
 	    -DKVC_BENCH=OFF; fi
-	cmake --build build-tsan -j$(JOBS) --target capture_tests editor_tests
+	cmake --build build-tsan -j$(JOBS) --target capture_tests editor_tests imaging_tests
 	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  build-tsan/tests/capture_tests --gtest_filter='Magnifier*'
 	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
 	  build-tsan/tests/editor_tests --gtest_filter='ViewerOpening*:ViewerLensWindow*'
+	QT_QPA_PLATFORM=offscreen TSAN_OPTIONS="halt_on_error=1 suppressions=$(CURDIR)/tests/tsan.supp" \
+	  build-tsan/tests/imaging_tests --gtest_filter='SplitJpeg*:ReducedJpeg*:PngWriter*'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -4,13 +4,11 @@
 #include "imaging/codecs/jpeg.h"
 
 #include "exif_fixture.h"
+#include "jpeg_fixture.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <cstdlib>
 
 using namespace kvc;
 using namespace kvc::imaging;
@@ -18,41 +16,12 @@ using namespace kvc::testing_support;
 
 namespace {
 
-QImage Photo(int w, int h) {
-    QImage picture(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            picture.setPixel(x, y,
-                             qRgb((x * 255) / w, (y * 255) / h,
-                                  int(128 + 100 * std::sin(x / 7.0) * std::cos(y / 5.0))));
-    return picture;
-}
-
 QByteArray Jpeg(const QImage& picture, int quality = 95) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "JPG", quality);
     return bytes;
-}
-
-// The largest difference of any channel between the reduced decode and the whole decode
-// averaged over d x d blocks.
-int LargestDifference(const QImage& reduced, const QImage& whole, int d) {
-    int worst = 0;
-    for (int y = 0; y < reduced.height(); ++y)
-        for (int x = 0; x < reduced.width(); ++x) {
-            int sum[3] = {0, 0, 0}, n = 0;
-            for (int j = y * d; j < std::min(whole.height(), (y + 1) * d); ++j)
-                for (int i = x * d; i < std::min(whole.width(), (x + 1) * d); ++i, ++n) {
-                    const QRgb c = whole.pixel(i, j);
-                    sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
-                }
-            const QRgb r = reduced.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(r) - sum[0] / n),
-                              std::abs(qGreen(r) - sum[1] / n), std::abs(qBlue(r) - sum[2] / n)});
-        }
-    return worst;
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // JPEG: read and written through the toolkit's plugin (libjpeg) with the quality asked for.
 
 #include "jpeg.h"
+
 #include "qt_format.h"
+#include "split_jpeg.h"
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImageReader>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <csetjmp>
 #include <cstdio> // jpeglib.h needs FILE declared
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -167,6 +170,12 @@ QImage DecodeReducedJpeg(const QByteArray& data, int denominator) {
         return {};
     if (!ReducibleJpegSize(data).isValid())
         return {};
+    if (denominator > 1) {
+        const QImage split =
+            DecodeSplitJpeg(data, denominator, std::thread::hardware_concurrency() > 1 ? 2 : 1);
+        if (!split.isNull())
+            return split;
+    }
     QImage image;
     QSize size;
     if (!DecodeInto(data, denominator, false, &image, &size))

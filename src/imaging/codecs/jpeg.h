@@ -18,7 +18,9 @@ int EstimateJpegQuality(const QByteArray& data);
 QSize ReducibleJpegSize(const QByteArray& data);
 // The JPEG decoded at 1/`denominator` of its size (1, 2, 4 or 8) by scaling in the DCT, which
 // skips most of the work of the full picture: ceil(width / denominator) x ceil(height /
-// denominator). A null image for data that ReducibleJpegSize refuses or that is damaged.
+// denominator). The usual kind of file goes to the decoder that splits its entropy decoding
+// between two threads, any other to libjpeg. A null image for data that ReducibleJpegSize
+// refuses or that is damaged.
 QImage DecodeReducedJpeg(const QByteArray& data, int denominator);
 
 } // namespace kvc::imaging

@@ -1,0 +1,20 @@
+// Feeds arbitrary bytes to the reduced decoder that splits its entropy decoding between two
+// threads. It must never crash, and whenever one thread and two both decode the data, their
+// pictures are the same.
+#include "imaging/codecs/split_jpeg.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1)
+        return 0;
+    const int denominator = 2 << (data[0] % 3);
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    const QImage one = kvc::imaging::DecodeSplitJpeg(input, denominator, 1);
+    const QImage two = kvc::imaging::DecodeSplitJpeg(input, denominator, 2);
+    if (one.isNull() != two.isNull() || (!one.isNull() && one != two))
+        std::abort();
+    return 0;
+}
