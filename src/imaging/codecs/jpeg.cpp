@@ -170,9 +170,9 @@ QImage DecodeReducedJpeg(const QByteArray& data, int denominator) {
         return {};
     if (!ReducibleJpegSize(data).isValid())
         return {};
-    if (denominator > 1) {
-        const QImage split =
-            DecodeSplitJpeg(data, denominator, std::thread::hardware_concurrency() > 1 ? 2 : 1);
+    // The split decoder gains only with a second core; on one, libjpeg's is the faster.
+    if (denominator > 1 && std::thread::hardware_concurrency() > 1) {
+        const QImage split = DecodeSplitJpeg(data, denominator, 2);
         if (!split.isNull())
             return split;
     }
