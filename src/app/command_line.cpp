@@ -2,6 +2,7 @@
 
 #include "panel/panel_rules.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -134,6 +135,25 @@ QString UsageText() {
         "                    RGB=R,G,B Dec=DECIMAL Hex=RRGGBB\n"
         "\n"
         "Exit codes: 0 done, 1 cancelled by the user, 2 failed.\n");
+}
+
+QStringList WithAbsoluteFiles(const QStringList& arguments, const QString& folder) {
+    static const QStringList kFileOptions{QStringLiteral("--output"), QStringLiteral("open"),
+                                          QStringLiteral("view"), QStringLiteral("--config-dir")};
+    static const QStringList kOtherOptions{QStringLiteral("--delay"), QStringLiteral("--dest"),
+                                           QStringLiteral("capture")};
+    QStringList out = arguments;
+    const QDir base(folder);
+    for (qsizetype i = 0; i + 1 < out.size(); ++i) {
+        if (kFileOptions.contains(out[i])) {
+            ++i;
+            if (!out[i].isEmpty())
+                out[i] = base.absoluteFilePath(out[i]);
+        } else if (kOtherOptions.contains(out[i])) {
+            ++i; // a value, never a command
+        }
+    }
+    return out;
 }
 
 QString EncodeCommandRequest(const QStringList& arguments) {

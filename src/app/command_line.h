@@ -35,6 +35,10 @@ QString UsageText();
 
 // Requests a later start sends to the running instance. The activation text stays exactly
 // "Show Me"; a command travels as "Command " followed by its arguments as a JSON array.
+// The arguments with the files they name made absolute against `folder`, the caller's working
+// folder: a running instance has a working folder of its own.
+QStringList WithAbsoluteFiles(const QStringList& arguments, const QString& folder);
+
 QString EncodeCommandRequest(const QStringList& arguments);
 std::optional<QStringList> DecodeCommandRequest(const QString& request);
 

@@ -12,6 +12,7 @@
 #include "platform/process.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -44,7 +45,8 @@ int ForwardToRunningInstance(int argc, char** argv, platform::InstanceChannel& c
         channel.send(kActivationText, 10000);
         return 0;
     }
-    const auto reply = channel.send(EncodeCommandRequest(cmd.rawArguments), -1);
+    const auto reply = channel.send(
+        EncodeCommandRequest(WithAbsoluteFiles(cmd.rawArguments, QDir::currentPath())), -1);
     if (!reply) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: the running instance did not answer"));
         return 2;

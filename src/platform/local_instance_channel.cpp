@@ -1,6 +1,7 @@
 #include "local_instance_channel.h"
 
-#include <QDir>
+#include "instance_address.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,7 +13,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kvc::platform {
@@ -41,6 +41,10 @@ std::optional<QByteArray> TakeFrame(QByteArray& buffer, bool& bad) {
     return payload;
 }
 
+std::string Native(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 bool PeerIsSameUser(QLocalSocket* socket) {
     struct ucred cred {};
     socklen_t len = sizeof cred;
@@ -50,19 +54,13 @@ bool PeerIsSameUser(QLocalSocket* socket) {
     return cred.uid == ::getuid();
 }
 
-bool IsPrivateFolderOfOurs(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
-        return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
-}
-
 class LocalInstanceChannel final : public InstanceChannel {
 public:
     LocalInstanceChannel(const QString& folder, const QString& name)
         : usable_(!folder.isEmpty()),
-          lockPath_(folder + QLatin1Char('/') + name + QStringLiteral(".lock")),
-          socketPath_(folder + QLatin1Char('/') + name + QStringLiteral(".sock")) {}
+          lockPath_(QFile::decodeName(InstanceLockPath(Native(folder), Native(name)).c_str())),
+          socketPath_(QFile::decodeName(InstanceSocketPath(Native(folder), Native(name)).c_str())) {
+    }
 
     ~LocalInstanceChannel() override {
         if (server_)
@@ -194,19 +192,11 @@ private:
 } // namespace
 
 QString InstanceChannelName(const QString& display) {
-    QString safeDisplay;
-    for (const QChar c : display)
-        safeDisplay += c.isLetterOrNumber() || c == QLatin1Char('.') ? c : QLatin1Char('_');
-    return QStringLiteral("VADezavar-%1-%2").arg(::getuid()).arg(safeDisplay);
+    return QString::fromStdString(InstanceChannelNameFor(display.toStdString(), ::getuid()));
 }
 
 QString InstanceChannelFolder() {
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && IsPrivateFolderOfOurs(runtime))
-        return runtime;
-    const QString fallback = QDir::tempPath() + QStringLiteral("/korvelant-%1").arg(::getuid());
-    ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-    return IsPrivateFolderOfOurs(fallback) ? fallback : QString();
+    return QFile::decodeName(InstanceFolder().c_str());
 }
 
 std::unique_ptr<InstanceChannel> CreateLocalInstanceChannel(const QString& folder,

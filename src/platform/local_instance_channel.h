@@ -12,12 +12,8 @@
 
 namespace kvc::platform {
 
-// "VADezavar-<user id>-<display>", safe as a file name.
+// The channel's name and folder as `InstanceChannelNameFor` and `InstanceFolder` give them.
 QString InstanceChannelName(const QString& display);
-
-// Folder for the lock and the socket: $XDG_RUNTIME_DIR when it is ours, else a private folder
-// under the temporary folder (created with mode 0700 and checked to be ours). Empty when no
-// safe folder exists.
 QString InstanceChannelFolder();
 
 std::unique_ptr<InstanceChannel> CreateLocalInstanceChannel(const QString& folder,

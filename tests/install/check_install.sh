@@ -12,6 +12,10 @@ expect() {
   if [ ! -s "$dest/usr/$1" ]; then echo "missing: /usr/$1"; fail=1; fi
 }
 expect bin/korvelant-capture
+# The program itself, which the launcher loads from its own place.
+if ! find "$dest/usr" -path '*/lib*/korvelant-capture/korvelant-capture-program.so' | grep -q .; then
+  echo "missing: the program module under /usr/lib"; fail=1
+fi
 expect share/applications/org.korvelant.Capture.desktop
 expect share/metainfo/org.korvelant.Capture.metainfo.xml
 expect share/man/man1/korvelant-capture.1

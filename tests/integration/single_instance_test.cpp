@@ -3,13 +3,16 @@
 #include "base/component_stream.h"
 #include "base/program_settings.h"
 #include "platform/platform.h"
+#include "program_driver.h"
 #include "x_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QLocalSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -45,9 +48,12 @@ struct ProgramRun {
     QString out;
     QString err;
 };
-ProgramRun RunProgram(const xtest::XServer& server, const QStringList& args, int ms = 15000) {
+ProgramRun RunProgram(const xtest::XServer& server, const QStringList& args, int ms = 15000,
+                      const QString& workingFolder = {}) {
     QProcess p;
     p.setProcessEnvironment(server.environment());
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.start(kProgram, args);
     if (!p.waitForFinished(ms)) {
         p.kill();
@@ -101,9 +107,24 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     EXPECT_TRUE(PanelVisible(*probe));
 
     // A command that cannot be carried out says why, through the running instance.
-    const ProgramRun view = RunProgram(server, {"view", "no-such-picture.png"});
-    EXPECT_EQ(view.exitCode, 2);
-    EXPECT_TRUE(view.err.contains("no such file")) << view.err.toStdString();
+    const ProgramRun missing = RunProgram(server, {"view", "no-such-picture.png"});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.contains("no such file")) << missing.err.toStdString();
+
+    // Files named relative to the caller's working folder are the caller's files, not the
+    // running instance's: the capture lands beside the caller, the viewer shows its picture.
+    QTemporaryDir callerFolder;
+    const ProgramRun capture =
+        RunProgram(server, {"capture", "full", "--output", "shot.png"}, 15000, callerFolder.path());
+    EXPECT_EQ(capture.exitCode, 0) << capture.err.toStdString();
+    EXPECT_EQ(QImage(callerFolder.filePath("shot.png")).size(), QSize(1920, 1080));
+    const ProgramRun view = RunProgram(server, {"view", "shot.png"}, 15000, callerFolder.path());
+    EXPECT_EQ(view.exitCode, 0) << view.err.toStdString();
+    EXPECT_TRUE(xtest::WindowShown(server, QString::fromUtf8("全螢幕預覽"), 10000));
+    xtest::XDoTool(server, {"key", "Escape"});
+    EXPECT_TRUE(xtest::WaitFor([&] {
+        return !xtest::WindowShown(server, QString::fromUtf8("全螢幕預覽"), 100);
+    })) << "Esc closes the viewer";
 
     // --quit closes it as the exit item does, with the settings written.
     const ProgramRun quit = RunProgram(server, {"--quit"});

@@ -1,4 +1,5 @@
 #include "platform/local_instance_channel.h"
+#include "while_serving.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,22 +11,7 @@
 
 using namespace kvc::platform;
 
-namespace {
-
-// Runs `client` on its own thread while this thread serves events, and returns its result.
-template <typename T> T WhileServing(std::function<T()> client) {
-    T result{};
-    std::unique_ptr<QThread> thread(QThread::create([&] { result = client(); }));
-    thread->start();
-    QElapsedTimer clock;
-    clock.start();
-    while (!thread->isFinished() && clock.elapsed() < 15000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    thread->wait();
-    return result;
-}
-
-} // namespace
+using kvc::testing_support::WhileServing;
 
 TEST(LocalInstanceChannel, FirstHoldsTheLockAndServesLaterStarts) {
     QTemporaryDir dir;

@@ -1,0 +1,50 @@
+#pragma once
+// The program's launcher: the small executable the user runs. A file handed to a running
+// instance ("view FILE", "open FILE", as a file manager does) goes straight to it over the
+// single-instance channel, before any library of the toolkit is loaded, so the picture appears
+// without the start-up of a second copy of the program; everything else loads the program
+// itself. Nothing here uses the toolkit.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kvc::launcher {
+
+// `file` made absolute against `cwd`, the launcher's own folder, so the instance (whose working
+// folder is its own) finds the same file.
+std::string AbsolutePath(const std::string& file, const std::string& cwd);
+
+bool IsValidUtf8(std::string_view text);
+
+// The request text the instance's router reads: "Command " and the arguments as a JSON array
+// of strings. The arguments must be valid UTF-8.
+std::string CommandRequest(const std::string* arguments, int count);
+
+// The request for "view FILE" or "open FILE" with FILE made absolute; nothing for any other
+// command line (or a file name that is not UTF-8), which the program itself handles.
+std::optional<std::string> ForwardedFileRequest(int argc, const char* const* argv,
+                                                const std::string& cwd);
+
+// A frame of the channel: a 4-byte little-endian length, then the payload.
+std::string Frame(std::string_view payload);
+
+struct Reply {
+    int32_t code = 0;
+    std::string message;
+};
+
+// The reply frame at the front of `buffer` once it is complete: a 4-byte little-endian result
+// code and the message. `bad` is set for a frame that cannot be one.
+std::optional<Reply> TakeReply(const std::string& buffer, bool& bad);
+
+enum class Outcome { NoInstance, Answered, Lost };
+
+// Hands `request` to the instance that holds the lock in `folder`. NoInstance when no instance
+// runs or it cannot be reached before anything was sent (the program then carries the command
+// out itself); Lost when it went silent after the request was sent.
+Outcome SendToRunningInstance(const std::string& folder, const std::string& name,
+                              const std::string& request, Reply& reply);
+
+} // namespace kvc::launcher

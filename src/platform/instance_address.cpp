@@ -1,0 +1,47 @@
+#include "instance_address.h"
+
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kvc::platform {
+
+std::string InstanceChannelNameFor(std::string_view display, uid_t user) {
+    std::string name = "VADezavar-" + std::to_string(user) + '-';
+    for (const char c : display) {
+        const bool safe =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.';
+        name += safe ? c : '_';
+    }
+    return name;
+}
+
+bool IsPrivateFolderOfOurs(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view tempDir, uid_t user) {
+    if (!runtimeDir.empty() && IsPrivateFolderOfOurs(std::string(runtimeDir)))
+        return std::string(runtimeDir);
+    std::string temp(tempDir);
+    while (temp.size() > 1 && temp.back() == '/')
+        temp.pop_back();
+    if (temp.empty())
+        temp = "/tmp";
+    const std::string fallback =
+        (temp == "/" ? std::string() : temp) + "/korvelant-" + std::to_string(user);
+    ::mkdir(fallback.c_str(), 0700);
+    return IsPrivateFolderOfOurs(fallback) ? fallback : std::string();
+}
+
+std::string InstanceFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* temp = std::getenv("TMPDIR");
+    return InstanceFolderFor(runtime ? runtime : "", temp && *temp ? temp : "/tmp", ::getuid());
+}
+
+} // namespace kvc::platform
