@@ -225,6 +225,18 @@ TEST(ViewerOpening, WholePictureReplacesTheReducedOneAtTheSameFit) {
                      rig.viewer->ImageEnView1->BestFitZoomFor(QSize(2400, 1600)));
 }
 
+TEST(ViewerOpening, AViewerNeverPaintedStillGetsTheWholePicture) {
+    TProgramSettings settings{96};
+    QTemporaryDir dir;
+    const QString file = dir.filePath("photo.jpg");
+    ASSERT_TRUE(Smooth(2400, 1600).save(file, nullptr, 95));
+    TFullScreenPreview hidden(settings, QRect(0, 0, 1024, 768));
+    ASSERT_TRUE(hidden.LoadFile(file));
+    EXPECT_EQ(hidden.ImageEnView1->image().width(), 1200);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return hidden.ImageEnView1->image().width() == 2400; }, 20000));
+}
+
 TEST(ViewerLensWindow, F12OpensTheSettingsWindowAndTheLensFollowsItsChanges) {
     ViewerRig rig;
     const QImage picture = testing_support::Noise(320, 200);

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
@@ -58,6 +59,9 @@ bool IsInputEvent(QEvent::Type type) {
     }
 }
 
+// The whole picture's decode starts after the first frame, or after this long at the latest.
+constexpr int kLatestWholeDecodeStartMs = 300;
+
 } // namespace
 
 TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& monitor,
@@ -82,6 +86,15 @@ TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& 
     ImageEnView1->installEventFilter(this);
     ImageEnView1->viewport()->installEventFilter(this);
     ImageEnView1->viewport()->setMouseTracking(true);
+    // The whole picture's decode waits for the first frame, which then has the cores; it
+    // starts once that frame has gone to the screen.
+    connect(ImageEnView1, &TImageView::framePainted, this, [this] {
+        if (decode_)
+            QTimer::singleShot(0, this, [this] {
+                if (decode_)
+                    decode_->start();
+            });
+    });
     // A right click closes the viewer (the view offers it as a context menu).
     connect(ImageEnView1, &TImageView::contextMenuAt, this, &QDialog::reject);
     if (qEnvironmentVariableIsSet("KVC_TRACE_FIRST_FRAME")) {
@@ -158,7 +171,7 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
     QImage picture;
     if (reduction > 1) {
         // The reduced decode has the cores to itself; the whole picture follows on a worker
-        // while the first frame is shown.
+        // once the first frame is shown.
         picture = imaging::DecodeReducedJpeg(bytes, reduction);
         if (picture.isNull()) {
             picture = imaging::ReadImage(bytes, extension);
@@ -166,6 +179,11 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
             decode_ = std::make_unique<BackgroundDecode>(bytes, extension, [this] {
                 QMetaObject::invokeMethod(
                     this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
+            });
+            // A viewer that is never painted (hidden, covered) still gets the whole picture.
+            QTimer::singleShot(kLatestWholeDecodeStartMs, this, [this] {
+                if (decode_)
+                    decode_->start();
             });
         }
     } else {

@@ -15,12 +15,18 @@ int ReductionFor(const QSize& full, const QSize& shown) {
     return 1;
 }
 
-BackgroundDecode::BackgroundDecode(QByteArray data, QString extension, std::function<void()> done) {
-    worker_ = std::thread(
-        [this, data = std::move(data), extension = std::move(extension), done = std::move(done)] {
-            picture_ = imaging::ReadImage(data, extension);
-            done();
-        });
+BackgroundDecode::BackgroundDecode(QByteArray data, QString extension, std::function<void()> done)
+    : data_(std::move(data)), extension_(std::move(extension)), done_(std::move(done)) {}
+
+void BackgroundDecode::start() {
+    if (started_)
+        return;
+    started_ = true;
+    worker_ = std::thread([this] {
+        picture_ = imaging::ReadImage(data_, extension_);
+        data_ = QByteArray();
+        done_();
+    });
 }
 
 BackgroundDecode::~BackgroundDecode() {
@@ -29,6 +35,11 @@ BackgroundDecode::~BackgroundDecode() {
 }
 
 QImage BackgroundDecode::take() {
+    if (!started_) {
+        started_ = true;
+        picture_ = imaging::ReadImage(data_, extension_);
+        data_ = QByteArray();
+    }
     if (worker_.joinable())
         worker_.join();
     return std::move(picture_);

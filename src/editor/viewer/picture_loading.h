@@ -18,8 +18,9 @@ namespace kvc {
 // of `full` pixels, so the reduced picture is only ever made smaller on the screen.
 int ReductionFor(const QSize& full, const QSize& shown);
 
-// The whole picture decoded on a thread of its own from its own copy of the bytes. `done` is
-// called on that thread when it has finished (successfully or not).
+// The whole picture decoded on a thread of its own from its own copy of the bytes, once
+// started: the viewer starts it after its first frame, which then has the cores to itself.
+// `done` is called on that thread when it has finished (successfully or not).
 class BackgroundDecode {
 public:
     BackgroundDecode(QByteArray data, QString extension, std::function<void()> done);
@@ -27,11 +28,17 @@ public:
     BackgroundDecode(const BackgroundDecode&) = delete;
     BackgroundDecode& operator=(const BackgroundDecode&) = delete;
 
-    // Waits for the decode and hands its picture over (null when the bytes could not be read);
-    // only once.
+    void start(); // again: nothing more
+
+    // Hands the picture over (null when the bytes could not be read), waiting for the worker,
+    // or decoding here when it was never started; only once.
     QImage take();
 
 private:
+    QByteArray data_;
+    QString extension_;
+    std::function<void()> done_;
+    bool started_ = false;
     QImage picture_;
     std::thread worker_;
 };
