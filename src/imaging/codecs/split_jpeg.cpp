@@ -33,6 +33,13 @@ constexpr int kMaxComponents = 3;
 // Zero bytes after the coded data: a whole MCU may be decoded past a truncated end before the
 // position is checked, and every read takes eight bytes.
 constexpr size_t kPadding = 8192;
+// The share of the coded data the first of two threads decodes; it renders its rows as it goes,
+// the second only decodes until the two meet.
+constexpr double kFirstThreadShare = 0.45;
+// How often the second thread starts again a bit further on when its speculation meets a code
+// that cannot be.
+constexpr int kSpeculationAttempts = 64;
+constexpr int kSettledMcus = 32;
 // Coefficients kept for the reduced picture are held for the whole picture before the inverse
 // transforms run; a picture needing more than this goes to libjpeg, which streams.
 constexpr size_t kMaxCoefficientBytes = size_t(512) << 20;
@@ -420,7 +427,14 @@ private:
         const HuffmanTable& dc = *comp.dc;
         const HuffmanTable& ac = *comp.ac;
         // The kept coefficients, and one more place for those not kept: no branch on which.
-        int16_t kept[65] = {};
+        // Only the kept ones are cleared, eight at a time (a block keeps 1, 4, 16, 32 or 64).
+        alignas(16) int16_t kept[72];
+#if defined(__SSE2__)
+        for (int i = 0; i < comp.slots; i += 8)
+            _mm_store_si128(reinterpret_cast<__m128i*>(kept + i), _mm_setzero_si128());
+#else
+        std::fill(kept, kept + comp.slots, int16_t(0));
+#endif
         r.Refill();
         int length = 0;
         const int size = DecodeSymbol(dc, r.Bits(), &length);
@@ -525,13 +539,27 @@ void Speculate(const McuDecoder& shared, const Frame& f, uint64_t fromBit, int c
         starts.reserve(size_t(capacity) + 1);
         BitReader r{f.coded.data(), fromBit};
         int preds[kMaxComponents] = {};
-        for (;;) {
+        for (int attempts = 1;;) {
             // After the loop the last start is where the usable part ends.
             starts.push_back(r.Position());
-            if (count >= capacity || starts.back() >= f.endBit ||
-                !decoder.Decode(r, preds, coefficients.get() + size_t(count) * size_t(mcuSlots)))
+            if (count >= capacity || starts.back() >= f.endBit)
                 break;
-            ++count;
+            if (decoder.Decode(r, preds, coefficients.get() + size_t(count) * size_t(mcuSlots))) {
+                ++count;
+                continue;
+            }
+            // A code the tables do not have within a few MCUs of the start: most likely the
+            // start fell where no code begins and the bits never came into step with the MCUs.
+            // Start again a bit further on, or the first thread would be left to decode
+            // everything alone. (Past those few, it is the end of the data, or damage the first
+            // thread meets as well.)
+            if (count >= kSettledMcus || attempts++ == kSpeculationAttempts)
+                break;
+            const uint64_t again = std::max(starts.back() + 1, r.Position());
+            starts.clear();
+            count = 0;
+            preds[0] = preds[1] = preds[2] = 0;
+            r.Seek(again);
         }
     } else {
         starts.push_back(fromBit);
@@ -784,71 +812,90 @@ inline uint8_t Clamp(int v) {
     return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// Where each MCU's coefficients are: the first thread's store, or the speculation's from the
-// MCU where the two met, with its DC values shifted by the difference of their predictions.
+// Where each MCU's coefficients are: the first thread's store (a ring of the last MCU rows it
+// decoded, or the whole picture), or from the MCU where the two threads met the speculation's,
+// with its DC values shifted by the difference of their predictions, and past what the
+// speculation reached the first thread's tail.
 struct CoefficientSource {
     const int16_t* own = nullptr;
+    int ownMcus = 0; // MCUs the store holds; MCU m is at m modulo this
     const int16_t* speculated = nullptr;
-    int meetingMcu = 0;       // MCUs from here on come from the speculation
-    int speculatedOffset = 0; // the speculation's index of that MCU
-    int speculatedEnd = 0;    // and the first MCU past its part
+    int meetingMcu = 0;            // MCUs from here on come from the speculation
+    int speculatedOffset = 0;      // the speculation's index of that MCU
+    int speculatedEnd = 0;         // and the first MCU past its part
+    const int16_t* tail = nullptr; // MCUs from speculatedEnd on
     std::array<int, kMaxComponents> dcShift{};
     int mcuSlots = 0;
 
     const int16_t* Mcu(int m, bool* shifted) const {
-        *shifted = speculated != nullptr && m >= meetingMcu && m < speculatedEnd;
-        if (*shifted)
+        *shifted = false;
+        if (speculated != nullptr && m >= meetingMcu) {
+            if (m >= speculatedEnd)
+                return tail + size_t(m - speculatedEnd) * size_t(mcuSlots);
+            *shifted = true;
             return speculated + size_t(m - meetingMcu + speculatedOffset) * size_t(mcuSlots);
-        return own + size_t(m) * size_t(mcuSlots);
+        }
+        return own + size_t(m % ownMcus) * size_t(mcuSlots);
     }
 };
 
-// Inverse transforms and colour conversion for MCU rows [firstRow, endRow) into `image`.
-void RenderRows(const Frame& f, const ReducedTransform& transform, const CoefficientSource& src,
-                int firstRow, int endRow, QImage& image) {
-    static const ColourTables colours;
-    // Every component comes out at the picture's reduced size: one band of rows each.
-    const int rowsPerMcu = f.components[0].ny * f.components[0].v;
-    const size_t stride = size_t(f.mcusX) * size_t(f.components[0].h * f.components[0].nx);
-    std::array<std::vector<uint8_t>, kMaxComponents> band;
-    for (int c = 0; c < f.count; ++c)
-        band[size_t(c)].resize(stride * size_t(rowsPerMcu));
-    const int outWidth = image.width(), outHeight = image.height();
-    for (int my = firstRow; my < endRow; ++my) {
+// Inverse transforms and colour conversion of whole MCU rows into the picture, with bands of
+// its own: one per thread.
+class RowRenderer {
+public:
+    RowRenderer(const Frame& f, const ReducedTransform& transform, const CoefficientSource& src,
+                QImage& image)
+        : f_(f), transform_(transform), src_(src), image_(image),
+          rowsPerMcu_(f.components[0].ny * f.components[0].v),
+          stride_(size_t(f.mcusX) * size_t(f.components[0].h * f.components[0].nx)) {
+        for (int c = 0; c < f.count; ++c)
+            band_[size_t(c)].resize(stride_ * size_t(rowsPerMcu_));
+    }
+
+    void Render(int firstRow, int endRow) {
+        for (int my = firstRow; my < endRow; ++my)
+            RenderRow(my);
+    }
+
+private:
+    void RenderRow(int my) {
+        static const ColourTables colours;
+        const Frame& f = f_;
         for (int mx = 0; mx < f.mcusX; ++mx) {
             bool shifted = false;
-            const int16_t* mcu = src.Mcu(my * f.mcusX + mx, &shifted);
-            // The coefficients were written long ago: ask for those a few MCUs on early.
+            const int16_t* mcu = src_.Mcu(my * f.mcusX + mx, &shifted);
+            // Coefficients written long ago: ask for those a few MCUs on early.
             bool ahead = false;
             const int16_t* later =
-                src.Mcu(std::min(my * f.mcusX + mx + 4, f.mcusX * f.mcusY - 1), &ahead);
-            for (int line = 0; line < src.mcuSlots * 2; line += 64)
+                src_.Mcu(std::min(my * f.mcusX + mx + 4, f.mcusX * f.mcusY - 1), &ahead);
+            for (int line = 0; line < src_.mcuSlots * 2; line += 64)
                 __builtin_prefetch(reinterpret_cast<const char*>(later) + line);
             for (int c = 0; c < f.count; ++c) {
                 const Component& comp = f.components[size_t(c)];
-                const int dcShift = shifted ? src.dcShift[size_t(c)] : 0;
+                const int dcShift = shifted ? src_.dcShift[size_t(c)] : 0;
                 for (int by = 0; by < comp.v; ++by)
                     for (int bx = 0; bx < comp.h; ++bx, mcu += comp.slots)
-                        transform.Apply(comp.nx, comp.ny, mcu, dcShift,
-                                        f.quant[size_t(comp.quant)].data(),
-                                        band[size_t(c)].data() + size_t(by * comp.ny) * stride +
-                                            size_t((mx * comp.h + bx) * comp.nx),
-                                        stride);
+                        transform_.Apply(comp.nx, comp.ny, mcu, dcShift,
+                                         f.quant[size_t(comp.quant)].data(),
+                                         band_[size_t(c)].data() + size_t(by * comp.ny) * stride_ +
+                                             size_t((mx * comp.h + bx) * comp.nx),
+                                         stride_);
             }
         }
-        for (int y = 0; y < rowsPerMcu; ++y) {
-            const int outY = my * rowsPerMcu + y;
+        const int outWidth = image_.width(), outHeight = image_.height();
+        for (int y = 0; y < rowsPerMcu_; ++y) {
+            const int outY = my * rowsPerMcu_ + y;
             if (outY >= outHeight)
                 break;
-            auto* line = reinterpret_cast<QRgb*>(image.scanLine(outY));
-            const uint8_t* luma = band[0].data() + size_t(y) * stride;
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(outY));
+            const uint8_t* luma = band_[0].data() + size_t(y) * stride_;
             if (f.count == 1) {
                 for (int x = 0; x < outWidth; ++x)
                     line[x] = qRgb(luma[x], luma[x], luma[x]);
                 continue;
             }
-            const uint8_t* cb = band[1].data() + size_t(y) * stride;
-            const uint8_t* cr = band[2].data() + size_t(y) * stride;
+            const uint8_t* cb = band_[1].data() + size_t(y) * stride_;
+            const uint8_t* cr = band_[2].data() + size_t(y) * stride_;
             int x = YCbCrToRgbFast(luma, cb, cr, outWidth, line);
             for (; x < outWidth; ++x) {
                 const int l = luma[x], b = cb[x], r = cr[x];
@@ -859,6 +906,27 @@ void RenderRows(const Frame& f, const ReducedTransform& transform, const Coeffic
             }
         }
     }
+
+    const Frame& f_;
+    const ReducedTransform& transform_;
+    const CoefficientSource& src_;
+    QImage& image_;
+    const int rowsPerMcu_;
+    const size_t stride_;
+    std::array<std::vector<uint8_t>, kMaxComponents> band_;
+};
+
+// Renders MCU rows [first, end) on two threads, or one when `split` is false.
+void RenderRowsOnThreads(const Frame& f, const ReducedTransform& transform,
+                         const CoefficientSource& src, int first, int end, bool split,
+                         QImage& image) {
+    const int middle = split ? first + (end - first) / 2 : end;
+    std::thread other;
+    if (split && middle < end)
+        other = std::thread([&] { RowRenderer(f, transform, src, image).Render(middle, end); });
+    RowRenderer(f, transform, src, image).Render(first, middle);
+    if (other.joinable())
+        other.join();
 }
 
 } // namespace
@@ -875,18 +943,23 @@ QImage DecodeSplitJpeg(const QByteArray& data, int denominator, int threads) {
     const size_t mcuSlots = size_t(decoder.McuSlots());
     if (size_t(total) * mcuSlots * sizeof(int16_t) > kMaxCoefficientBytes)
         return {};
-    std::unique_ptr<int16_t[]> own = CoefficientRoom(size_t(total) * mcuSlots);
-    if (own.get() == nullptr)
+    QImage image((f.width + denominator - 1) / denominator,
+                 (f.height + denominator - 1) / denominator, QImage::Format_RGB32);
+    if (image.isNull())
         return {};
+    const ReducedTransform transform;
     CoefficientSource source;
-    source.own = own.get();
     source.mcuSlots = int(mcuSlots);
     const bool split = threads > 1 && total >= 256;
-    Speculation speculation; // its coefficients are read while rendering
 
     if (f.restartInterval > 0) {
         // Restart markers cut the data into segments that start afresh: each thread takes a
-        // run of them.
+        // run of them, then each renders half of the rows.
+        std::unique_ptr<int16_t[]> own = CoefficientRoom(size_t(total) * mcuSlots);
+        if (own.get() == nullptr)
+            return {};
+        source.own = own.get();
+        source.ownMcus = total;
         const int interval = f.restartInterval;
         const int segments = (total + interval - 1) / interval;
         if (int(f.segmentStarts.size()) < segments)
@@ -915,85 +988,101 @@ QImage DecodeSplitJpeg(const QByteArray& data, int denominator, int threads) {
             second.join();
         if (!firstOk || !secondOk)
             return {};
-    } else {
-        std::thread second;
-        const uint64_t middle = split ? f.endBit / 2 : f.endBit;
-        if (split)
-            second = std::thread(Speculate, std::cref(decoder), std::cref(f), middle, total,
-                                 std::ref(speculation));
-        BitReader r{f.coded.data(), 0};
-        int preds[kMaxComponents] = {};
-        int m = 0;
-        bool ok = true;
-        while (m < total && r.Position() < middle && ok)
-            ok = decoder.Decode(r, preds, own.get() + size_t(m++) * mcuSlots);
-        if (second.joinable())
-            second.join();
-        if (!ok)
-            return {};
-        // Walk on until an MCU starts where one of the speculation's started: from there on
-        // both decoded the same bits.
-        const std::vector<uint64_t>& starts = speculation.starts;
-        size_t j = 0;
-        while (m < total) {
-            const uint64_t at = r.Position();
-            while (j < size_t(speculation.count) && starts[j] < at)
-                ++j;
-            if (split && j < size_t(speculation.count) && starts[j] == at)
-                break;
-            if (!decoder.Decode(r, preds, own.get() + size_t(m++) * mcuSlots))
-                return {};
-        }
-        if (m < total) {
-            const int offset = int(j);
-            const int usable = std::min(speculation.count - offset, total - m);
-            // The speculation's prediction before MCU i: the DC of its component's last block
-            // in MCU i - 1.
-            auto speculatedPreds = [&](int i, int* out) {
-                int slot = 0;
-                for (int c = 0; c < f.count; ++c) {
-                    const Component& comp = f.components[size_t(c)];
-                    slot += comp.h * comp.v * comp.slots;
-                    out[c] = i == 0 ? 0
-                                    : speculation.coefficients[size_t(i - 1) * mcuSlots +
-                                                               size_t(slot - comp.slots)];
-                }
-            };
-            int before[kMaxComponents] = {};
-            speculatedPreds(offset, before);
-            for (int c = 0; c < f.count; ++c)
-                source.dcShift[size_t(c)] = int(uint16_t(preds[c] - before[c]));
-            source.speculated = speculation.coefficients.get();
-            source.meetingMcu = m;
-            source.speculatedOffset = offset;
-            source.speculatedEnd = m + usable;
-            // Whatever the speculation did not reach (it stopped at a damaged code) is decoded
-            // here from where it stopped.
-            if (m + usable < total) {
-                int after[kMaxComponents] = {};
-                speculatedPreds(offset + usable, after);
-                for (int c = 0; c < f.count; ++c)
-                    preds[c] = int16_t(uint16_t(after[c] + source.dcShift[size_t(c)]));
-                r.Seek(starts[size_t(offset + usable)]);
-                for (int k = m + usable; k < total; ++k)
-                    if (!decoder.Decode(r, preds, own.get() + size_t(k) * mcuSlots))
-                        return {};
-            }
-        }
+        RenderRowsOnThreads(f, transform, source, 0, f.mcusY, split, image);
+        return image;
     }
-    QImage image((f.width + denominator - 1) / denominator,
-                 (f.height + denominator - 1) / denominator, QImage::Format_RGB32);
-    if (image.isNull())
+
+    // The first thread renders each MCU row as soon as it has decoded it, from a ring of its
+    // last two rows: its coefficients are never written out to memory and read back. It takes
+    // the smaller share of the coded data for that.
+    const int ringMcus = 2 * f.mcusX;
+    std::unique_ptr<int16_t[]> ring = CoefficientRoom(size_t(ringMcus) * mcuSlots);
+    if (ring.get() == nullptr)
         return {};
-    const ReducedTransform transform;
-    const int halfRows = split ? f.mcusY / 2 : f.mcusY;
-    std::thread other;
+    source.own = ring.get();
+    source.ownMcus = ringMcus;
+    RowRenderer firstRows(f, transform, source, image);
+    Speculation speculation;
+    std::thread second;
+    const uint64_t middle = split ? uint64_t(double(f.endBit) * kFirstThreadShare) : f.endBit;
     if (split)
-        other = std::thread(RenderRows, std::cref(f), std::cref(transform), std::cref(source),
-                            halfRows, f.mcusY, std::ref(image));
-    RenderRows(f, transform, source, 0, halfRows, image);
-    if (other.joinable())
-        other.join();
+        second = std::thread(Speculate, std::cref(decoder), std::cref(f), middle, total,
+                             std::ref(speculation));
+    BitReader r{f.coded.data(), 0};
+    int preds[kMaxComponents] = {};
+    int m = 0;
+    auto decodeOwn = [&] {
+        if (!decoder.Decode(r, preds, ring.get() + size_t(m % ringMcus) * mcuSlots))
+            return false;
+        if (++m % f.mcusX == 0)
+            firstRows.Render(m / f.mcusX - 1, m / f.mcusX);
+        return true;
+    };
+    bool ok = true;
+    while (m < total && r.Position() < middle && ok)
+        ok = decodeOwn();
+    if (second.joinable())
+        second.join();
+    if (!ok)
+        return {};
+    // Walk on until an MCU starts where one of the speculation's started: from there on both
+    // decoded the same bits.
+    const std::vector<uint64_t>& starts = speculation.starts;
+    size_t j = 0;
+    while (m < total) {
+        const uint64_t at = r.Position();
+        while (j < size_t(speculation.count) && starts[j] < at)
+            ++j;
+        if (split && j < size_t(speculation.count) && starts[j] == at)
+            break;
+        if (!decodeOwn())
+            return {};
+    }
+    if (m == total)
+        return image;
+    const int offset = int(j);
+    const int usable = std::min(speculation.count - offset, total - m);
+    // The speculation's prediction before MCU i: the DC of its component's last block in
+    // MCU i - 1.
+    auto speculatedPreds = [&](int i, int* out) {
+        int slot = 0;
+        for (int c = 0; c < f.count; ++c) {
+            const Component& comp = f.components[size_t(c)];
+            slot += comp.h * comp.v * comp.slots;
+            out[c] = i == 0
+                         ? 0
+                         : speculation
+                               .coefficients[size_t(i - 1) * mcuSlots + size_t(slot - comp.slots)];
+        }
+    };
+    int before[kMaxComponents] = {};
+    speculatedPreds(offset, before);
+    for (int c = 0; c < f.count; ++c)
+        source.dcShift[size_t(c)] = int(uint16_t(preds[c] - before[c]));
+    source.speculated = speculation.coefficients.get();
+    source.meetingMcu = m;
+    source.speculatedOffset = offset;
+    source.speculatedEnd = m + usable;
+    // Whatever the speculation did not reach (it stopped at a damaged code) is decoded here
+    // from where it stopped.
+    std::unique_ptr<int16_t[]> tail;
+    if (m + usable < total) {
+        tail = CoefficientRoom(size_t(total - m - usable) * mcuSlots);
+        if (tail.get() == nullptr)
+            return {};
+        source.tail = tail.get();
+        int after[kMaxComponents] = {};
+        speculatedPreds(offset + usable, after);
+        for (int c = 0; c < f.count; ++c)
+            preds[c] = int16_t(uint16_t(after[c] + source.dcShift[size_t(c)]));
+        r.Seek(starts[size_t(offset + usable)]);
+        for (int k = m + usable; k < total; ++k)
+            if (!decoder.Decode(r, preds, tail.get() + size_t(k - m - usable) * mcuSlots))
+                return {};
+    }
+    // The row where the threads met (the first thread's part of it is still in its ring) and
+    // the speculation's rows.
+    RenderRowsOnThreads(f, transform, source, m / f.mcusX, f.mcusY, split, image);
     return image;
 }
 
