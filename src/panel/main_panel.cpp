@@ -774,19 +774,23 @@ bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& da
     viewer.openSettings = [this](QWidget* over) { OpenSettings(false, over); };
     // A browser's download may be gone by now: its size and time were kept with its bytes.
     const bool kept = !data.isEmpty();
-    if (!viewer.LoadFile(path, data, kept ? DroppedFileSize : 0,
-                         kept ? DroppedFileTime : QDateTime())) {
+    auto unrecognised = [this] {
         activateWindow();
         QMessageBox::information(nullptr, texts::ProgramTitle(),
                                  texts::UnrecognisedDroppedFormat());
         return false;
-    }
+    };
+    // A large JPEG's reduced decode runs while the window comes up; a file found to be no
+    // picture only then closes the window again.
+    if (!viewer.BeginLoad(path, data, kept ? DroppedFileSize : 0,
+                          kept ? DroppedFileTime : QDateTime()))
+        return unrecognised();
     viewer.BestFit();
     viewer.show();
     viewer.raise();
     viewer.activateWindow();
     viewer.exec();
-    return true;
+    return viewer.LoadFailed() ? unrecognised() : true;
 }
 
 bool TMainPanel::ViewFile(const QString& path) {

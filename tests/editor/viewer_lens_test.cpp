@@ -237,6 +237,51 @@ TEST(ViewerOpening, AViewerNeverPaintedStillGetsTheWholePicture) {
         QTest::qWaitFor([&] { return hidden.ImageEnView1->image().width() == 2400; }, 20000));
 }
 
+TEST(ViewerOpening, TheReducedDecodeRunsWhileTheWindowComesUp) {
+    ViewerRig rig;
+    const QString file = rig.Save(Smooth(2400, 1600), "photo.jpg");
+    ASSERT_TRUE(rig.viewer->BeginLoad(file));
+    // The panel knows the picture before any pixel of it is decoded.
+    EXPECT_EQ(rig.viewer->PictureSize(), QSize(2400, 1600));
+    EXPECT_TRUE(rig.viewer->Info_Attributes->text().startsWith("2400 x 1600"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rig.viewer->ImageEnView1->image().isNull(); }));
+    EXPECT_FALSE(rig.viewer->LoadFailed());
+    const QImage& shown = rig.viewer->ImageEnView1->image();
+    EXPECT_TRUE(shown.width() == 1200 || shown.width() == 2400) << shown.width();
+    EXPECT_NEAR(shown.width() * rig.viewer->ImageEnView1->zoom() / 100,
+                2400 * rig.viewer->ImageEnView1->BestFitZoomFor(QSize(2400, 1600)) / 100, 0.5);
+
+    // Input that comes before the reduced picture acts on the whole picture.
+    ASSERT_TRUE(rig.viewer->BeginLoad(file));
+    QKeyEvent actualSize(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QCoreApplication::sendEvent(rig.viewer->ImageEnView1, &actualSize);
+    EXPECT_EQ(rig.viewer->ImageEnView1->image().size(), QSize(2400, 1600));
+    EXPECT_EQ(rig.viewer->ImageEnView1->zoom(), 100);
+}
+
+TEST(ViewerOpening, AJpegNoDecoderReadsClosesTheShownWindowAndSaysSo) {
+    ViewerRig rig;
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(Smooth(2400, 1600).save(&buffer, "JPG", 90));
+    }
+    // The scan names a Huffman table the file never defines.
+    const qsizetype scan = bytes.indexOf(QByteArray("\xFF\xDA", 2));
+    ASSERT_GT(scan, 0);
+    bytes[scan + 6] = char(0x33);
+    const QString file = rig.dir.filePath("damaged.jpg");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    ASSERT_TRUE(rig.viewer->BeginLoad(file)); // the header is sound: shown at once
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.viewer->isVisible(); }));
+    EXPECT_TRUE(rig.viewer->LoadFailed());
+    EXPECT_EQ(rig.viewer->result(), QDialog::Rejected);
+}
+
 TEST(ViewerLensWindow, F12OpensTheSettingsWindowAndTheLensFollowsItsChanges) {
     ViewerRig rig;
     const QImage picture = testing_support::Noise(320, 200);

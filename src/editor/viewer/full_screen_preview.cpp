@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kvc {
 namespace {
@@ -115,7 +116,11 @@ TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& 
     readLensSettings();
 }
 
-TFullScreenPreview::~TFullScreenPreview() = default;
+TFullScreenPreview::~TFullScreenPreview() {
+    // The workers refer to this window: they finish before it goes.
+    reducedDecode_.reset();
+    decode_.reset();
+}
 
 void TFullScreenPreview::buildInfoPanel() {
     InfoPanel = new QGroupBox(tr("檔案訊息"), this);
@@ -151,6 +156,11 @@ void TFullScreenPreview::buildInfoPanel() {
 
 bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, qint64 size,
                                   const QDateTime& time) {
+    return BeginLoad(path, data, size, time) && FinishLoad();
+}
+
+bool TFullScreenPreview::BeginLoad(const QString& path, const QByteArray& data, qint64 size,
+                                   const QDateTime& time) {
     QByteArray bytes = data;
     if (bytes.isEmpty()) {
         QFile file(path);
@@ -158,7 +168,9 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
             bytes = file.readAll();
     }
     const QString extension = imaging::ExtensionOf(path);
+    reducedDecode_.reset();
     decode_.reset();
+    loadFailed_ = false;
     // A JPEG larger than the view is shown from a reduced decode that still has at least the
     // pixels the fitted view shows; the whole picture follows from a worker thread.
     const QSize jpegSize = imaging::ReducibleJpegSize(bytes);
@@ -168,33 +180,69 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
         reduction = ReductionFor(jpegSize, QSize(int(std::ceil(jpegSize.width() * fit)),
                                                  int(std::ceil(jpegSize.height() * fit))));
     }
-    QImage picture;
     if (reduction > 1) {
-        // The reduced decode has the cores to itself; the whole picture follows on a worker
-        // once the first frame is shown.
-        picture = imaging::DecodeReducedJpeg(bytes, reduction);
-        if (picture.isNull()) {
-            picture = imaging::ReadImage(bytes, extension);
-        } else {
-            decode_ = std::make_unique<BackgroundDecode>(bytes, extension, [this] {
+        // The reduced decode runs on workers while the window comes up; the panel is filled
+        // meanwhile from the file's header and EXIF.
+        pendingBytes_ = bytes;
+        pendingExtension_ = extension;
+        reducedDecode_ = std::make_unique<BackgroundDecode>(
+            [bytes, reduction] { return imaging::DecodeReducedJpeg(bytes, reduction); },
+            [this] {
                 QMetaObject::invokeMethod(
-                    this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
+                    this, [this] { FinishLoad(); }, Qt::QueuedConnection);
             });
-            // A viewer that is never painted (hidden, covered) still gets the whole picture.
-            QTimer::singleShot(kLatestWholeDecodeStartMs, this, [this] {
-                if (decode_)
-                    decode_->start();
-            });
-        }
-    } else {
-        picture = imaging::ReadImage(bytes, extension);
+        reducedDecode_->start();
+        pictureSize_ = jpegSize;
+        ImageEnView1->setImage(QImage());
+        enlarged_ = QImage();
+        fillInfoPanel(path, bytes, extension, size, time);
+        return true;
     }
-    if (picture.isNull())
+    const QImage picture = imaging::ReadImage(bytes, extension);
+    if (picture.isNull()) {
+        loadFailed_ = true;
         return false;
-    pictureSize_ = decode_ ? jpegSize : picture.size();
+    }
+    pictureSize_ = picture.size();
     ImageEnView1->setImage(picture);
     enlarged_ = QImage();
     fillInfoPanel(path, bytes, extension, size, time);
+    return true;
+}
+
+bool TFullScreenPreview::FinishLoad() {
+    if (!reducedDecode_)
+        return !loadFailed_;
+    QImage picture = reducedDecode_->take();
+    reducedDecode_.reset();
+    const QByteArray bytes = std::exchange(pendingBytes_, QByteArray());
+    const QString extension = std::exchange(pendingExtension_, QString());
+    if (picture.isNull()) {
+        // A file the reduced decoder refuses may still be one libjpeg reads whole.
+        picture = imaging::ReadImage(bytes, extension);
+        if (picture.isNull()) {
+            loadFailed_ = true;
+            if (isVisible())
+                reject(); // the caller says why
+            return false;
+        }
+        pictureSize_ = picture.size();
+    } else {
+        decode_ = std::make_unique<BackgroundDecode>(
+            [bytes, extension] { return imaging::ReadImage(bytes, extension); },
+            [this] {
+                QMetaObject::invokeMethod(
+                    this, [this] { adoptFullPicture(); }, Qt::QueuedConnection);
+            });
+        // A viewer that is never painted (hidden, covered) still gets the whole picture.
+        QTimer::singleShot(kLatestWholeDecodeStartMs, this, [this] {
+            if (decode_)
+                decode_->start();
+        });
+    }
+    ImageEnView1->setImage(picture);
+    enlarged_ = QImage();
+    BestFit();
     return true;
 }
 
@@ -245,8 +293,9 @@ void TFullScreenPreview::adoptFullPicture() {
 }
 
 void TFullScreenPreview::EnsureFullPicture() {
-    if (decode_) {
+    if (reducedDecode_ || decode_) {
         QApplication::setOverrideCursor(MakeCustomCursor(CustomCursor::HourGlass));
+        FinishLoad();
         adoptFullPicture();
         QApplication::restoreOverrideCursor();
     }

@@ -32,11 +32,21 @@ public:
     // shown from a reduced decode at once while the whole picture is decoded meanwhile.
     bool LoadFile(const QString& path, const QByteArray& data = {}, qint64 size = 0,
                   const QDateTime& time = {});
+    // The same in two steps, for a window shown between them: BeginLoad reads the file and
+    // fills the panel; a large JPEG's reduced decode then runs on workers while the window
+    // comes up, and FinishLoad (called by itself when that decode is done, or by any input)
+    // shows the picture. A file found to be no picture only then rejects the shown window
+    // and LoadFailed() tells the caller.
+    bool BeginLoad(const QString& path, const QByteArray& data = {}, qint64 size = 0,
+                   const QDateTime& time = {});
+    bool FinishLoad();
+    bool LoadFailed() const { return loadFailed_; }
     // Best fit: the whole picture when it is larger than the view, else actual size.
     void BestFit();
     // The picture's own size (also while a reduced decode stands in for it).
     QSize PictureSize() const { return pictureSize_; }
-    // Waits for the whole picture when a reduced decode stands in for it and shows it.
+    // Waits for the reduced picture when it is still being decoded, then for the whole picture
+    // when the reduced one stands in for it, and shows it.
     void EnsureFullPicture();
     bool LensShown() const;
 
@@ -78,6 +88,10 @@ private:
 
     TProgramSettings& settings_;
     QSize pictureSize_;
+    std::unique_ptr<BackgroundDecode> reducedDecode_;
+    QByteArray pendingBytes_;
+    QString pendingExtension_;
+    bool loadFailed_ = false;
     std::unique_ptr<BackgroundDecode> decode_;
     double ratio_ = 2;
     int lensSide_ = 0;

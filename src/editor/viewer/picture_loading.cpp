@@ -1,7 +1,5 @@
 #include "picture_loading.h"
 
-#include "imaging/image_io.h"
-
 #include <cmath>
 
 namespace kvc {
@@ -15,16 +13,16 @@ int ReductionFor(const QSize& full, const QSize& shown) {
     return 1;
 }
 
-BackgroundDecode::BackgroundDecode(QByteArray data, QString extension, std::function<void()> done)
-    : data_(std::move(data)), extension_(std::move(extension)), done_(std::move(done)) {}
+BackgroundDecode::BackgroundDecode(std::function<QImage()> decode, std::function<void()> done)
+    : decode_(std::move(decode)), done_(std::move(done)) {}
 
 void BackgroundDecode::start() {
     if (started_)
         return;
     started_ = true;
     worker_ = std::thread([this] {
-        picture_ = imaging::ReadImage(data_, extension_);
-        data_ = QByteArray();
+        picture_ = decode_();
+        decode_ = nullptr; // its copy of the bytes goes now
         done_();
     });
 }
@@ -37,8 +35,8 @@ BackgroundDecode::~BackgroundDecode() {
 QImage BackgroundDecode::take() {
     if (!started_) {
         started_ = true;
-        picture_ = imaging::ReadImage(data_, extension_);
-        data_ = QByteArray();
+        picture_ = decode_();
+        decode_ = nullptr;
     }
     if (worker_.joinable())
         worker_.join();

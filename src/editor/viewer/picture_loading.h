@@ -18,12 +18,13 @@ namespace kvc {
 // of `full` pixels, so the reduced picture is only ever made smaller on the screen.
 int ReductionFor(const QSize& full, const QSize& shown);
 
-// The whole picture decoded on a thread of its own from its own copy of the bytes, once
-// started: the viewer starts it after its first frame, which then has the cores to itself.
-// `done` is called on that thread when it has finished (successfully or not).
+// A picture decoded on a thread of its own, once started: the viewer decodes the reduced
+// picture so while its window comes up, and the whole picture after its first frame, which
+// then has the cores to itself. `done` is called on that thread when the decode has finished
+// (successfully or not).
 class BackgroundDecode {
 public:
-    BackgroundDecode(QByteArray data, QString extension, std::function<void()> done);
+    BackgroundDecode(std::function<QImage()> decode, std::function<void()> done);
     ~BackgroundDecode(); // waits for the thread
     BackgroundDecode(const BackgroundDecode&) = delete;
     BackgroundDecode& operator=(const BackgroundDecode&) = delete;
@@ -35,8 +36,7 @@ public:
     QImage take();
 
 private:
-    QByteArray data_;
-    QString extension_;
+    std::function<QImage()> decode_;
     std::function<void()> done_;
     bool started_ = false;
     QImage picture_;
