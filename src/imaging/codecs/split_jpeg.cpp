@@ -33,9 +33,9 @@ constexpr int kMaxComponents = 3;
 // Zero bytes after the coded data: a whole MCU may be decoded past a truncated end before the
 // position is checked, and every read takes eight bytes.
 constexpr size_t kPadding = 8192;
-// The share of the coded data the first of two threads decodes; it renders its rows as it goes,
-// the second only decodes until the two meet.
-constexpr double kFirstThreadShare = 0.45;
+// The share of the coded data the first of two threads decodes. It also renders its rows as it
+// goes, while the second writes all its coefficients to fresh memory: about even (measured).
+constexpr double kFirstThreadShare = 0.5;
 // How often the second thread starts again a bit further on when its speculation meets a code
 // that cannot be.
 constexpr int kSpeculationAttempts = 64;
@@ -993,8 +993,7 @@ QImage DecodeSplitJpeg(const QByteArray& data, int denominator, int threads) {
     }
 
     // The first thread renders each MCU row as soon as it has decoded it, from a ring of its
-    // last two rows: its coefficients are never written out to memory and read back. It takes
-    // the smaller share of the coded data for that.
+    // last two rows: its coefficients are never written out to memory and read back.
     const int ringMcus = 2 * f.mcusX;
     std::unique_ptr<int16_t[]> ring = CoefficientRoom(size_t(ringMcus) * mcuSlots);
     if (ring.get() == nullptr)
