@@ -28,7 +28,7 @@ constexpr std::array<uint8_t, 64> kZigzagToNatural = {
     30, 37, 44, 51, 58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
 
 constexpr int kLookBits = 9;
-constexpr int kFastAcBits = 10;
+constexpr int kFastAcBits = 11;
 constexpr int kMaxComponents = 3;
 // Zero bytes after the coded data: a whole MCU may be decoded past a truncated end before the
 // position is checked, and every read takes eight bytes.
