@@ -11,10 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QSize full = kvc::imaging::ReducibleJpegSize(input);
     if (!full.isValid() || qint64(full.width()) * full.height() > 1 << 22)
         return 0;
-    for (int d : {1, 2, 8}) {
-        const QImage picture = kvc::imaging::DecodeReducedJpeg(input, d);
+    for (int e : {8, 4, 3, 1}) {
+        const QImage picture = kvc::imaging::DecodeReducedJpeg(input, e);
         if (!picture.isNull() &&
-            picture.size() != QSize((full.width() + d - 1) / d, (full.height() + d - 1) / d))
+            picture.size() != QSize((full.width() * e + 7) / 8, (full.height() * e + 7) / 8))
             std::abort();
     }
     return 0;

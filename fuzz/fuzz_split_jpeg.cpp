@@ -9,11 +9,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
-    const int denominator = 2 << (data[0] % 3);
+    const int eighths = 1 + data[0] % 4;
     const QByteArray input =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    const QImage one = kvc::imaging::DecodeSplitJpeg(input, denominator, 1);
-    const QImage two = kvc::imaging::DecodeSplitJpeg(input, denominator, 2);
+    const QImage one = kvc::imaging::DecodeSplitJpeg(input, eighths, 1);
+    const QImage two = kvc::imaging::DecodeSplitJpeg(input, eighths, 2);
     if (one.isNull() != two.isNull() || (!one.isNull() && one != two))
         std::abort();
     return 0;

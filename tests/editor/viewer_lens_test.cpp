@@ -99,14 +99,13 @@ TEST(ViewerLens, WhatTheLensShows) {
 TEST(ViewerOpening, ReductionKeepsAtLeastTheShownPixels) {
     const struct {
         QSize full, shown;
-        int d;
-    } cases[] = {{{6000, 4000}, {1620, 1080}, 2},
-                 {{6000, 4000}, {700, 467}, 8},
-                 {{6000, 4000}, {1501, 1000}, 2},
-                 {{6000, 4000}, {6000, 4000}, 1},
-                 {{4001, 3}, {1000, 1}, 4}};
+        int eighths;
+    } cases[] = {{{6000, 4000}, {1620, 1080}, 3}, {{6000, 4000}, {700, 467}, 1},
+                 {{6000, 4000}, {1500, 1000}, 2}, {{6000, 4000}, {1501, 1000}, 3},
+                 {{6000, 4000}, {3000, 2000}, 4}, {{6000, 4000}, {3001, 1000}, 8},
+                 {{6000, 4000}, {6000, 4000}, 8}, {{4001, 3}, {1000, 1}, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(ReductionFor(c.full, c.shown), c.d)
+        EXPECT_EQ(ReducedEighthsFor(c.full, c.shown), c.eighths)
             << c.full.width() << " -> " << c.shown.width();
 }
 

@@ -18,19 +18,30 @@ QImage Photo(int w, int h) {
     return picture;
 }
 
-int LargestDifference(const QImage& reduced, const QImage& whole, int d) {
+int LargestDifference(const QImage& reduced, const QImage& whole, int eighths) {
+    const double side = 8.0 / eighths;
+    // How much of whole pixel i lies within [from, to).
+    auto overlap = [](int i, double from, double to) {
+        return std::max(0.0, std::min<double>(i + 1, to) - std::max<double>(i, from));
+    };
     int worst = 0;
     for (int y = 0; y < reduced.height(); ++y)
         for (int x = 0; x < reduced.width(); ++x) {
-            int sum[3] = {0, 0, 0}, n = 0;
-            for (int j = y * d; j < std::min(whole.height(), (y + 1) * d); ++j)
-                for (int i = x * d; i < std::min(whole.width(), (x + 1) * d); ++i, ++n) {
+            const double x0 = x * side, x1 = std::min<double>(whole.width(), (x + 1) * side);
+            const double y0 = y * side, y1 = std::min<double>(whole.height(), (y + 1) * side);
+            double sum[3] = {0, 0, 0}, weight = 0;
+            for (int j = int(y0); j < int(std::ceil(y1)); ++j)
+                for (int i = int(x0); i < int(std::ceil(x1)); ++i) {
+                    const double w = overlap(i, x0, x1) * overlap(j, y0, y1);
                     const QRgb c = whole.pixel(i, j);
-                    sum[0] += qRed(c), sum[1] += qGreen(c), sum[2] += qBlue(c);
+                    sum[0] += w * qRed(c), sum[1] += w * qGreen(c), sum[2] += w * qBlue(c);
+                    weight += w;
                 }
             const QRgb r = reduced.pixel(x, y);
-            worst = std::max({worst, std::abs(qRed(r) - sum[0] / n),
-                              std::abs(qGreen(r) - sum[1] / n), std::abs(qBlue(r) - sum[2] / n)});
+            for (int k = 0; k < 3; ++k) {
+                const int channel = k == 0 ? qRed(r) : k == 1 ? qGreen(r) : qBlue(r);
+                worst = std::max(worst, int(std::abs(channel - sum[k] / weight)));
+            }
         }
     return worst;
 }

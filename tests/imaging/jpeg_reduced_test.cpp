@@ -28,23 +28,25 @@ QByteArray Jpeg(const QImage& picture, int quality = 95) {
 
 TEST(ReducedJpeg, SizesAndPixelsFollowTheWholeDecode) {
     const struct {
-        int w, h, d, rw, rh;
-    } cases[] = {
-        {160, 96, 1, 160, 96}, {160, 96, 2, 80, 48}, {101, 51, 4, 26, 13}, {640, 480, 8, 80, 60}};
+        int w, h, eighths, rw, rh;
+    } cases[] = {{160, 96, 8, 160, 96}, {160, 96, 4, 80, 48},    {101, 51, 2, 26, 13},
+                 {640, 480, 1, 80, 60}, {640, 480, 3, 240, 180}, {333, 101, 3, 125, 38},
+                 {160, 96, 6, 120, 72}};
     for (const auto& c : cases) {
         const QByteArray file = Jpeg(Photo(c.w, c.h));
         EXPECT_EQ(ReducibleJpegSize(file), QSize(c.w, c.h));
-        const QImage reduced = DecodeReducedJpeg(file, c.d);
-        ASSERT_EQ(reduced.size(), QSize(c.rw, c.rh)) << c.w << "/" << c.d;
+        const QImage reduced = DecodeReducedJpeg(file, c.eighths);
+        ASSERT_EQ(reduced.size(), QSize(c.rw, c.rh)) << c.w << " at " << c.eighths << "/8";
         QImage whole;
         ASSERT_TRUE(whole.loadFromData(file, "JPG"));
-        EXPECT_LE(LargestDifference(reduced, whole, c.d), 8) << c.w << "x" << c.h << "/" << c.d;
+        EXPECT_LE(LargestDifference(reduced, whole, c.eighths), 8)
+            << c.w << "x" << c.h << " at " << c.eighths << "/8";
     }
 }
 
 TEST(ReducedJpeg, GreyPicturesStayGrey) {
     QImage grey = Photo(64, 64).convertToFormat(QImage::Format_Grayscale8);
-    const QImage reduced = DecodeReducedJpeg(Jpeg(grey), 2);
+    const QImage reduced = DecodeReducedJpeg(Jpeg(grey), 4);
     ASSERT_EQ(reduced.size(), QSize(32, 32));
     for (int y = 0; y < 32; y += 7)
         for (int x = 0; x < 32; x += 7) {
@@ -74,9 +76,10 @@ TEST(ReducedJpeg, FilesThatNeedTheWholeDecodeAreRefused) {
                  {"cut after two thirds of its data", truncated, true}};
     for (const auto& c : cases) {
         EXPECT_EQ(ReducibleJpegSize(c.data).isValid(), c.sized) << c.what;
-        const QImage reduced = DecodeReducedJpeg(c.data, 2);
+        const QImage reduced = DecodeReducedJpeg(c.data, 4);
         // A cut file decodes as far as its data goes, as the whole decode does; nothing fails.
         EXPECT_EQ(!reduced.isNull(), c.sized) << c.what;
     }
-    EXPECT_TRUE(DecodeReducedJpeg(upright, 3).isNull()) << "only 1, 2, 4 and 8";
+    for (const int eighths : {0, 9, -1})
+        EXPECT_TRUE(DecodeReducedJpeg(upright, eighths).isNull()) << "only 1 to 8 eighths";
 }

@@ -20,31 +20,36 @@ TEST(SplitJpeg, TwoThreadsGiveThePixelsOfOneAndFollowTheWholeDecode) {
         std::string name;
         QSize size;
         JpegChoices choices;
-        int denominator;
+        int eighths;
     };
     const std::vector<Case> cases = {
-        {"4:2:0 at a half", {640, 480}, {}, 2},
-        {"4:4:4 at a half", {640, 480}, {1, 1}, 2},
-        {"4:2:2 at a quarter", {640, 480}, {2, 1}, 4},
-        {"chroma halved down only, at a half", {480, 640}, {1, 2}, 2},
-        {"4:2:0 at an eighth", {1024, 768}, {}, 8},
-        {"grey at a quarter", {640, 480}, {.grey = true}, 4},
-        {"an odd size", {333, 257}, {}, 2},
-        {"restart every 7 MCUs", {640, 480}, {.restartInterval = 7}, 2},
-        {"restart after every MCU, 4:4:4", {640, 480}, {1, 1, 1}, 4},
+        {"4:2:0 at a half", {640, 480}, {}, 4},
+        {"4:4:4 at a half", {640, 480}, {1, 1}, 4},
+        {"4:2:2 at a quarter", {640, 480}, {2, 1}, 2},
+        {"chroma halved down only, at a half", {480, 640}, {1, 2}, 4},
+        {"4:2:0 at an eighth", {1024, 768}, {}, 1},
+        {"grey at a quarter", {640, 480}, {.grey = true}, 2},
+        {"an odd size", {333, 257}, {}, 4},
+        {"restart every 7 MCUs", {640, 480}, {.restartInterval = 7}, 4},
+        {"restart after every MCU, 4:4:4", {640, 480}, {1, 1, 1}, 2},
+        {"4:2:0 at three eighths", {640, 480}, {}, 3},
+        {"4:4:4 at three eighths", {640, 480}, {1, 1}, 3},
+        {"4:2:2 at three eighths, an odd size", {333, 257}, {2, 1}, 3},
+        {"chroma halved down only, at three eighths", {480, 640}, {1, 2}, 3},
+        {"grey at three eighths", {640, 480}, {.grey = true}, 3},
     };
     for (const Case& c : cases) {
         const QImage picture = Photo(c.size.width(), c.size.height());
         const QByteArray file = EncodeWithLibjpeg(picture, c.choices);
-        const QImage one = DecodeSplitJpeg(file, c.denominator, 1);
-        const QImage two = DecodeSplitJpeg(file, c.denominator, 2);
-        const int d = c.denominator;
-        ASSERT_EQ(one.size(), QSize((c.size.width() + d - 1) / d, (c.size.height() + d - 1) / d))
+        const QImage one = DecodeSplitJpeg(file, c.eighths, 1);
+        const QImage two = DecodeSplitJpeg(file, c.eighths, 2);
+        const int e = c.eighths;
+        ASSERT_EQ(one.size(), QSize((c.size.width() * e + 7) / 8, (c.size.height() * e + 7) / 8))
             << c.name;
         EXPECT_TRUE(one == two) << c.name;
         QImage whole;
         ASSERT_TRUE(whole.loadFromData(file, "JPG")) << c.name;
-        EXPECT_LE(LargestDifference(two, whole, d), 8) << c.name;
+        EXPECT_LE(LargestDifference(two, whole, e), 8) << c.name;
     }
 }
 
@@ -53,32 +58,32 @@ TEST(SplitJpeg, OtherKindsOfFileAreLeftToLibjpeg) {
     struct Case {
         const char* name;
         QByteArray file;
-        int denominator;
+        int eighths;
     } cases[] = {
-        {"progressive", EncodeWithLibjpeg(picture, {.progressive = true}), 2},
-        {"arithmetic coding", EncodeWithLibjpeg(picture, {.arithmetic = true}), 2},
-        {"colours as R, G, B", EncodeWithLibjpeg(picture, {.rgb = true}), 2},
-        {"the whole size", EncodeWithLibjpeg(picture, {}), 1},
-        {"no power of two", EncodeWithLibjpeg(picture, {}), 3},
-        {"no JPEG", QByteArray("GIF89a, not at all a JPEG"), 2},
-        {"empty", QByteArray(), 2},
+        {"progressive", EncodeWithLibjpeg(picture, {.progressive = true}), 4},
+        {"arithmetic coding", EncodeWithLibjpeg(picture, {.arithmetic = true}), 4},
+        {"colours as R, G, B", EncodeWithLibjpeg(picture, {.rgb = true}), 4},
+        {"the whole size", EncodeWithLibjpeg(picture, {}), 8},
+        {"more than half", EncodeWithLibjpeg(picture, {}), 5},
+        {"no JPEG", QByteArray("GIF89a, not at all a JPEG"), 4},
+        {"empty", QByteArray(), 4},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(DecodeSplitJpeg(c.file, c.denominator, 2).isNull()) << c.name;
+        EXPECT_TRUE(DecodeSplitJpeg(c.file, c.eighths, 2).isNull()) << c.name;
 }
 
 TEST(SplitJpeg, DamagedDataIsRefusedOrDecodedNeverACrash) {
     for (const JpegChoices& choices : {JpegChoices{}, JpegChoices{.restartInterval = 5}}) {
         const QByteArray file = EncodeWithLibjpeg(Photo(640, 480), choices);
         // Cut short: the last MCUs have no data, which libjpeg fills in as it can.
-        EXPECT_TRUE(DecodeSplitJpeg(file.left(file.size() / 2), 2, 2).isNull());
+        EXPECT_TRUE(DecodeSplitJpeg(file.left(file.size() / 2), 4, 2).isNull());
         // Bytes overwritten here and there in the coded data: refused, or a picture of the size.
         for (int at = file.size() / 5; at < file.size() - 4; at += file.size() / 7) {
             QByteArray damaged = file;
             damaged[at] = char(damaged[at] ^ 0x5A);
             damaged[at + 1] = char(0xFF);
             for (int threads : {1, 2}) {
-                const QImage picture = DecodeSplitJpeg(damaged, 2, threads);
+                const QImage picture = DecodeSplitJpeg(damaged, 4, threads);
                 EXPECT_TRUE(picture.isNull() || picture.size() == QSize(320, 240)) << at;
             }
         }

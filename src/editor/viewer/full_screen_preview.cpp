@@ -174,19 +174,19 @@ bool TFullScreenPreview::BeginLoad(const QString& path, const QByteArray& data, 
     // A JPEG larger than the view is shown from a reduced decode that still has at least the
     // pixels the fitted view shows; the whole picture follows from a worker thread.
     const QSize jpegSize = imaging::ReducibleJpegSize(bytes);
-    int reduction = 1;
+    int eighths = 8;
     if (jpegSize.isValid()) {
         const double fit = ImageEnView1->BestFitZoomFor(jpegSize) / 100.0;
-        reduction = ReductionFor(jpegSize, QSize(int(std::ceil(jpegSize.width() * fit)),
-                                                 int(std::ceil(jpegSize.height() * fit))));
+        eighths = ReducedEighthsFor(jpegSize, QSize(int(std::ceil(jpegSize.width() * fit)),
+                                                    int(std::ceil(jpegSize.height() * fit))));
     }
-    if (reduction > 1) {
+    if (eighths < 8) {
         // The reduced decode runs on workers while the window comes up; the panel is filled
         // meanwhile from the file's header and EXIF.
         pendingBytes_ = bytes;
         pendingExtension_ = extension;
         reducedDecode_ = std::make_unique<BackgroundDecode>(
-            [bytes, reduction] { return imaging::DecodeReducedJpeg(bytes, reduction); },
+            [bytes, eighths] { return imaging::DecodeReducedJpeg(bytes, eighths); },
             [this] {
                 QMetaObject::invokeMethod(
                     this, [this] { FinishLoad(); }, Qt::QueuedConnection);

@@ -4,13 +4,14 @@
 
 namespace kvc {
 
-int ReductionFor(const QSize& full, const QSize& shown) {
-    for (int d : {8, 4, 2}) {
-        const int w = (full.width() + d - 1) / d, h = (full.height() + d - 1) / d;
+int ReducedEighthsFor(const QSize& full, const QSize& shown) {
+    for (int eighths = 1; eighths <= 4; ++eighths) {
+        const qint64 w = (qint64(full.width()) * eighths + 7) / 8,
+                     h = (qint64(full.height()) * eighths + 7) / 8;
         if (w >= shown.width() && h >= shown.height())
-            return d;
+            return eighths;
     }
-    return 1;
+    return 8;
 }
 
 BackgroundDecode::BackgroundDecode(std::function<QImage()> decode, std::function<void()> done)

@@ -14,9 +14,10 @@
 
 namespace kvc {
 
-// The largest reduction (1, 2, 4 or 8) that still leaves at least `shown` pixels of a picture
-// of `full` pixels, so the reduced picture is only ever made smaller on the screen.
-int ReductionFor(const QSize& full, const QSize& shown);
+// The smallest scale in eighths (1 to 4; 8 for the whole picture) that still leaves at least
+// `shown` pixels of a picture of `full` pixels, so the reduced picture is only ever made smaller
+// on the screen.
+int ReducedEighthsFor(const QSize& full, const QSize& shown);
 
 // A picture decoded on a thread of its own, once started: the viewer decodes the reduced
 // picture so while its window comes up, and the whole picture after its first frame, which

@@ -106,8 +106,7 @@ void Silent(j_common_ptr, int) {}
 
 // Decodes into `out` (allocated here once the output size is known); false on any error. Only
 // plain data lives across the jump, so nothing is skipped that would need destroying.
-bool DecodeInto(const QByteArray& data, int denominator, bool headerOnly, QImage* out,
-                QSize* size) {
+bool DecodeInto(const QByteArray& data, int eighths, bool headerOnly, QImage* out, QSize* size) {
     jpeg_decompress_struct info{};
     JumpingErrors errors{};
     info.err = jpeg_std_error(&errors.manager);
@@ -129,8 +128,8 @@ bool DecodeInto(const QByteArray& data, int denominator, bool headerOnly, QImage
         jpeg_destroy_decompress(&info);
         return plain;
     }
-    info.scale_num = 1;
-    info.scale_denom = static_cast<unsigned int>(denominator);
+    info.scale_num = static_cast<unsigned int>(eighths);
+    info.scale_denom = 8;
     info.out_color_space = JCS_EXT_BGRX; // the byte order of 32-bit pixels on this machine
     jpeg_start_decompress(&info);
     *out = QImage(int(info.output_width), int(info.output_height), QImage::Format_RGB32);
@@ -159,26 +158,26 @@ bool StandsUpright(const QByteArray& data) {
 
 QSize ReducibleJpegSize(const QByteArray& data) {
     QSize size;
-    if (!data.startsWith("\xFF\xD8\xFF") || !DecodeInto(data, 1, true, nullptr, &size) ||
+    if (!data.startsWith("\xFF\xD8\xFF") || !DecodeInto(data, 8, true, nullptr, &size) ||
         !StandsUpright(data))
         return {};
     return size;
 }
 
-QImage DecodeReducedJpeg(const QByteArray& data, int denominator) {
-    if (denominator != 1 && denominator != 2 && denominator != 4 && denominator != 8)
+QImage DecodeReducedJpeg(const QByteArray& data, int eighths) {
+    if (eighths < 1 || eighths > 8)
         return {};
     if (!ReducibleJpegSize(data).isValid())
         return {};
     // The split decoder gains only with a second core; on one, libjpeg's is the faster.
-    if (denominator > 1 && std::thread::hardware_concurrency() > 1) {
-        const QImage split = DecodeSplitJpeg(data, denominator, 2);
+    if (eighths <= 4 && std::thread::hardware_concurrency() > 1) {
+        const QImage split = DecodeSplitJpeg(data, eighths, 2);
         if (!split.isNull())
             return split;
     }
     QImage image;
     QSize size;
-    if (!DecodeInto(data, denominator, false, &image, &size))
+    if (!DecodeInto(data, eighths, false, &image, &size))
         return {};
     return image;
 }

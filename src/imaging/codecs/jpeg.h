@@ -16,11 +16,11 @@ int EstimateJpegQuality(const QByteArray& data);
 // standing upright (no orientation to apply) within the decoding cap. Invalid otherwise, and
 // for anything that is no JPEG.
 QSize ReducibleJpegSize(const QByteArray& data);
-// The JPEG decoded at 1/`denominator` of its size (1, 2, 4 or 8) by scaling in the DCT, which
-// skips most of the work of the full picture: ceil(width / denominator) x ceil(height /
-// denominator). The usual kind of file goes to the decoder that splits its entropy decoding
-// between two threads, any other to libjpeg. A null image for data that ReducibleJpegSize
-// refuses or that is damaged.
-QImage DecodeReducedJpeg(const QByteArray& data, int denominator);
+// The JPEG decoded at `eighths`/8 of its size (1 to 8) by scaling in the DCT, which skips most
+// of the work of the full picture: ceil(width * eighths / 8) x ceil(height * eighths / 8). The
+// usual kind of file at half its size or less goes to the decoder that splits its entropy
+// decoding between two threads, any other to libjpeg. A null image for data that
+// ReducibleJpegSize refuses or that is damaged.
+QImage DecodeReducedJpeg(const QByteArray& data, int eighths);
 
 } // namespace kvc::imaging

@@ -12,10 +12,10 @@
 
 namespace kvc::imaging {
 
-// The picture at 1/`denominator` (2, 4 or 8) of its size, ceil(width / denominator) x
-// ceil(height / denominator), each pixel the mean of the block it stands for; decoded on
-// `threads` (1 or 2) threads. A null image for a file of another kind or a damaged one, which
-// the caller then leaves to libjpeg.
-QImage DecodeSplitJpeg(const QByteArray& data, int denominator, int threads = 2);
+// The picture at `eighths`/8 (1, 2, 3 or 4) of its size, ceil(width * eighths / 8) x
+// ceil(height * eighths / 8), each pixel the mean of the area of the block it stands for;
+// decoded on `threads` (1 or 2) threads. A null image for a file of another kind or a damaged
+// one, which the caller then leaves to libjpeg.
+QImage DecodeSplitJpeg(const QByteArray& data, int eighths, int threads = 2);
 
 } // namespace kvc::imaging
