@@ -5,7 +5,6 @@
 // without the start-up of a second copy of the program; everything else loads the program
 // itself. Nothing here uses the toolkit.
 
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,25 +25,5 @@ std::string CommandRequest(const std::string* arguments, int count);
 // command line (or a file name that is not UTF-8), which the program itself handles.
 std::optional<std::string> ForwardedFileRequest(int argc, const char* const* argv,
                                                 const std::string& cwd);
-
-// A frame of the channel: a 4-byte little-endian length, then the payload.
-std::string Frame(std::string_view payload);
-
-struct Reply {
-    int32_t code = 0;
-    std::string message;
-};
-
-// The reply frame at the front of `buffer` once it is complete: a 4-byte little-endian result
-// code and the message. `bad` is set for a frame that cannot be one.
-std::optional<Reply> TakeReply(const std::string& buffer, bool& bad);
-
-enum class Outcome { NoInstance, Answered, Lost };
-
-// Hands `request` to the instance that holds the lock in `folder`. NoInstance when no instance
-// runs or it cannot be reached before anything was sent (the program then carries the command
-// out itself); Lost when it went silent after the request was sent.
-Outcome SendToRunningInstance(const std::string& folder, const std::string& name,
-                              const std::string& request, Reply& reply);
 
 } // namespace kvc::launcher

@@ -3,31 +3,16 @@
 #include "launcher.h"
 
 #include "platform/instance_address.h"
+#include "platform/instance_client.h"
+#include "platform/program_launch.h"
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
-
-std::string CurrentFolder() {
-    char path[PATH_MAX];
-    return ::getcwd(path, sizeof path) != nullptr ? std::string(path) : std::string();
-}
-
-std::string LauncherFolder() {
-    char path[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return ".";
-    const std::string self(path, size_t(n));
-    const size_t slash = self.rfind('/');
-    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-}
 
 void Print(FILE* stream, const std::string& text) {
     if (text.empty())
@@ -38,42 +23,28 @@ void Print(FILE* stream, const std::string& text) {
     std::fflush(stream);
 }
 
-int RunProgramModule(int argc, char** argv) {
-    const std::string module = LauncherFolder() + '/' + KVC_PROGRAM_MODULE;
-    void* handle = ::dlopen(module.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (handle == nullptr) {
-        std::fprintf(stderr, "korvelant-capture: cannot load the program: %s\n", ::dlerror());
-        return 2;
-    }
-    using Entry = int (*)(int, char**);
-    const auto run = reinterpret_cast<Entry>(::dlsym(handle, "kvc_run_program"));
-    if (run == nullptr) {
-        std::fprintf(stderr, "korvelant-capture: the program module is damaged: %s\n", ::dlerror());
-        return 2;
-    }
-    return run(argc, argv);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace kvc;
-    if (const auto request = launcher::ForwardedFileRequest(argc, argv, CurrentFolder())) {
+    if (const auto request =
+            launcher::ForwardedFileRequest(argc, argv, platform::CurrentFolder())) {
         const char* display = std::getenv("DISPLAY");
-        launcher::Reply reply;
-        switch (launcher::SendToRunningInstance(
+        platform::Reply reply;
+        switch (platform::SendToRunningInstance(
             platform::InstanceFolder(),
             platform::InstanceChannelNameFor(display ? display : "", ::getuid()), *request,
             reply)) {
-        case launcher::Outcome::Answered:
+        case platform::Outcome::Answered:
             Print(reply.code == 0 ? stdout : stderr, reply.message);
             return reply.code;
-        case launcher::Outcome::Lost:
+        case platform::Outcome::Lost:
             Print(stderr, "korvelant-capture: the running instance did not answer");
             return 2;
-        case launcher::Outcome::NoInstance:
+        case platform::Outcome::NoInstance:
             break;
         }
     }
-    return RunProgramModule(argc, argv);
+    return platform::RunModule(platform::ExecutableFolder() + '/' + KVC_PROGRAM_MODULE,
+                               "kvc_run_program", argc, argv);
 }

@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 #include "app/launcher.h"
 #include "platform/instance_address.h"
+#include "platform/instance_client.h"
 #include "platform/local_instance_channel.h"
 #include "while_serving.h"
 
@@ -14,6 +15,11 @@
 
 using namespace kvc;
 using namespace kvc::launcher;
+using kvc::platform::Frame;
+using kvc::platform::Outcome;
+using kvc::platform::Reply;
+using kvc::platform::SendToRunningInstance;
+using kvc::platform::TakeReply;
 using kvc::testing_support::WhileServing;
 
 namespace {
