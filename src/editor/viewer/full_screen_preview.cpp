@@ -180,6 +180,7 @@ bool TFullScreenPreview::BeginLoad(const QString& path, const QByteArray& data, 
         eighths = ReducedEighthsFor(jpegSize, QSize(int(std::ceil(jpegSize.width() * fit)),
                                                     int(std::ceil(jpegSize.height() * fit))));
     }
+    QImage picture;
     if (eighths < 8) {
         // The reduced decode runs on workers while the window comes up; the panel is filled
         // meanwhile from the file's header and EXIF.
@@ -193,17 +194,14 @@ bool TFullScreenPreview::BeginLoad(const QString& path, const QByteArray& data, 
             });
         reducedDecode_->start();
         pictureSize_ = jpegSize;
-        ImageEnView1->setImage(QImage());
-        enlarged_ = QImage();
-        fillInfoPanel(path, bytes, extension, size, time);
-        return true;
+    } else {
+        picture = imaging::ReadImage(bytes, extension);
+        if (picture.isNull()) {
+            loadFailed_ = true;
+            return false;
+        }
+        pictureSize_ = picture.size();
     }
-    const QImage picture = imaging::ReadImage(bytes, extension);
-    if (picture.isNull()) {
-        loadFailed_ = true;
-        return false;
-    }
-    pictureSize_ = picture.size();
     ImageEnView1->setImage(picture);
     enlarged_ = QImage();
     fillInfoPanel(path, bytes, extension, size, time);
