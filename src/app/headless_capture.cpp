@@ -9,6 +9,7 @@
 #include "panel/main_panel.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
+#include "platform/process.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -145,7 +146,10 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
             Fail(saved.error);
             return 2;
         }
-        return 0;
+        // The file is written, synced and in place, and the shared screen memory is already
+        // marked for removal: tearing down the toolkit and the display connection would only
+        // keep a script waiting (about 7 % of a full-screen capture's time).
+        platform::EndProcessNow(0);
     }
     return HandToClipboard(*image);
 }

@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -23,6 +24,11 @@ void OnSignal(int) {
 
 void TrimWorkingSet() {
     malloc_trim(0);
+}
+
+void EndProcessNow(int code) {
+    std::fflush(nullptr);
+    ::_exit(code);
 }
 
 void OnTerminationRequest(std::function<void()> handler) {

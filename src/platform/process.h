@@ -12,4 +12,9 @@ void TrimWorkingSet();
 // SIGHUP, SIGINT). Call once, after the application object exists.
 void OnTerminationRequest(std::function<void()> handler);
 
+// Ends the process at once with `code` once the standard streams are flushed: no destructors,
+// no exit handlers. For a command whose outcome is complete and durable, where tearing down the
+// toolkit and the display connection would only make the caller wait.
+[[noreturn]] void EndProcessNow(int code);
+
 } // namespace kvc::platform
