@@ -7,10 +7,7 @@
 #include "platform/program_launch.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-
-#include <unistd.h>
 
 namespace {
 
@@ -29,12 +26,9 @@ int main(int argc, char** argv) {
     using namespace kvc;
     if (const auto request =
             launcher::ForwardedFileRequest(argc, argv, platform::CurrentFolder())) {
-        const char* display = std::getenv("DISPLAY");
         platform::Reply reply;
         switch (platform::SendToRunningInstance(
-            platform::InstanceFolder(),
-            platform::InstanceChannelNameFor(display ? display : "", ::getuid()), *request,
-            reply)) {
+            platform::InstanceFolder(), platform::InstanceChannelNameHere(), *request, reply)) {
         case platform::Outcome::Answered:
             Print(reply.code == 0 ? stdout : stderr, reply.message);
             return reply.code;

@@ -38,6 +38,11 @@ std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view temp
     return IsPrivateFolderOfOurs(fallback) ? fallback : std::string();
 }
 
+std::string InstanceChannelNameHere() {
+    const char* display = std::getenv("DISPLAY");
+    return InstanceChannelNameFor(display ? display : "", ::getuid());
+}
+
 std::string InstanceFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     const char* temp = std::getenv("TMPDIR");

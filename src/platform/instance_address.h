@@ -26,6 +26,9 @@ std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view temp
 // The same from this process's environment ($XDG_RUNTIME_DIR, $TMPDIR or /tmp).
 std::string InstanceFolder();
 
+// The channel's name for this process's user and display ($DISPLAY).
+std::string InstanceChannelNameHere();
+
 // The lock and socket paths in `folder` for the channel `name`.
 inline std::string InstanceLockPath(const std::string& folder, const std::string& name) {
     return folder + '/' + name + ".lock";
