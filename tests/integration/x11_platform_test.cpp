@@ -44,6 +44,15 @@ TEST(X11Platform, DesktopGrabCursorAndForeground) {
                      (xtest::PatternWindow::expected(x, y) & 0xFFFFFF);
         }
     EXPECT_EQ(wrong, 0);
+    // A second grab goes through the same slots of shared memory and gives the same pixels;
+    // a grab's pixels are its own and outlive the platform that took it.
+    std::unique_ptr<Platform> other = CreateNativePlatform();
+    ASSERT_NE(other, nullptr);
+    const QImage again = other->grabber->grab(QRect(0, 0, 1280, 720));
+    const QImage again2 = other->grabber->grab(QRect(0, 0, 1280, 720));
+    other.reset();
+    EXPECT_EQ(again, full);
+    EXPECT_EQ(again2, full);
 
     // Beyond the screen is white; the inside part still exact.
     const QImage edge = p->grabber->grab(QRect(1270, 0, 20, 10));

@@ -4,6 +4,8 @@
 
 #include <QRegion>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/mman.h>
@@ -13,34 +15,44 @@
 namespace kvc::platform::x11 {
 namespace {
 
-struct ShmImage {
+// Two slots of a shared segment that the server fills in turn, one band of rows each. The
+// segment lives as long as the grabber: a fresh segment as large as the screen costs the server
+// a page fault per page on every grab, several times the copy itself.
+constexpr size_t kSlotBytes = size_t(1) << 20;
+
+struct ShmSlots {
     int shmId = -1;
-    void* address = nullptr;
-    Conn x;
+    uchar* address = nullptr;
     xcb_shm_seg_t seg = 0;
+    size_t slotBytes = 0;
 };
 
-void ReleaseShm(void* info) {
-    auto* shm = static_cast<ShmImage*>(info);
-    if (shm->seg)
-        xcb_shm_detach(shm->x->c(), shm->seg);
-    xcb_flush(shm->x->c());
-    shm->x->dropQueued();
-    if (shm->address)
-        shmdt(shm->address);
-    delete shm;
+// Pixels of a large grab live in memory backed by huge pages where the kernel allows it: one
+// fault per two megabytes instead of one per page when the rows are first written.
+constexpr size_t kHugePage = size_t(2) << 20;
+
+void FreePixels(void* pixels) {
+    std::free(pixels);
 }
 
-// Maps every page the server just filled into this process in one call instead of a page
-// fault per page on the first read, which on a large screen costs more than the grab itself.
-// Kernels before 5.14 refuse the call and simply fault page by page.
-void MapIntoThisProcess(void* address, size_t bytes) {
-    madvise(address, bytes, MADV_POPULATE_READ);
+QImage NewRgb32Image(const QSize& size) {
+    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
+    if (bytes < kHugePage)
+        return QImage(size, QImage::Format_RGB32);
+    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    void* pixels = std::aligned_alloc(kHugePage, rounded);
+    if (pixels == nullptr)
+        return QImage(size, QImage::Format_RGB32);
+    madvise(pixels, rounded, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4,
+                  QImage::Format_RGB32, FreePixels, pixels);
 }
 
+// Grabs are taken on one thread: the two slots are shared by every grab.
 class XGrabber final : public ScreenGrabber {
 public:
     XGrabber(Conn x, const Desktop& desktop) : x_(std::move(x)), desktop_(desktop) {}
+    ~XGrabber() override { releaseSlots(); }
 
     QImage grab(const QRect& rect) override {
         if (rect.isEmpty())
@@ -97,45 +109,92 @@ private:
         return grabPlain(r);
     }
 
+    // Grabs `r` band by band through the two slots: while the server fills one, the band
+    // before it is copied out of the other.
     QImage grabShm(const QRect& r) {
-        const size_t bytes = size_t(r.width()) * size_t(r.height()) * 4;
-        auto* shm = new ShmImage;
-        shm->x = x_;
-        shm->shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (shm->shmId < 0) {
-            delete shm;
+        const size_t rowBytes = size_t(r.width()) * 4;
+        if (!ensureSlots(rowBytes))
             return {};
-        }
-        shm->address = shmat(shm->shmId, nullptr, 0);
-        shmctl(shm->shmId, IPC_RMID, nullptr); // freed once both sides have detached
-        if (shm->address == reinterpret_cast<void*>(-1)) {
-            shm->address = nullptr;
-            ReleaseShm(shm);
+        const int bandRows = int(slots_.slotBytes / rowBytes);
+        const int bands = (r.height() + bandRows - 1) / bandRows;
+        QImage img = NewRgb32Image(r.size());
+        if (img.isNull())
             return {};
+        xcb_shm_get_image_cookie_t pending[2];
+        const auto request = [&](int band) {
+            const int top = band * bandRows;
+            const int rows = std::min(bandRows, r.height() - top);
+            pending[band & 1] = xcb_shm_get_image(
+                x_->c(), x_->root(), int16_t(r.x()), int16_t(r.y() + top), uint16_t(r.width()),
+                uint16_t(rows), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, slots_.seg,
+                uint32_t((band & 1) * slots_.slotBytes));
+        };
+        request(0);
+        if (bands > 1)
+            request(1);
+        xcb_flush(x_->c());
+        for (int band = 0; band < bands; ++band) {
+            if (!x_->reply(xcb_shm_get_image_reply, pending[band & 1])) {
+                if (band + 1 < bands)
+                    xcb_discard_reply(x_->c(), pending[(band + 1) & 1].sequence);
+                return {};
+            }
+            const int top = band * bandRows;
+            const int rows = std::min(bandRows, r.height() - top);
+            copyBand(slots_.address + (band & 1) * slots_.slotBytes, rowBytes, rows,
+                     img.scanLine(top), size_t(img.bytesPerLine()));
+            if (band + 2 < bands) {
+                request(band + 2);
+                xcb_flush(x_->c());
+            }
         }
-        shm->seg = xcb_generate_id(x_->c());
-        xcb_void_cookie_t attach =
-            xcb_shm_attach_checked(x_->c(), shm->seg, uint32_t(shm->shmId), 0);
+        return img;
+    }
+
+    static void copyBand(const uchar* from, size_t rowBytes, int rows, uchar* to, size_t toStride) {
+        if (toStride == rowBytes) {
+            std::memcpy(to, from, rowBytes * size_t(rows));
+            return;
+        }
+        for (int y = 0; y < rows; ++y)
+            std::memcpy(to + size_t(y) * toStride, from + size_t(y) * rowBytes, rowBytes);
+    }
+
+    // Makes sure two slots of at least one row each are attached; a row wider than the slots
+    // have room for (a wider screen since) replaces them.
+    bool ensureSlots(size_t rowBytes) {
+        if (slots_.seg && slots_.slotBytes >= rowBytes)
+            return true;
+        releaseSlots();
+        const size_t slotBytes = std::max(kSlotBytes / rowBytes, size_t(1)) * rowBytes;
+        slots_.shmId = shmget(IPC_PRIVATE, 2 * slotBytes, IPC_CREAT | 0600);
+        if (slots_.shmId < 0)
+            return false;
+        void* address = shmat(slots_.shmId, nullptr, 0);
+        shmctl(slots_.shmId, IPC_RMID, nullptr); // freed once both sides have detached
+        if (address == reinterpret_cast<void*>(-1))
+            return false;
+        slots_.address = static_cast<uchar*>(address);
+        const xcb_shm_seg_t seg = xcb_generate_id(x_->c());
+        xcb_void_cookie_t attach = xcb_shm_attach_checked(x_->c(), seg, uint32_t(slots_.shmId), 0);
         if (xcb_generic_error_t* e = xcb_request_check(x_->c(), attach)) {
             free(e);
-            shm->seg = 0;
-            ReleaseShm(shm);
-            return {};
+            releaseSlots();
+            return false;
         }
-        const auto reply =
-            x_->reply(xcb_shm_get_image_reply,
-                      xcb_shm_get_image(x_->c(), x_->root(), int16_t(r.x()), int16_t(r.y()),
-                                        uint16_t(r.width()), uint16_t(r.height()), ~0u,
-                                        XCB_IMAGE_FORMAT_Z_PIXMAP, shm->seg, 0));
-        if (!reply) {
-            ReleaseShm(shm);
-            return {};
+        slots_.seg = seg;
+        slots_.slotBytes = slotBytes;
+        return true;
+    }
+
+    void releaseSlots() {
+        if (slots_.seg) {
+            xcb_shm_detach(x_->c(), slots_.seg);
+            xcb_flush(x_->c());
         }
-        MapIntoThisProcess(shm->address, bytes);
-        // The image shares the segment; it is released when the last copy of the image goes.
-        QImage img(static_cast<uchar*>(shm->address), r.width(), r.height(), r.width() * 4,
-                   QImage::Format_RGB32, ReleaseShm, shm);
-        return img;
+        if (slots_.address)
+            shmdt(slots_.address);
+        slots_ = ShmSlots();
     }
 
     QImage grabPlain(const QRect& r) {
@@ -148,7 +207,7 @@ private:
         const int len = xcb_get_image_data_length(reply.get());
         if (len < r.width() * r.height() * 4)
             return {};
-        QImage img(r.size(), QImage::Format_RGB32);
+        QImage img = NewRgb32Image(r.size());
         const uint8_t* src = xcb_get_image_data(reply.get());
         for (int y = 0; y < r.height(); ++y)
             memcpy(img.scanLine(y), src + size_t(y) * r.width() * 4, size_t(r.width()) * 4);
@@ -158,6 +217,7 @@ private:
     Conn x_;
     const Desktop& desktop_;
     bool shmBroken_ = false;
+    ShmSlots slots_;
 };
 
 } // namespace
