@@ -345,8 +345,10 @@ void TMainPanel::WaitCaptureDelay(double seconds) {
         QThread::msleep(static_cast<unsigned long>(seconds * 1000)); // fractional: plain wait
         return;
     }
-    for (const DelayStep& step :
-         DelaySchedule(whole, settings_.AudioNotification, HasAudioOutput())) {
+    // The audio output is asked for only when tones would be played: finding it loads the
+    // sound module.
+    const bool tones = whole > 1 && settings_.AudioNotification && HasAudioOutput();
+    for (const DelayStep& step : DelaySchedule(whole, tones, tones)) {
         QThread::msleep(static_cast<unsigned long>(step.sleepMs));
         if (step.toneHz > 0)
             PlayTone(step.toneHz, step.toneMs);

@@ -1,63 +1,56 @@
 #include "sound.h"
 
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
-#include <QEventLoop>
-#include <QMediaDevices>
-#include <QSoundEffect>
+#include "platform/program_launch.h"
+
 #include <QThread>
-#include <QTimer>
-#include <QUrl>
-
-#include <cmath>
-#include <memory>
-
-// Resources of a static library are registered by hand.
-static void InitCoreResources() {
-    Q_INIT_RESOURCE(panel);
-}
 
 namespace kvc {
+namespace {
+
+// The entries of the sound module, found once; all null when it cannot be loaded, and the
+// program is then silent.
+struct SoundModule {
+    bool (*hasOutput)() = nullptr;
+    void (*click)() = nullptr;
+    void (*tone)(int, int) = nullptr;
+};
+
+const SoundModule& Sounds() {
+    static const SoundModule module = [] {
+        const std::string path = platform::ExecutableFolder() + '/' + KVC_SOUND_MODULE;
+        SoundModule m;
+        m.hasOutput =
+            reinterpret_cast<bool (*)()>(platform::ModuleFunction(path, "kvc_sound_has_output"));
+        m.click = reinterpret_cast<void (*)()>(platform::ModuleFunction(path, "kvc_sound_click"));
+        m.tone =
+            reinterpret_cast<void (*)(int, int)>(platform::ModuleFunction(path, "kvc_sound_tone"));
+        if (!m.hasOutput || !m.click || !m.tone)
+            m = SoundModule();
+        return m;
+    }();
+    return module;
+}
+
+} // namespace
+
+bool SoundsAvailable() {
+    return Sounds().hasOutput != nullptr;
+}
 
 bool HasAudioOutput() {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    return Sounds().hasOutput && Sounds().hasOutput();
 }
 
 void PlayClickSound() {
-    if (!HasAudioOutput())
-        return;
-    static QSoundEffect* effect = [] {
-        InitCoreResources();
-        auto* e = new QSoundEffect;
-        e->setSource(QUrl(QStringLiteral("qrc:/sounds/ClickX.wav")));
-        return e;
-    }();
-    effect->play();
+    if (HasAudioOutput())
+        Sounds().click();
 }
 
 void PlayTone(int hz, int ms) {
-    if (!HasAudioOutput()) {
+    if (HasAudioOutput())
+        Sounds().tone(hz, ms);
+    else
         QThread::msleep(static_cast<unsigned long>(ms));
-        return;
-    }
-    QAudioFormat format;
-    format.setSampleRate(22050);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    const int count = 22050 * ms / 1000;
-    QByteArray pcm(count * 2, Qt::Uninitialized);
-    auto* samples = reinterpret_cast<qint16*>(pcm.data());
-    for (int i = 0; i < count; ++i)
-        samples[i] = qint16(12000 * std::sin(2 * M_PI * hz * i / 22050.0));
-    QBuffer buffer(&pcm);
-    buffer.open(QIODevice::ReadOnly);
-    QAudioSink sink(QMediaDevices::defaultAudioOutput(), format);
-    sink.start(&buffer);
-    QEventLoop wait;
-    QTimer::singleShot(ms, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    sink.stop();
 }
 
 } // namespace kvc

@@ -3,6 +3,8 @@
 
 namespace kvc {
 
+// Whether the sounds could be loaded at all (they are a module of their own, loaded on first use).
+bool SoundsAvailable();
 bool HasAudioOutput();
 // Plays the capture click and returns at once.
 void PlayClickSound();

@@ -38,4 +38,9 @@ int RunModule(const std::string& path, const char* entry, int argc, char** argv)
     return run(argc, argv);
 }
 
+void* ModuleFunction(const std::string& path, const char* name) {
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    return handle != nullptr ? ::dlsym(handle, name) : nullptr;
+}
+
 } // namespace kvc::platform

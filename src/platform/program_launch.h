@@ -1,6 +1,7 @@
 #pragma once
 // What the program's launcher needs of the system, without the toolkit: where it was started
-// from, where it lives, and loading the program module beside it and running it.
+// from, where it lives, and loading the program module beside it and running it; and for the
+// program, the modules it loads when first needed.
 
 #include <string>
 
@@ -15,5 +16,9 @@ std::string ExecutableFolder();
 // Loads the module at `path` and returns what its `entry` (int(int, char**)) returns; 2 with a
 // message on stderr when the module cannot be loaded or lacks the entry.
 int RunModule(const std::string& path, const char* entry, int argc, char** argv);
+
+// The address of the function `name` of the module at `path`, loaded the first time and kept
+// for the rest of the run; null when the module cannot be loaded or lacks the function.
+void* ModuleFunction(const std::string& path, const char* name);
 
 } // namespace kvc::platform

@@ -12,10 +12,12 @@ expect() {
   if [ ! -s "$dest/usr/$1" ]; then echo "missing: /usr/$1"; fail=1; fi
 }
 expect bin/korvelant-capture
-# The program itself, which the launcher loads from its own place.
-if ! find "$dest/usr" -path '*/lib*/korvelant-capture/korvelant-capture-program.so' | grep -q .; then
-  echo "missing: the program module under /usr/lib"; fail=1
-fi
+# The program itself, which the launcher loads from its own place, and its sounds beside it.
+for module in program sound; do
+  if ! find "$dest/usr" -path "*/lib*/korvelant-capture/korvelant-capture-$module.so" | grep -q .; then
+    echo "missing: the $module module under /usr/lib"; fail=1
+  fi
+done
 expect share/applications/org.korvelant.Capture.desktop
 expect share/metainfo/org.korvelant.Capture.metainfo.xml
 expect share/man/man1/korvelant-capture.1
