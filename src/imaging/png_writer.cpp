@@ -14,6 +14,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -355,18 +356,30 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
     int threads = options.threads > 0 ? options.threads
                                       : int(std::max(1u, std::thread::hardware_concurrency()));
     // Strips shorter than this lose more to the reset dictionary than they gain in time.
-    threads = std::clamp(threads, 1, std::max(1, height / 64));
+    constexpr int kMinStripRows = 64;
+    threads = std::clamp(threads, 1, std::max(1, height / kMinStripRows));
+    // Several strips per thread, taken in turn by whichever thread is free: a busy part of the
+    // picture does not leave the other threads waiting for the one that drew it.
+    constexpr int kStripsPerThread = 4;
+    const int stripCount = threads == 1 ? 1
+                                        : std::clamp(threads * kStripsPerThread, 1,
+                                                     std::max(1, height / kMinStripRows));
 
-    std::vector<Strip> strips(static_cast<size_t>(threads));
-    for (int i = 0; i < threads; ++i) {
-        strips[i].firstRow = int(qint64(height) * i / threads);
-        strips[i].rows = int(qint64(height) * (i + 1) / threads) - strips[i].firstRow;
-        strips[i].last = i + 1 == threads;
+    std::vector<Strip> strips(static_cast<size_t>(stripCount));
+    for (int i = 0; i < stripCount; ++i) {
+        strips[i].firstRow = int(qint64(height) * i / stripCount);
+        strips[i].rows = int(qint64(height) * (i + 1) / stripCount) - strips[i].firstRow;
+        strips[i].last = i + 1 == stripCount;
     }
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int i = next++; i < stripCount; i = next++)
+            CompressStrip(image, format, bpp, strips[size_t(i)]);
+    };
     std::vector<std::thread> workers;
     for (int i = 1; i < threads; ++i)
-        workers.emplace_back(CompressStrip, std::cref(image), format, bpp, std::ref(strips[i]));
-    CompressStrip(image, format, bpp, strips[0]);
+        workers.emplace_back(work);
+    work();
     for (std::thread& t : workers)
         t.join();
     if (!std::all_of(strips.begin(), strips.end(), [](const Strip& s) { return s.ok; }))

@@ -9,7 +9,7 @@
 namespace kvc::imaging {
 
 struct PngOptions {
-    int threads = 0;     // 0: one strip per core
+    int threads = 0;     // 0: one thread per core
     int dotsPerInch = 0; // written as a pHYs chunk when > 0
 };
 
