@@ -302,10 +302,13 @@ private:
 // time into `format` (RGB888 or RGBA8888), into a raw deflate stream that ends on a byte
 // boundary, or finishes the stream when the strip is the last. The deflater reads each
 // filtered batch while it is still in the cache.
-void CompressStrip(const QImage& source, QImage::Format format, int bpp, Strip& s) {
-    constexpr int kBatchRows = 32;
+constexpr int kBatchRows = 32;
+
+// `deflater` takes batches of kBatchRows filtered rows; it starts the strip's stream afresh.
+void CompressStrip(const QImage& source, QImage::Format format, int bpp, ScreenDeflater& deflater,
+                   Strip& s) {
     const size_t n = size_t(source.width()) * size_t(bpp);
-    ScreenDeflater deflater((n + 1) * kBatchRows);
+    deflater.Restart();
     PngRows converter(source, format);
     // The row above the batch, for the Up filter.
     std::vector<uchar> above;
@@ -372,9 +375,12 @@ QByteArray EncodePng(const QImage& source, const PngOptions& options) {
         strips[i].last = i + 1 == stripCount;
     }
     std::atomic<int> next{0};
+    // One deflater per thread, used for each of its strips in turn: its buffers are first
+    // touched once, not once per strip.
     const auto work = [&] {
+        ScreenDeflater deflater((size_t(image.width()) * size_t(bpp) + 1) * kBatchRows);
         for (int i = next++; i < stripCount; i = next++)
-            CompressStrip(image, format, bpp, strips[size_t(i)]);
+            CompressStrip(image, format, bpp, deflater, strips[size_t(i)]);
     };
     std::vector<std::thread> workers;
     for (int i = 1; i < threads; ++i)

@@ -301,6 +301,17 @@ std::vector<uint8_t> ScreenDeflater::TakeOutput() {
     return std::move(out_);
 }
 
+void ScreenDeflater::Restart() {
+    history_ = 0;
+    streamBase_ = 0;
+    std::fill(table_.begin(), table_.end(), uint16_t(0));
+    symbolCount_ = 0;
+    outSize_ = 0;
+    bits_ = 0;
+    bitCount_ = 0;
+    finished_ = false;
+}
+
 void ScreenDeflater::FindMatches(size_t begin, size_t end) {
     const uint8_t* data = buffer_.get();
     const CodeTables& tables = Tables();

@@ -33,6 +33,10 @@ public:
     // The stream written so far; the deflater is left without output.
     std::vector<uint8_t> TakeOutput();
 
+    // Starts a new stream that refers to nothing before it, in the memory of the last one: the
+    // same input then gives the same output as from a new deflater.
+    void Restart();
+
 private:
     void FindMatches(size_t begin, size_t end);
     void WriteBlocks(size_t begin, bool final);

@@ -102,20 +102,43 @@ TEST(ScreenDeflate, StoresWhatDoesNotCompressAndShrinksRuns) {
 }
 
 TEST(ScreenDeflate, JoinedPartsMakeOneStream) {
-    // What the PNG writer does with its strips: parts that end with Sync, the last with Finish.
+    // What the PNG writer does with its strips: parts that end with Sync, the last with Finish,
+    // each a new stream of one deflater restarted, which writes what a new deflater would.
     const std::vector<uint8_t> first = Bytes(70000, [](size_t i) { return uint8_t(i % 251); });
     const std::vector<uint8_t> second = Bytes(50000, Noise);
-    std::vector<uint8_t> joined;
-    for (const auto* part : {&first, &second}) {
-        ScreenDeflater deflater(part->size());
-        memcpy(deflater.InputSpace(), part->data(), part->size());
-        deflater.Deflate(part->size(), part == &second ? ScreenDeflater::Flush::Finish
-                                                       : ScreenDeflater::Flush::Sync);
-        const std::vector<uint8_t> out = deflater.TakeOutput();
+    // Text-like: short words from a small vocabulary, so that a table left over from the part
+    // before would offer matches of its own.
+    const std::vector<uint8_t> third = Bytes(60000, [](size_t i) {
+        const size_t word = size_t(Noise(i / 6) % 40);
+        return uint8_t(i % 6 == 5 ? ' ' : 'a' + (word * 7 + i % 6) % 26);
+    });
+    // A table left over from `before` would offer the run's inside at 15, which the run
+    // itself never indexes: a longer match for "aaaaaQ" than the run's start gives.
+    std::vector<uint8_t> before = Bytes(40, Noise);
+    std::fill(before.begin() + 15, before.begin() + 18, uint8_t('a'));
+    std::vector<uint8_t> after(20, uint8_t('a'));
+    for (const char c : std::string("QaaaaaQbcd"))
+        after.push_back(uint8_t(c));
+    const std::vector<const std::vector<uint8_t>*> parts = {&first, &third,  &second,
+                                                            &third, &before, &after};
+    const auto deflatePart = [&](ScreenDeflater& deflater, size_t k) {
+        const std::vector<uint8_t>& part = *parts[k];
+        memcpy(deflater.InputSpace(), part.data(), part.size());
+        deflater.Deflate(part.size(), k + 1 == parts.size() ? ScreenDeflater::Flush::Finish
+                                                            : ScreenDeflater::Flush::Sync);
+        return deflater.TakeOutput();
+    };
+    const size_t largest = first.size();
+    ScreenDeflater reused(largest);
+    std::vector<uint8_t> joined, whole;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        reused.Restart();
+        const std::vector<uint8_t> out = deflatePart(reused, k);
+        ScreenDeflater fresh(largest);
+        EXPECT_EQ(out, deflatePart(fresh, k)) << "part " << k;
         joined.insert(joined.end(), out.begin(), out.end());
+        whole.insert(whole.end(), parts[k]->begin(), parts[k]->end());
     }
-    std::vector<uint8_t> whole = first;
-    whole.insert(whole.end(), second.begin(), second.end());
     bool ended = false;
     EXPECT_EQ(Inflate(joined, whole.size(), &ended), whole);
     EXPECT_TRUE(ended);
