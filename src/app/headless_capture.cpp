@@ -124,6 +124,9 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
                                                        : QStringLiteral("editor");
     if (!toFile && destination != QLatin1String("clipboard"))
         return -1; // the caller runs it with a panel
+    // A caption or an edge effect is added as the panel adds it, as in a running instance.
+    if (PostProcessesCaptures(settings))
+        return -1;
 
     WaitDelay(cmd.delaySeconds >= 0 ? cmd.delaySeconds : settings.DelayBeforeCapture);
     CaptureShapeState state;

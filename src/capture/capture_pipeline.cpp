@@ -26,6 +26,10 @@ std::vector<DelayStep> DelaySchedule(int seconds, bool audioNotification, bool h
     return {{seconds * 1000, 0, 0}};
 }
 
+bool PostProcessesCaptures(const TProgramSettings& s) {
+    return s.UseCaption || (s.UseEffects && (s.UseDropShadow || s.UseTornEdge || s.UseWatermark));
+}
+
 QRgb OutsideFillColor(const TProgramSettings& s) {
     const bool keyed = s.UseEffects && (s.UseDropShadow || s.UseTornEdge);
     return keyed ? ColorToRgb(TransparencyKeyColor) : qRgb(255, 255, 255);

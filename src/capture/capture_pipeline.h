@@ -29,6 +29,10 @@ struct DelayStep {
 };
 std::vector<DelayStep> DelaySchedule(int seconds, bool audioNotification, bool hasAudioOutput);
 
+// Whether a capture gets a caption or an edge effect (shadow, torn edge, watermark) after the
+// grab under these settings.
+bool PostProcessesCaptures(const TProgramSettings& s);
+
 // The colour that fills the outside of a shaped capture under these settings.
 QRgb OutsideFillColor(const TProgramSettings& s);
 

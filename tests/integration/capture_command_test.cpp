@@ -203,6 +203,44 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
     EXPECT_TRUE(instance.waitForFinished(10000));
 }
 
+// Edge effects are part of a finished capture whether the command runs alone or through a
+// running instance: the same picture both ways.
+TEST(CaptureCommand, EdgeEffectsAreAppliedWithOrWithoutARunningInstance) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    const QRect whole(0, 0, 640, 480);
+    xtest::PatternWindow pattern(whole);
+    WriteSettings(server, [](auto& s) {
+        s.UseEffects = true;
+        s.UseDropShadow = true;
+        s.AudioNotification = false;
+        s.DisplayMouseCursor = false;
+    });
+    QTemporaryDir dir;
+    const Outcome alone = RunKvc(server, {"capture", "full", "--output", dir.filePath("a.png")});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err.toStdString();
+
+    QProcess instance;
+    instance.setProcessEnvironment(server.environment());
+    instance.start(kProgram, {"-Silent"});
+    ASSERT_TRUE(instance.waitForStarted());
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
+    }));
+    QThread::msleep(300);
+    const Outcome through = RunKvc(server, {"capture", "full", "--output", dir.filePath("i.png")});
+    EXPECT_EQ(through.exitCode, 0) << through.err.toStdString();
+    EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
+    EXPECT_TRUE(instance.waitForFinished(10000));
+
+    const QImage a(dir.filePath("a.png")), i(dir.filePath("i.png"));
+    // The shadow grows the canvas by 2 x 3 + 15 and the screen sits 10 in.
+    ASSERT_EQ(a.size(), whole.size() + QSize(21, 21));
+    EXPECT_EQ(Mismatches(a, whole, QPoint(-10, -10)), 0);
+    EXPECT_EQ(a.convertToFormat(QImage::Format_RGB32), i.convertToFormat(QImage::Format_RGB32));
+}
+
 namespace {
 
 // Waits for the rectangle overlay to be on the screen.
