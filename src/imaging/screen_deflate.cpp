@@ -323,11 +323,16 @@ void ScreenDeflater::FindMatches(size_t begin, size_t end) {
     uint32_t* symbols = symbols_.get();
     size_t count = 0;
     size_t p = begin;
+    // A bucket's four positions are one 64-bit word, the newest in the low bits: a new
+    // position shifts the others up and drops the oldest.
+    static_assert(kWays == 4);
+    auto push = [&](uint16_t* bucket, uint64_t entries, size_t q) {
+        entries = entries << 16 | uint16_t(streamBase + q);
+        memcpy(bucket, &entries, 8);
+    };
     auto insert = [&](size_t q) {
         uint16_t* bucket = table + kWays * HashOf(Load32(data + q));
-        for (int k = kWays - 1; k > 0; --k)
-            bucket[k] = bucket[k - 1];
-        bucket[0] = uint16_t(streamBase + q);
+        push(bucket, Load64(reinterpret_cast<const uint8_t*>(bucket)), q);
     };
     while (p + kMinMatch <= end) {
         // Runs of one byte value, most of a filtered screen: a match one byte back, without
@@ -341,11 +346,12 @@ void ScreenDeflater::FindMatches(size_t begin, size_t end) {
         }
         const uint32_t four = Load32(data + p);
         uint16_t* bucket = table + kWays * HashOf(four);
+        const uint64_t entries = Load64(reinterpret_cast<const uint8_t*>(bucket));
         const size_t limit = std::min(kMaxMatch, end - p);
         size_t best = 0;
         uint32_t bestDistance = 0;
         for (int k = 0; k < kWays; ++k) {
-            const uint32_t distance = uint16_t(streamBase + p - bucket[k]);
+            const uint32_t distance = uint16_t(streamBase + p - uint16_t(entries >> (16 * k)));
             if (distance - 1 >= kWindow || distance > p)
                 continue;
             const uint8_t* candidate = data + p - distance;
@@ -359,9 +365,7 @@ void ScreenDeflater::FindMatches(size_t begin, size_t end) {
                 }
             }
         }
-        for (int k = kWays - 1; k > 0; --k)
-            bucket[k] = bucket[k - 1];
-        bucket[0] = uint16_t(streamBase + p);
+        push(bucket, entries, p);
         if (best > 0) {
             const size_t length = best;
             symbols[count++] = MatchSymbol(tables, length, bestDistance);
