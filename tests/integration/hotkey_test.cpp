@@ -119,6 +119,25 @@ struct Desktop {
         wm.start("icewm", {});
         wm.waitForStarted();
     }
+    // True once the window manager has announced itself on the root window (a request to
+    // activate a window before that goes unanswered); otherwise what became of it.
+    ::testing::AssertionResult managing() {
+        const bool announced = xtest::WaitFor(
+            [&] {
+                QProcess xprop;
+                xprop.setProcessEnvironment(server.environment());
+                xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+                xprop.waitForFinished(10000);
+                return xprop.readAllStandardOutput().contains("window id #");
+            },
+            20000);
+        if (announced)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "the window manager did not start: "
+               << (wm.state() == QProcess::NotRunning ? "it ended, " : "it runs, ")
+               << wm.readAllStandardError().toStdString();
+    }
     ~Desktop() {
         wm.kill();
         wm.waitForFinished();
@@ -130,6 +149,7 @@ struct Desktop {
 TEST(Hotkeys, AHotkeyCapturesAndACombinationHeldElsewhereIsReportedAndLeftToItsHolder) {
     Desktop desktop;
     ASSERT_TRUE(desktop.server.isRunning());
+    ASSERT_TRUE(desktop.managing());
     xtest::UseDisplay use(desktop.server);
     QTemporaryDir out;
     xtest::WriteSettings(desktop.server, [&](TProgramSettings& s) {
@@ -181,6 +201,7 @@ TEST(Hotkeys, AHotkeyCapturesAndACombinationHeldElsewhereIsReportedAndLeftToItsH
 TEST(Hotkeys, TheHotkeyDialogReceivesPrintScreenThatAnotherClientHolds) {
     Desktop desktop;
     ASSERT_TRUE(desktop.server.isRunning());
+    ASSERT_TRUE(desktop.managing());
     xtest::UseDisplay use(desktop.server);
     KeyHolder holder(0); // Print alone, as a desktop's own screenshot key
     ASSERT_TRUE(holder.held());
@@ -204,6 +225,7 @@ TEST(Hotkeys, TheHotkeyDialogReceivesPrintScreenThatAnotherClientHolds) {
 TEST(SettingsWindow, F12OpensItAndAConfirmedChangeIsInTheSettingsFile) {
     Desktop desktop;
     ASSERT_TRUE(desktop.server.isRunning());
+    ASSERT_TRUE(desktop.managing());
     xtest::UseDisplay use(desktop.server);
     xtest::WriteSettings(desktop.server, [](TProgramSettings& s) { s.AudioNotification = false; });
     QProcess program;
