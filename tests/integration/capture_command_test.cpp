@@ -7,7 +7,6 @@
 #include "x_server.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -51,6 +50,19 @@ int Mismatches(const QImage& img, const QRect& window, const QPoint& origin = {}
 }
 
 using xtest::ClipboardImage;
+
+// Starts the program hidden in the tray and waits until later starts can reach it.
+bool StartSilentInstance(const xtest::XServer& server, QProcess& instance) {
+    instance.setProcessEnvironment(server.environment());
+    instance.start(kProgram, {"-Silent"});
+    if (!instance.waitForStarted())
+        return false;
+    const bool listening = xtest::WaitFor([&] {
+        return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
+    });
+    QThread::msleep(300);
+    return listening;
+}
 
 using xtest::WriteSettings;
 
@@ -176,15 +188,7 @@ TEST(CaptureCommand, ARunningInstanceCapturesForLaterStarts) {
     WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
 
     QProcess instance;
-    instance.setProcessEnvironment(server.environment());
-    instance.start(kProgram, {"-Silent"});
-    ASSERT_TRUE(instance.waitForStarted());
-    QElapsedTimer clock;
-    clock.start();
-    while (QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty() &&
-           clock.elapsed() < 10000)
-        QThread::msleep(50);
-    QThread::msleep(300);
+    ASSERT_TRUE(StartSilentInstance(server, instance));
 
     QTemporaryDir dir;
     const Outcome file = RunKvc(server, {"capture", "full", "--output", dir.filePath("i.png")});
@@ -222,13 +226,7 @@ TEST(CaptureCommand, EdgeEffectsAreAppliedWithOrWithoutARunningInstance) {
     ASSERT_EQ(alone.exitCode, 0) << alone.err.toStdString();
 
     QProcess instance;
-    instance.setProcessEnvironment(server.environment());
-    instance.start(kProgram, {"-Silent"});
-    ASSERT_TRUE(instance.waitForStarted());
-    ASSERT_TRUE(xtest::WaitFor([&] {
-        return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
-    }));
-    QThread::msleep(300);
+    ASSERT_TRUE(StartSilentInstance(server, instance));
     const Outcome through = RunKvc(server, {"capture", "full", "--output", dir.filePath("i.png")});
     EXPECT_EQ(through.exitCode, 0) << through.err.toStdString();
     EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
