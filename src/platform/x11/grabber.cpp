@@ -21,7 +21,6 @@ namespace {
 constexpr size_t kSlotBytes = size_t(1) << 20;
 
 struct ShmSlots {
-    int shmId = -1;
     uchar* address = nullptr;
     xcb_shm_seg_t seg = 0;
     size_t slotBytes = 0;
@@ -167,16 +166,16 @@ private:
             return true;
         releaseSlots();
         const size_t slotBytes = std::max(kSlotBytes / rowBytes, size_t(1)) * rowBytes;
-        slots_.shmId = shmget(IPC_PRIVATE, 2 * slotBytes, IPC_CREAT | 0600);
-        if (slots_.shmId < 0)
+        const int shmId = shmget(IPC_PRIVATE, 2 * slotBytes, IPC_CREAT | 0600);
+        if (shmId < 0)
             return false;
-        void* address = shmat(slots_.shmId, nullptr, 0);
-        shmctl(slots_.shmId, IPC_RMID, nullptr); // freed once both sides have detached
+        void* address = shmat(shmId, nullptr, 0);
+        shmctl(shmId, IPC_RMID, nullptr); // freed once both sides have detached
         if (address == reinterpret_cast<void*>(-1))
             return false;
         slots_.address = static_cast<uchar*>(address);
         const xcb_shm_seg_t seg = xcb_generate_id(x_->c());
-        xcb_void_cookie_t attach = xcb_shm_attach_checked(x_->c(), seg, uint32_t(slots_.shmId), 0);
+        xcb_void_cookie_t attach = xcb_shm_attach_checked(x_->c(), seg, uint32_t(shmId), 0);
         if (xcb_generic_error_t* e = xcb_request_check(x_->c(), attach)) {
             free(e);
             releaseSlots();
