@@ -14,17 +14,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace kvc {
 namespace {
@@ -41,9 +45,13 @@ TProgramSettings LoadSettingsFor(const CommandLine& cmd, int screenDpi) {
     return LoadSettings(folders, screenDpi);
 }
 
+// Waits with the event loop running, so that a later start asking meanwhile is answered.
 void WaitDelay(double seconds) {
-    if (seconds > 0)
-        QThread::msleep(static_cast<unsigned long>(seconds * 1000));
+    if (seconds <= 0)
+        return;
+    QEventLoop wait;
+    QTimer::singleShot(int(seconds * 1000), &wait, &QEventLoop::quit);
+    wait.exec();
 }
 
 // Hands the picture to a detached keeper process and waits until it owns the clipboard. On
@@ -95,7 +103,21 @@ int HandToClipboard(const QImage& image) {
 
 } // namespace
 
-int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
+QString StandaloneBusyText() {
+    return QStringLiteral("another Korvelant Capture command is running (process %1); try again "
+                          "when it has finished")
+        .arg(QCoreApplication::applicationPid());
+}
+
+void AnswerLaterStartsBusy(platform::InstanceChannel& channel) {
+    channel.listen([](const QString&, platform::InstanceChannel::Responder respond) {
+        respond({2, StandaloneBusyText()});
+    });
+}
+
+int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
+                       platform::InstanceChannel& channel,
+                       std::optional<UndeliveredCapture>& undelivered) {
     if (cmd.captureMode == QLatin1String("rect") || cmd.captureMode == QLatin1String("window") ||
         cmd.captureMode == QLatin1String("freehand") || cmd.captureMode == QLatin1String("scroll"))
         return -1; // an overlay: the caller runs it with a panel
@@ -110,6 +132,7 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
         return 2;
     }
     QCoreApplication app(argc, argv);
+    AnswerLaterStartsBusy(channel);
     std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
     if (!p) {
         Fail(QStringLiteral("cannot open the display"));
@@ -146,7 +169,8 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
         options.dotsPerInch = GetOutputDPI(settings, screenDpi);
         const imaging::SaveResult saved = imaging::SaveImageFile(*image, cmd.outputFile, options);
         if (!saved.ok) {
-            Fail(saved.error);
+            Fail(saved.error + QStringLiteral("; the picture is open in the editor"));
+            undelivered = UndeliveredCapture{*image, saved.error};
             return 2;
         }
         // The file is written, synced and in place, and the shared screen memory is already
@@ -157,10 +181,12 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd) {
     return HandToClipboard(*image);
 }
 
-int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
+int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
+                         platform::InstanceChannel& channel) {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     app.setQuitOnLastWindowClosed(false);
+    AnswerLaterStartsBusy(channel);
     std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
     if (!p) {
         Fail(QStringLiteral("cannot open the display"));
@@ -236,7 +262,44 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd) {
     return code;
 }
 
+int KeepUndeliveredCapture(int argc, char** argv, const CommandLine& cmd,
+                           platform::InstanceChannel& channel, const UndeliveredCapture& capture) {
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("korvelant-capture"));
+    app.setQuitOnLastWindowClosed(false);
+    AnswerLaterStartsBusy(channel);
+    std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
+    if (!p) {
+        Fail(QStringLiteral("cannot open the display to show the picture"));
+        return 2;
+    }
+    StartOptions options;
+    options.configDirOverride = cmd.configDir;
+    options.programFolder = QCoreApplication::applicationDirPath();
+    options.userConfigHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    options.headless = true;
+    TMainPanel panel(*p, options);
+    panel.ShowUndeliveredCapture(capture.picture, capture.reason);
+    return 2;
+}
+
+bool IsClipboardHandOverFile(const QString& path) {
+    const QString folder = platform::InstanceChannelFolder();
+    if (folder.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    static const QRegularExpression name(QStringLiteral("^kvc-clipboard-[0-9]+\\.png$"));
+    return name.match(file.fileName()).hasMatch() && !file.isSymLink() && file.isFile() &&
+           file.ownerId() == ::getuid() &&
+           file.absoluteDir().canonicalPath() == QDir(folder).canonicalPath();
+}
+
 int ServeClipboard(int argc, char** argv, const QString& file) {
+    if (!IsClipboardHandOverFile(file)) {
+        Fail(QStringLiteral("%1 is not a picture this program handed to the clipboard").arg(file));
+        return 2;
+    }
     QGuiApplication app(argc, argv);
     const QImage image(file);
     QFile::remove(file);

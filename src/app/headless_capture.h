@@ -5,13 +5,45 @@
 
 #include "command_line.h"
 
+#include "platform/platform.h"
+
+#include <QImage>
+
+#include <optional>
+
 namespace kvc {
 
-int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd);
+// While a command runs in a process of its own, it holds the single-instance lock: a later start
+// is answered that a command is running, never left without an answer.
+void AnswerLaterStartsBusy(platform::InstanceChannel& channel);
+QString StandaloneBusyText();
+
+// A capture that could not be delivered where the command asked: the picture and the reason.
+struct UndeliveredCapture {
+    QImage picture;
+    QString reason;
+};
+
+// The exit code; -1 when the command needs a panel (RunHeadlessWithPanel). When the picture
+// could not be written, `undelivered` holds it and the caller keeps it (KeepUndeliveredCapture).
+int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
+                       platform::InstanceChannel& channel,
+                       std::optional<UndeliveredCapture>& undelivered);
 
 // A command that needs windows (the editor, a dialog, the printer) carried out by a panel that
 // is never shown; the process ends with the command.
-int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd);
+int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
+                         platform::InstanceChannel& channel);
+
+// A capture whose file could not be written opens in the editor, as a failed delivery does in
+// a running instance, so it is never lost; the process ends when the editor closes, with 2.
+int KeepUndeliveredCapture(int argc, char** argv, const CommandLine& cmd,
+                           platform::InstanceChannel& channel, const UndeliveredCapture& capture);
+
+// True for a file the program itself made to hand a picture to the clipboard keeper: a regular
+// file of this user named "kvc-clipboard-<number>.png" directly in the private runtime folder.
+// The keeper deletes the file it serves, so it takes no other.
+bool IsClipboardHandOverFile(const QString& path);
 
 // The background clipboard keeper: loads `file`, deletes it, owns the clipboard until another
 // program takes it, and signals readiness by creating `file` + ".ready".

@@ -7,11 +7,13 @@
 
 #include "panel/hint_window.h"
 #include "panel/main_panel.h"
+#include "platform/file_access.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
 #include "platform/process.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -41,8 +43,13 @@ int ForwardToRunningInstance(int argc, char** argv, platform::InstanceChannel& c
                              const CommandLine& cmd) {
     QCoreApplication core(argc, argv);
     if (cmd.action == CommandLine::Action::Run) {
-        // The running instance shows its panel; this process ends either way.
-        channel.send(kActivationText, 10000);
+        // The running instance shows its panel; a command running in a process of its own
+        // says that it is busy.
+        const auto reply = channel.send(kActivationText, 10000);
+        if (reply && reply->code != 0) {
+            PrintTo(stderr, QStringLiteral("korvelant-capture: ") + reply->message);
+            return reply->code;
+        }
         return 0;
     }
     const auto reply = channel.send(
@@ -84,7 +91,14 @@ int RunFirstInstance(int argc, char** argv, const CommandLine& cmd, const QStrin
         return 2;
     }
     native->instance = std::move(channel);
+    static bool terminationRequested = false;
     platform::OnTerminationRequest([] {
+        terminationRequested = true;
+        // A message of the start (a hotkey taken by another program) or any other modal window
+        // is closed first: its own loop would otherwise keep the process alive.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                dialog->reject();
         // Closing the panel saves the settings on the way out.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* panel = qobject_cast<TMainPanel*>(w))
@@ -113,7 +127,11 @@ int RunFirstInstance(int argc, char** argv, const CommandLine& cmd, const QStrin
         if (!panel.startedSilently())
             panel.ShowPanel();
         QObject::connect(&panel, &TMainPanel::closed, &app, &QCoreApplication::quit);
-        exitCode = app.exec();
+        // A request to end that came while the panel was starting is carried out now.
+        if (terminationRequested)
+            panel.close();
+        else
+            exitCode = app.exec();
         router.setPanel(nullptr);
     }
     platform::SetCurrentPlatform(nullptr);
@@ -146,9 +164,15 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
+    platform::IgnoreFileSizeSignal(); // a full disk is an error to report, not the end
+    const QString channelFolder = platform::InstanceChannelFolder();
+    if (channelFolder.isEmpty())
+        PrintTo(stderr, QStringLiteral("korvelant-capture: no private folder for the single-"
+                                       "instance channel (the runtime folder is unset or not "
+                                       "private, and the folders in the temporary folder belong "
+                                       "to someone else); a second start will not find this one"));
     std::unique_ptr<platform::InstanceChannel> channel = platform::CreateLocalInstanceChannel(
-        platform::InstanceChannelFolder(),
-        platform::InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+        channelFolder, platform::InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     if (!channel->acquire())
         return ForwardToRunningInstance(argc, argv, *channel, cmd);
 
@@ -157,12 +181,15 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
     if (cmd.action == CommandLine::Action::Capture) {
-        const int code = RunHeadlessCapture(argc, argv, cmd);
-        return code >= 0 ? code : RunHeadlessWithPanel(argc, argv, cmd);
+        std::optional<UndeliveredCapture> undelivered;
+        const int code = RunHeadlessCapture(argc, argv, cmd, *channel, undelivered);
+        if (undelivered)
+            return KeepUndeliveredCapture(argc, argv, cmd, *channel, *undelivered);
+        return code >= 0 ? code : RunHeadlessWithPanel(argc, argv, cmd, *channel);
     }
     if (cmd.action == CommandLine::Action::Open || cmd.action == CommandLine::Action::View ||
         cmd.action == CommandLine::Action::Magnifier || cmd.action == CommandLine::Action::Pick)
-        return RunHeadlessWithPanel(argc, argv, cmd);
+        return RunHeadlessWithPanel(argc, argv, cmd, *channel);
     if (cmd.action != CommandLine::Action::Run) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));
         return 2;

@@ -69,14 +69,24 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
             respond({2, QStringLiteral("no such file: %1").arg(cmd.file)});
             return;
         }
-        // The caller is answered at once; the picture then stays on the screen as long as
-        // the user wants.
-        respond({0, QString()});
+        // The caller is answered once the file has been read: the picture then stays on the
+        // screen as long as the user wants.
         const QString path = QFileInfo(cmd.file).absoluteFilePath();
-        if (cmd.action == CommandLine::Action::View)
-            panel.ViewFile(path); // says itself when the file is no picture
-        else if (!panel.OpenFileInEditor(path))
+        auto answered = std::make_shared<bool>(false);
+        const auto answer = [respond, path, answered](bool loaded) {
+            *answered = true;
+            if (loaded)
+                respond({0, QString()});
+            else
+                respond({2, QStringLiteral("cannot read %1 as a picture").arg(path)});
+        };
+        if (cmd.action == CommandLine::Action::View) {
+            panel.ViewFile(path, answer); // says itself when the file is no picture
+        } else if (!panel.OpenFileInEditor(path, {}, answer)) {
             QMessageBox::information(&panel, texts::ProgramTitle(), texts::UnrecognisedFormat());
+        }
+        if (!*answered)
+            respond({2, QStringLiteral("cannot read %1 as a picture").arg(path)});
         return;
     }
     default:

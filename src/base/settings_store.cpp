@@ -5,7 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "platform/file_access.h"
 
 namespace kvc {
 namespace {
@@ -19,7 +20,7 @@ bool EnsureFolder(const QString& folder) {
 }
 
 // The most a settings file can sensibly be; anything larger is not ours.
-constexpr qint64 kMaxSettingsFileSize = 16 * 1024 * 1024;
+constexpr std::uint64_t kMaxSettingsFileSize = 16 * 1024 * 1024;
 
 } // namespace
 
@@ -48,10 +49,13 @@ SettingsFolders ChooseSettingsFolder(const QString& programFolder, const QString
 }
 
 bool ReadSettingsFile(const QString& path, TProgramSettings& out) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsFileSize)
+    // A pipe or a device in the settings file's place must not hang the start.
+    std::string bytes;
+    if (!platform::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes,
+                                   kMaxSettingsFileSize)
+             .ok())
         return false;
-    const QByteArray data = file.readAll();
+    const QByteArray data = QByteArray::fromStdString(bytes);
     TProgramSettings loaded(out.DPI);
     if (!ReadComponent(data, loaded))
         return false;
@@ -80,15 +84,9 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     const QFileInfo existing(path);
     if (existing.exists() && !(existing.permissions() & QFileDevice::WriteOwner))
         return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::ReplaceFileDurably(QFile::encodeName(path).toStdString(), bytes.constData(),
+                                        size_t(bytes.size()))
+        .empty();
 }
 
 bool SaveSettings(TProgramSettings& settings, const SettingsFolders& folders) {

@@ -34,6 +34,10 @@ inline QString BusyMessage() {
 inline QString ClipboardRefused() {
     return Translate("無法將圖像複製到剪貼簿。");
 }
+// A delivery that broke off on an unexpected error; the picture opens in the editor.
+inline QString DeliveryInterrupted() {
+    return Translate("輸出圖像時發生錯誤。");
+}
 inline QString ScrollCaptureCapped() {
     return Translate("捲動內容超過圖像大小上限，只擷取了上限以內的部分。");
 }

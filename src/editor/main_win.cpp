@@ -417,11 +417,8 @@ void TimgFrame::showContextMenu(const QPoint& global, bool onSelection) {
 bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     CurrentFileName = path;
     QByteArray bytes = data;
-    if (bytes.isEmpty()) {
-        QFile file(path);
-        if (file.size() <= imaging::kMaxDecodedBytes && file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
+    if (bytes.isEmpty())
+        bytes = imaging::ReadPictureFile(path);
     const QImage image = imaging::ReadImage(bytes, imaging::ExtensionOf(path));
     if (image.isNull()) {
         view_->clear();
@@ -455,10 +452,7 @@ QString StartFolder(const TProgramSettings& s) {
 
 // The quality a JPEG file was written with, when it is one; 0 otherwise.
 int QualityOfJpegFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return imaging::EstimateJpegQuality(file.read(1 << 20));
+    return imaging::EstimateJpegQuality(imaging::ReadPictureFile(path).left(1 << 20));
 }
 
 } // namespace
@@ -559,12 +553,9 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
             context_.settings.PNG16M = !plan.options.pngPalette;
         // The view shows what the file holds, lossy coding included (not for PDF).
         if (ext != QLatin1String(".pdf")) {
-            QFile file(plan.path);
-            if (file.open(QIODevice::ReadOnly)) {
-                const QImage written = imaging::ReadImage(file.readAll(), ext);
-                if (!written.isNull())
-                    view_->setImage(written);
-            }
+            const QImage written = imaging::ReadImage(imaging::ReadPictureFile(plan.path), ext);
+            if (!written.isNull())
+                view_->setImage(written);
         }
         CurrentFileName = plan.path;
         view_->undo().Clear();

@@ -236,10 +236,8 @@ QPoint WatermarkAnchor(QSize picture, QSize mark, int position, int offsetX, int
 }
 
 QImage LoadWatermarkImage(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QImage image = imaging::ReadImage(file.readAll(), QFileInfo(path).suffix());
+    const QImage image =
+        imaging::ReadImage(imaging::ReadPictureFile(path), imaging::ExtensionOf(path));
     return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
 }
 

@@ -1,7 +1,9 @@
 #include "image_io.h"
 
+#include "platform/file_access.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kvc::imaging {
 
@@ -31,17 +33,33 @@ SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOpt
     const QByteArray bytes = EncodeImage(image, ext, options);
     if (bytes.isEmpty())
         return {false, QStringLiteral("the picture could not be encoded")};
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return {false, QStringLiteral("cannot write %1: %2").arg(path, why)};
-    }
-    if (!file.commit())
-        return {false, QStringLiteral("cannot write %1: %2").arg(path, file.errorString())};
+    const std::string why = platform::ReplaceFileDurably(QFile::encodeName(path).toStdString(),
+                                                         bytes.constData(), size_t(bytes.size()));
+    if (!why.empty())
+        return {false,
+                QStringLiteral("cannot write %1: %2").arg(path, QString::fromStdString(why))};
     return {true, QString()};
+}
+
+QByteArray ReadPictureFile(const QString& path, QString* why) {
+    std::string bytes;
+    const platform::FileReadResult r = platform::ReadRegularFile(
+        QFile::encodeName(path).toStdString(), bytes, std::uint64_t(kMaxDecodedBytes));
+    if (r.ok())
+        return QByteArray::fromStdString(bytes);
+    if (why) {
+        switch (r.failure) {
+        case platform::ReadFailure::NotRegular:
+            *why = QStringLiteral("%1 is not a regular file").arg(path);
+            break;
+        case platform::ReadFailure::TooLarge:
+            *why = QStringLiteral("%1 is larger than any picture the program reads").arg(path);
+            break;
+        default:
+            *why = QStringLiteral("cannot read %1: %2").arg(path, QString::fromStdString(r.reason));
+        }
+    }
+    return {};
 }
 
 QImage ReadImage(const QByteArray& data, const QString& extensionHint) {

@@ -25,6 +25,11 @@ SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOpt
 // The file's bytes in the format of `extension`; empty when it cannot be encoded.
 QByteArray EncodeImage(const QImage& image, const QString& extension, const SaveOptions& options);
 
+// The bytes of a picture file: only a regular file, of at most the size any decoder accepts, is
+// read (a pipe, a device or a huge file would hang the program or fill its memory). Empty when
+// it cannot be read; `why`, when given, then says why for the user.
+QByteArray ReadPictureFile(const QString& path, QString* why = nullptr);
+
 // The picture in `data`: the format is told by the contents, else by `extensionHint`. A null
 // image when it is none the program reads, damaged, or larger than the decoding cap.
 QImage ReadImage(const QByteArray& data, const QString& extensionHint = QString());

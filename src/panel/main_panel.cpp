@@ -601,7 +601,11 @@ void TMainPanel::RunPanelDialog(const std::function<void(QWidget* owner)>& run) 
     // belongs to it; over a running command (the editor) it stands on its own.
     const bool wasBusy = Busy;
     Busy = true;
-    run(wasBusy ? nullptr : this);
+    try {
+        run(wasBusy ? nullptr : this);
+    } catch (...) {
+        // A dialog's own failure ends it; the panel stays usable.
+    }
     Busy = wasBusy;
 }
 
@@ -658,7 +662,8 @@ void TMainPanel::OpenFileMenuClick() {
     ScheduleMemoryTrim();
 }
 
-bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data) {
+bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data,
+                                  const LoadedAnswer& answer) {
     if (Busy)
         return false;
     Busy = true;
@@ -666,6 +671,8 @@ bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data) {
     try {
         CaptureEditor = NewEditor();
         loaded = CaptureEditor->ImageFrame()->LoadImageFile(path, data);
+        if (answer)
+            answer(loaded);
         if (loaded)
             ShowEditorModal();
     } catch (...) {
@@ -677,9 +684,6 @@ bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data) {
 }
 
 namespace {
-
-// The largest dropped file kept in memory.
-constexpr qint64 kMaxDroppedFileBytes = 256 * 1024 * 1024;
 
 // The first file of a drag, when it is an existing file (a folder is not one).
 QString FirstDraggedFile(const QMimeData* data) {
@@ -728,11 +732,9 @@ void TMainPanel::DropFile(const QString& path) {
     // keep its bytes now.
     if (IsRecentFile(path)) {
         WaitFileUnlocked(path);
-        QFile file(path);
-        if (file.size() <= kMaxDroppedFileBytes && file.open(QIODevice::ReadOnly))
-            DroppedFileData = file.readAll();
-        if (DroppedFileData.size() == file.size()) {
-            DroppedFileSize = file.size();
+        DroppedFileData = imaging::ReadPictureFile(path);
+        if (!DroppedFileData.isEmpty()) {
+            DroppedFileSize = DroppedFileData.size();
             DroppedFileTime = QFileInfo(path).lastModified();
         } else {
             DroppedFileData.clear();
@@ -769,7 +771,8 @@ void TMainPanel::FullPreviewTimerTimer() {
     ScheduleMemoryTrim();
 }
 
-bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& data) {
+bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& data,
+                                       const LoadedAnswer& answer) {
     TFullScreenPreview viewer(settings_, PanelMonitor());
     viewer.openSettings = [this](QWidget* over) { OpenSettings(false, over); };
     // A browser's download may be gone by now: its size and time were kept with its bytes.
@@ -782,8 +785,11 @@ bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& da
     };
     // A large JPEG's reduced decode runs while the window comes up; a file found to be no
     // picture only then closes the window again.
-    if (!viewer.BeginLoad(path, data, kept ? DroppedFileSize : 0,
-                          kept ? DroppedFileTime : QDateTime()))
+    const bool begun = viewer.BeginLoad(path, data, kept ? DroppedFileSize : 0,
+                                        kept ? DroppedFileTime : QDateTime());
+    if (answer)
+        answer(begun);
+    if (!begun)
         return unrecognised();
     viewer.BestFit();
     viewer.show();
@@ -793,13 +799,13 @@ bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& da
     return viewer.LoadFailed() ? unrecognised() : true;
 }
 
-bool TMainPanel::ViewFile(const QString& path) {
+bool TMainPanel::ViewFile(const QString& path, const LoadedAnswer& answer) {
     if (Busy)
         return false;
     Busy = true;
     bool shown = false;
     try {
-        shown = ShowDroppedFullScreen(path, {});
+        shown = ShowDroppedFullScreen(path, {}, answer);
     } catch (...) {
     }
     Busy = false;

@@ -81,6 +81,9 @@ public:
 
     // ---- capture pipeline
     void RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request = {});
+    // A picture captured but not delivered (its file could not be written): the reason is
+    // shown and the picture opens in an editor, modally, as after any failed delivery.
+    void ShowUndeliveredCapture(const QImage& picture, const QString& reason);
 
     // ---- screen tools over the frozen desktop. `respond` answers a command that asked.
     void MagnifierMenuClick(platform::InstanceChannel::Responder respond = nullptr);
@@ -90,14 +93,19 @@ public:
                             platform::InstanceChannel::Responder respond = nullptr);
     // The picker in pick-only mode, for the canvas dialog; no value when nothing was picked.
     std::optional<QRgb> PickScreenColour();
+    // Told whether a file was read as a picture, as soon as that is known and before its window
+    // waits for the user.
+    using LoadedAnswer = std::function<void(bool loaded)>;
     // The full-screen viewer for a picture file; false when it is no picture (the user was told).
-    bool ViewFile(const QString& path);
-    bool ShowDroppedFullScreen(const QString& path, const QByteArray& data);
+    bool ViewFile(const QString& path, const LoadedAnswer& loaded = nullptr);
+    bool ShowDroppedFullScreen(const QString& path, const QByteArray& data,
+                               const LoadedAnswer& loaded = nullptr);
     // The help window and the about box.
     void MenuHelpClick();
     void AboutMenuClick();
     // Opens a picture file in an editor shown modally. False when it cannot be read.
-    bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray());
+    bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray(),
+                          const LoadedAnswer& loaded = nullptr);
     // A file dropped on the panel: its bytes are kept when it was written moments ago, and it
     // opens in the editor once the drag has finished.
     void DropFile(const QString& path);

@@ -131,7 +131,17 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
     } catch (...) {
         CaptureEditor.reset();
     }
-    FinishCapture(request);
+    try {
+        FinishCapture(request);
+    } catch (...) {
+        // Whatever failed on the way out, the command is answered and the panel works again.
+        Respond(request, DeliveryOutcome::Failed(texts::DeliveryInterrupted()));
+        CaptureEditor.reset();
+        if (PanelWasVisible)
+            ShowPanel();
+        dispatching_ = false;
+        Busy = false;
+    }
 }
 
 std::optional<QImage> TMainPanel::AdoptShape(const std::optional<ShapedCapture>& capture) {
@@ -396,6 +406,21 @@ void TMainPanel::FinishCapture(CaptureRequest& request) {
     ScheduleMemoryTrim();
 }
 
+void TMainPanel::ShowUndeliveredCapture(const QImage& picture, const QString& reason) {
+    if (Busy)
+        return;
+    Busy = true;
+    try {
+        CaptureEditor = NewEditor();
+        CaptureEditor->LoadCapture(picture,
+                                   GetOutputDPI(settings_, platform_.desktop->screenDpi()));
+        DeliverFailed(reason);
+    } catch (...) {
+    }
+    CaptureEditor.reset();
+    Busy = false;
+}
+
 void TMainPanel::DeliverFailed(const QString& error) {
     // A failed delivery must not lose the picture: say why, then open it in the editor.
     QMessageBox::critical(CaptureEditor.get(), texts::ProgramTitle(), error);
@@ -443,7 +468,12 @@ void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
     OutputFolderOpened = false;
     if (!dispatching_) {
         dispatching_ = true;
-        const DeliveryOutcome outcome = Deliver(request);
+        DeliveryOutcome outcome = DeliveryOutcome::Failed(texts::DeliveryInterrupted());
+        try {
+            outcome = Deliver(request);
+        } catch (...) {
+            // The picture is still in the editor: it opens there like any failed delivery.
+        }
         Respond(request, outcome);
         if (outcome.failed())
             DeliverFailed(outcome.error);

@@ -32,10 +32,17 @@ std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view temp
         temp.pop_back();
     if (temp.empty())
         temp = "/tmp";
-    const std::string fallback =
+    // Anyone may create a name in the temporary folder first: a folder that is not ours alone is
+    // passed over for the next name in a fixed order, so every start of ours picks the same one.
+    const std::string stem =
         (temp == "/" ? std::string() : temp) + "/korvelant-" + std::to_string(user);
-    ::mkdir(fallback.c_str(), 0700);
-    return IsPrivateFolderOfOurs(fallback) ? fallback : std::string();
+    for (int attempt = 0; attempt < kInstanceFolderAttempts; ++attempt) {
+        const std::string candidate = attempt == 0 ? stem : stem + '.' + std::to_string(attempt);
+        ::mkdir(candidate.c_str(), 0700);
+        if (IsPrivateFolderOfOurs(candidate))
+            return candidate;
+    }
+    return std::string();
 }
 
 std::string InstanceChannelNameHere() {

@@ -18,9 +18,12 @@ std::string InstanceChannelNameFor(std::string_view display, uid_t user);
 // enter.
 bool IsPrivateFolderOfOurs(const std::string& path);
 
+// How many names under the temporary folder are tried: "korvelant-<user id>", then ".1", ".2"...
+inline constexpr int kInstanceFolderAttempts = 8;
+
 // The folder for the lock and the socket: `runtimeDir` ($XDG_RUNTIME_DIR) when it is ours and
-// private, else "korvelant-<user id>" under `tempDir`, created with mode 0700 if missing and
-// checked to be ours. Empty when no safe folder exists.
+// private, else the first of "korvelant-<user id>", "korvelant-<user id>.1", ... under `tempDir`
+// that is ours alone, created with mode 0700 if missing. Empty when no safe folder exists.
 std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view tempDir, uid_t user);
 
 // The same from this process's environment ($XDG_RUNTIME_DIR, $TMPDIR or /tmp).

@@ -8,7 +8,11 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 #include <QtEndian>
+
+#include <algorithm>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -90,14 +94,16 @@ public:
         if (!usable_ || lockFd_ < 0)
             return false;
         handler_ = std::move(handler);
-        server_ = std::make_unique<QLocalServer>();
-        server_->setSocketOptions(QLocalServer::UserAccessOption);
-        QLocalServer::removeServer(
-            socketPath_); // a stale socket of a crashed run; we hold the lock
-        if (!server_->listen(socketPath_))
+        if (!startServer())
             return false;
-        QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
-                         [this] { acceptPending(); });
+        // The toolkit closes a server whose accept fails (out of descriptors, for one): the
+        // channel is opened again, so no passing trouble leaves the instance unreachable.
+        watchdog_ = std::make_unique<QTimer>();
+        QObject::connect(watchdog_.get(), &QTimer::timeout, watchdog_.get(), [this] {
+            if (!server_ || !server_->isListening())
+                startServer();
+        });
+        watchdog_->start(kWatchdogMs);
         return true;
     }
 
@@ -142,6 +148,40 @@ public:
     }
 
 private:
+    // Connections that have not yet sent their request: at most this many at once, each for
+    // at most this long. A peer that connects and stays silent must not hold descriptors and
+    // memory for ever; when the room is full the longest-waiting one makes way, so the user's
+    // own command always gets in.
+    static constexpr int kMaxWaitingPeers = 32;
+    static constexpr int kRequestTimeoutMs = 10000;
+    static constexpr int kWatchdogMs = 2000;
+
+    bool startServer() {
+        waiting_.clear(); // the connections of a closed server go with it
+        server_ = std::make_unique<QLocalServer>();
+        server_->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(
+            socketPath_); // a stale socket of a crashed run; we hold the lock
+        if (!server_->listen(socketPath_)) {
+            server_.reset();
+            return false;
+        }
+        QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(),
+                         [this] { acceptPending(); });
+        return true;
+    }
+
+    void stopWaitingFor(QLocalSocket* socket) {
+        waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), socket), waiting_.end());
+    }
+
+    void dropPeer(QLocalSocket* socket) {
+        stopWaitingFor(socket);
+        QObject::disconnect(socket, nullptr, nullptr, nullptr);
+        socket->abort();
+        socket->deleteLater();
+    }
+
     void acceptPending() {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             if (!PeerIsSameUser(socket)) {
@@ -149,36 +189,50 @@ private:
                 socket->deleteLater();
                 continue;
             }
-            auto buffer = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [this, socket, buffer] {
-                *buffer += socket->readAll();
-                bool bad = false;
-                const auto frame = TakeFrame(*buffer, bad);
-                if (bad) {
-                    socket->abort();
-                    return;
-                }
-                if (!frame)
-                    return;
-                QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
-                QPointer<QLocalSocket> guard(socket);
-                auto respond = [guard](const InstanceReply& reply) {
-                    if (!guard)
-                        return; // the sender gave up waiting
-                    QByteArray payload(4, '\0');
-                    qToLittleEndian<qint32>(reply.code, payload.data());
-                    payload += reply.message.toUtf8();
-                    guard->write(Frame(payload));
-                    guard->flush();
-                    guard->disconnectFromServer();
-                };
-                if (handler_)
-                    handler_(QString::fromUtf8(*frame), respond);
-                else
-                    respond(InstanceReply{});
+            while (waiting_.size() >= size_t(kMaxWaitingPeers))
+                dropPeer(waiting_.front());
+            waiting_.push_back(socket);
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, socket] {
+                stopWaitingFor(socket);
+                socket->deleteLater();
             });
+            QTimer::singleShot(kRequestTimeoutMs, socket, [this, socket] {
+                if (std::find(waiting_.begin(), waiting_.end(), socket) != waiting_.end())
+                    dropPeer(socket);
+            });
+            auto buffer = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                             [this, socket, buffer] { readRequest(socket, *buffer); });
         }
+    }
+
+    void readRequest(QLocalSocket* socket, QByteArray& buffer) {
+        buffer += socket->readAll();
+        bool bad = false;
+        const auto frame = TakeFrame(buffer, bad);
+        if (bad) {
+            dropPeer(socket);
+            return;
+        }
+        if (!frame)
+            return;
+        stopWaitingFor(socket);
+        QObject::disconnect(socket, &QLocalSocket::readyRead, nullptr, nullptr);
+        QPointer<QLocalSocket> guard(socket);
+        auto respond = [guard](const InstanceReply& reply) {
+            if (!guard)
+                return; // the sender gave up waiting
+            QByteArray payload(4, '\0');
+            qToLittleEndian<qint32>(reply.code, payload.data());
+            payload += reply.message.toUtf8();
+            guard->write(Frame(payload));
+            guard->flush();
+            guard->disconnectFromServer();
+        };
+        if (handler_)
+            handler_(QString::fromUtf8(*frame), respond);
+        else
+            respond(InstanceReply{});
     }
 
     bool usable_;
@@ -186,6 +240,8 @@ private:
     QString socketPath_;
     int lockFd_ = -1;
     std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<QTimer> watchdog_;
+    std::vector<QLocalSocket*> waiting_; // oldest first
     std::function<void(const QString&, Responder)> handler_;
 };
 

@@ -182,8 +182,21 @@ TEST(InstanceAddress, FolderIsPrivateAndOurs) {
     struct stat st {};
     ASSERT_EQ(::stat(fallback.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    // The fallback made open to others is refused: no folder at all.
+    // A fallback open to others, or made first by another user, is passed over for the next
+    // name, the same for every start; with every name taken there is no folder at all.
     ASSERT_EQ(::chmod(fallback.c_str(), 0777), 0);
+    EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), fallback + ".1");
+    EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), fallback + ".1");
+    if (::getuid() == 0) {
+        ASSERT_EQ(::chmod(fallback.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), fallback + ".1");
+    }
+    for (int n = 1; n < platform::kInstanceFolderAttempts; ++n) {
+        const std::string taken = fallback + '.' + std::to_string(n);
+        ::mkdir(taken.c_str(), 0700);
+        ASSERT_EQ(::chmod(taken.c_str(), 0777), 0);
+    }
     EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), "");
 
     EXPECT_EQ(platform::InstanceChannelNameFor(":0.0/évil", 1000), "VADezavar-1000-_0.0___vil");

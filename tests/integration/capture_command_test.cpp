@@ -91,10 +91,21 @@ TEST(CaptureCommand, FullScreenIsPixelExact) {
     const Outcome bad = RunKvc(server, {"capture", "full", "--output", dir.filePath("shot.xyz")});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_TRUE(bad.err.contains(".xyz"));
-    const Outcome noFolder =
-        RunKvc(server, {"capture", "full", "--output", dir.filePath("missing/shot.png")});
-    EXPECT_EQ(noFolder.exitCode, 2);
-    EXPECT_FALSE(noFolder.err.isEmpty());
+    // A file that cannot be written: the reason, and the picture kept in the editor.
+    QProcess noFolder;
+    noFolder.setProcessEnvironment(server.environment());
+    noFolder.start(kProgram, {"capture", "full", "--output", dir.filePath("missing/shot.png")});
+    ASSERT_TRUE(noFolder.waitForStarted());
+    EXPECT_TRUE(xtest::WindowShown(server, "Korvelant Capture", 15000));
+    QString said;
+    EXPECT_TRUE(xtest::WaitFor([&] {
+        noFolder.waitForReadyRead(100);
+        said += QString::fromLocal8Bit(noFolder.readAllStandardError());
+        return said.contains("missing/shot.png");
+    }));
+    EXPECT_EQ(noFolder.state(), QProcess::Running) << "the picture was dropped";
+    noFolder.kill();
+    noFolder.waitForFinished();
 }
 
 TEST(CaptureCommand, ActiveWindowIsExactlyItsPixels) {

@@ -1,18 +1,22 @@
 #include "board_settings.h"
 
+#include "platform/file_access.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 namespace kvc {
 namespace {
-constexpr qint64 kMaxBoardSettingsFileSize = 1 << 20;
+constexpr std::uint64_t kMaxBoardSettingsFileSize = 1 << 20;
 
 bool ReadBoardSettingsFile(const QString& path, TTextBoardSettings& out) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBoardSettingsFileSize)
+    std::string bytes;
+    if (!platform::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes,
+                                   kMaxBoardSettingsFileSize)
+             .ok())
         return false;
     TTextBoardSettings loaded;
-    if (!ReadComponent(file.readAll(), loaded))
+    if (!ReadComponent(QByteArray::fromStdString(bytes), loaded))
         return false;
     out = loaded;
     return true;

@@ -162,11 +162,8 @@ bool TFullScreenPreview::LoadFile(const QString& path, const QByteArray& data, q
 bool TFullScreenPreview::BeginLoad(const QString& path, const QByteArray& data, qint64 size,
                                    const QDateTime& time) {
     QByteArray bytes = data;
-    if (bytes.isEmpty()) {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
-    }
+    if (bytes.isEmpty())
+        bytes = imaging::ReadPictureFile(path);
     const QString extension = imaging::ExtensionOf(path);
     reducedDecode_.reset();
     decode_.reset();

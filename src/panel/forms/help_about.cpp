@@ -52,10 +52,9 @@ TTipOfDay::TTipOfDay(TProgramSettings& settings, const QString& programFolder, i
 }
 
 bool TTipOfDay::LoadPage() {
-    QFile file(HelpFilePath(programFolder_, QStringLiteral("Tips.db")));
-    const QImage picture = file.open(QIODevice::ReadOnly)
-                               ? imaging::ReadImage(file.readAll(), QStringLiteral(".gif"))
-                               : QImage();
+    const QImage picture = imaging::ReadImage(
+        imaging::ReadPictureFile(HelpFilePath(programFolder_, QStringLiteral("Tips.db"))),
+        QStringLiteral(".gif"));
     if (picture.isNull()) {
         QMessageBox::critical(this, texts::ProgramTitle(), tr("找不到 Tips.db!"));
         return false;

@@ -42,10 +42,7 @@ using Settings = TTextBoardSettings;
 // A picture file for the picture tool, or a null picture when it cannot be read. Without its
 // background, a picture that has no transparency of its own loses its corner colour.
 QImage ReadBoardPicture(const QString& path, bool background) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QImage picture = imaging::ReadImage(file.readAll(), QFileInfo(path).suffix());
+    QImage picture = imaging::ReadImage(imaging::ReadPictureFile(path), imaging::ExtensionOf(path));
     if (picture.isNull())
         return {};
     picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32

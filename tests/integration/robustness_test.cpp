@@ -1,0 +1,251 @@
+// The real program against what a full disk, special files, a crowd of idle connections and
+// other local users do to it: no capture or setting is lost, nothing hangs, every command gets an
+// answer.
+#include "base/program_settings.h"
+#include "program_driver.h"
+#include "x_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace kvc;
+
+namespace {
+
+using xtest::kProgram;
+
+struct Outcome {
+    int exitCode = -1; // -1: still running after the time allowed (killed)
+    QString err;
+};
+
+Outcome RunKvc(const QProcessEnvironment& env, const QStringList& args, int ms = 20000,
+               const QString& program = kProgram) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(ms)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+Outcome RunKvc(const xtest::XServer& server, const QStringList& args, int ms = 20000) {
+    return RunKvc(server.environment(), args, ms);
+}
+
+// The program started through prlimit, so that its files may grow to `bytes` at most: the disk
+// is full for it.
+QStringList OnAFullDisk(const QStringList& args, int bytes = 512) {
+    return QStringList{QStringLiteral("--fsize=%1").arg(bytes), kProgram} + args;
+}
+
+QByteArray Contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString SocketIn(const QString& folder) {
+    const QStringList socks = QDir(folder).entryList({"VADezavar-*.sock"}, QDir::System);
+    return socks.isEmpty() ? QString() : folder + QLatin1Char('/') + socks.first();
+}
+
+bool StartInstance(QProcess& instance, const QProcessEnvironment& env, const QString& runtime,
+                   const QString& program = kProgram, const QStringList& args = {"-Silent"}) {
+    // A socket left by a process killed earlier must not pass for the new one's.
+    while (!SocketIn(runtime).isEmpty())
+        QFile::remove(SocketIn(runtime));
+    instance.setProcessEnvironment(env);
+    instance.start(program, args);
+    return instance.waitForStarted() &&
+           xtest::WaitFor([&] { return !SocketIn(runtime).isEmpty(); }, 15000);
+}
+
+bool Answer(const xtest::XServer& server, const QString& title, const QString& key = "Return") {
+    if (!xtest::WindowShown(server, title, 15000))
+        return false;
+    // No window manager gives the message the focus here: the test gives it, as a click would.
+    return xtest::XDoTool(server, {"search", "--onlyvisible", "--name",
+                                   QLatin1Char('^') + title + QLatin1Char('$'), "windowfocus"}) &&
+           xtest::XDoTool(server, {"key", key});
+}
+
+} // namespace
+
+TEST(FullDisk, ACaptureThatCannotBeWrittenOpensInTheEditorAndTheSettingsFileStaysWhole) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    const QString settingsFile = server.configHome() + "/Korvelant/KVC/kvc.db";
+    const QByteArray goodSettings = Contents(settingsFile);
+    ASSERT_GT(goodSettings.size(), 512);
+    QTemporaryDir out;
+
+    // Without a running instance: the reason on the error output, the picture in the editor,
+    // and no empty file under the name asked for.
+    QProcess standalone;
+    standalone.setProcessEnvironment(server.environment());
+    standalone.start("prlimit",
+                     OnAFullDisk({"capture", "full", "--output", out.filePath("a.png")}));
+    ASSERT_TRUE(standalone.waitForStarted());
+    ASSERT_TRUE(Answer(server, "Korvelant Capture")) << "no message about the failed write";
+    EXPECT_TRUE(xtest::WindowShown(server, QString::fromUtf8("Korvelant 編輯器"), 15000))
+        << "the picture is not in the editor";
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("a.png")));
+    standalone.kill();
+    standalone.waitForFinished();
+    const QString said = QString::fromLocal8Bit(standalone.readAllStandardError());
+    EXPECT_TRUE(said.contains("cannot write") && said.contains("editor")) << said.toStdString();
+
+    // An instance on a full disk: closing it leaves the settings file as it was.
+    QProcess instance;
+    ASSERT_TRUE(StartInstance(instance, server.environment(), server.runtimeDir(), "prlimit",
+                              OnAFullDisk({"-Silent"})));
+    EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
+    ASSERT_TRUE(instance.waitForFinished(15000));
+    EXPECT_EQ(Contents(settingsFile), goodSettings);
+}
+
+TEST(SpecialFiles, PipesDevicesAndNonPicturesAreRefusedWithAnAnswer) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString text = dir.filePath("notes.png");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all\n");
+    }
+
+    // Without an instance: no hang, no endless read, exit 2 at once.
+    for (const QString& file : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(RunKvc(server, {"open", file}, 15000).exitCode, 2);
+    }
+
+    // A settings file that is a pipe: the program starts with defaults and answers.
+    const QString settingsFolder = server.configHome() + "/Korvelant/KVC";
+    QDir().mkpath(settingsFolder);
+    QFile::remove(settingsFolder + "/kvc.db"); // written by the commands above
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settingsFolder + "/kvc.db").constData(), 0600), 0);
+    QProcess instance;
+    ASSERT_TRUE(StartInstance(instance, server.environment(), server.runtimeDir()))
+        << "the start hung on the settings file";
+
+    // Through the instance: the answer waits until the file has been read, so a file that is
+    // no picture is a failure, and the instance goes on serving.
+    const Outcome open = RunKvc(server, {"open", text});
+    EXPECT_EQ(open.exitCode, 2) << open.err.toStdString();
+    ASSERT_TRUE(Answer(server, "Korvelant Capture"));
+    const Outcome view = RunKvc(server, {"view", text});
+    EXPECT_EQ(view.exitCode, 2) << view.err.toStdString();
+    ASSERT_TRUE(Answer(server, "Korvelant Capture"));
+    EXPECT_EQ(RunKvc(server, {"open", fifo}).exitCode, 2);
+    EXPECT_EQ(RunKvc(server, {"capture", "full", "--output", dir.filePath("ok.png")}).exitCode, 0);
+    EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
+    EXPECT_TRUE(instance.waitForFinished(15000));
+}
+
+TEST(InstanceChannel, IdleConnectionsNeitherExhaustTheInstanceNorStayForEver) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    // Few descriptors for the instance, so that a crowd of idle connections would use them up.
+    QProcess instance;
+    ASSERT_TRUE(StartInstance(instance, server.environment(), server.runtimeDir(), "prlimit",
+                              {"--nofile=200", kProgram, "-Silent"}));
+    const QString socket = SocketIn(server.runtimeDir());
+    std::vector<std::unique_ptr<QLocalSocket>> idle;
+    for (int i = 0; i < 400; ++i) {
+        auto s = std::make_unique<QLocalSocket>();
+        s->connectToServer(socket);
+        s->waitForConnected(1000);
+        idle.push_back(std::move(s));
+    }
+    QThread::msleep(500);
+    QTemporaryDir out;
+    const Outcome capture = RunKvc(server, {"capture", "full", "--output", out.filePath("a.png")});
+    EXPECT_EQ(capture.exitCode, 0) << capture.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(socket)) << "the instance stopped listening";
+
+    // A connection that never sends its request is closed by the instance after a while.
+    QLocalSocket silent;
+    silent.connectToServer(socket);
+    ASSERT_TRUE(silent.waitForConnected(3000));
+    EXPECT_TRUE(silent.waitForDisconnected(20000));
+    idle.clear();
+    EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
+    EXPECT_TRUE(instance.waitForFinished(15000));
+}
+
+TEST(InstanceChannel, ACommandRunningInAProcessOfItsOwnAnswersThatItIsBusy) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    QProcess rect;
+    ASSERT_TRUE(StartInstance(rect, server.environment(), server.runtimeDir(), kProgram,
+                              {"capture", "rect"}));
+    const Outcome plain = RunKvc(server, {});
+    EXPECT_EQ(plain.exitCode, 2);
+    EXPECT_TRUE(plain.err.contains("command is running")) << plain.err.toStdString();
+    const Outcome capture = RunKvc(server, {"capture", "full", "--output", "/tmp/never.png"});
+    EXPECT_EQ(capture.exitCode, 2);
+    EXPECT_TRUE(capture.err.contains("command is running")) << capture.err.toStdString();
+    EXPECT_EQ(rect.state(), QProcess::Running);
+    rect.kill();
+    rect.waitForFinished();
+}
+
+TEST(InstanceChannel, AFolderAnotherUserMadeFirstDoesNotTurnSingleInstanceOff) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder in another user's name";
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir temp;
+    ASSERT_EQ(::chmod(QFile::encodeName(temp.path()).constData(), 01777), 0);
+    const QString taken = temp.path() + QStringLiteral("/korvelant-%1").arg(::getuid());
+    ASSERT_EQ(::mkdir(QFile::encodeName(taken).constData(), 0700), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(taken).constData(), 65534, 65534), 0);
+    QProcessEnvironment env = server.environment();
+    env.remove("XDG_RUNTIME_DIR");
+    env.insert("TMPDIR", temp.path());
+
+    QProcess instance;
+    ASSERT_TRUE(StartInstance(instance, env, taken + ".1"));
+    const Outcome second = RunKvc(env, {"--quit"});
+    EXPECT_EQ(second.exitCode, 0);
+    EXPECT_TRUE(instance.waitForFinished(15000)) << "the second start did not reach the first";
+    if (instance.state() != QProcess::NotRunning)
+        instance.kill();
+}
+
+TEST(ClipboardKeeper, TakesOnlyThePicturesTheProgramHandedToIt) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    const QString precious = dir.filePath("kvc-clipboard-1.png");
+    QImage(4, 4, QImage::Format_RGB32).save(precious);
+    const QString inRuntime = server.runtimeDir() + "/notes.png";
+    QImage(4, 4, QImage::Format_RGB32).save(inRuntime);
+    for (const QString& file : {precious, inRuntime}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(RunKvc(server, {"--serve-clipboard", file}, 10000).exitCode, 2);
+        EXPECT_TRUE(QFileInfo::exists(file));
+    }
+}
