@@ -198,6 +198,28 @@ TEST(Hotkeys, AHotkeyCapturesAndACombinationHeldElsewhereIsReportedAndLeftToItsH
     program.waitForFinished(5000);
 }
 
+TEST(Hotkeys, ATerminationRequestWhileTheConflictReportIsUpEndsTheProgramWithItsSettings) {
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    xtest::WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    KeyHolder holder(XCB_MOD_MASK_CONTROL);
+    ASSERT_TRUE(holder.held());
+    QProcess program;
+    program.setProcessEnvironment(server.environment());
+    program.start(xtest::kProgram, {"-SILENT"});
+    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        return !VisibleWindows(server, "Korvelant Capture").isEmpty();
+    })) << "no conflict report";
+    const QString settingsFile = server.configHome() + "/Korvelant/KVC/kvc.db";
+    QFile::remove(settingsFile);
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000)) << "the report kept the program alive";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(QFileInfo::exists(settingsFile)) << "the settings were not saved";
+}
+
 TEST(Hotkeys, TheHotkeyDialogReceivesPrintScreenThatAnotherClientHolds) {
     Desktop desktop;
     ASSERT_TRUE(desktop.server.isRunning());

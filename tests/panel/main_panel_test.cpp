@@ -275,6 +275,49 @@ TEST(MainPanelCapture, FailedDeliveryOpensTheEditorInstead) {
     EXPECT_FALSE(panel.busy());
 }
 
+TEST(MainPanelCapture, AHandlerThatFailsLeavesThePanelUsableAndThePictureInTheEditor) {
+    CaptureFixture f;
+    QTemporaryDir out;
+    f.writeSettings([&](auto& s) {
+        s.CaptureDestination = 3;
+        s.AutoOutputFolder = out.path();
+        s.AutoOutputOpen = true;
+        s.AudioNotification = false;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    f.desktop.shellFails = true;
+
+    // A panel dialog whose set-up fails.
+    panel.CaptionMenuClick();
+    EXPECT_FALSE(panel.busy());
+
+    // A delivery that fails on the way (opening the folder): the command hears of it, the
+    // picture opens in the editor, and the next command runs.
+    bool sawEditor = false;
+    testing_support::AnswerModals({[&](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); },
+                                   [&](QWidget* w) {
+                                       sawEditor = qobject_cast<TMainWin*>(w) != nullptr;
+                                       w->close();
+                                   }});
+    std::optional<platform::InstanceReply> reply;
+    CaptureRequest request;
+    request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+    panel.RunCapture(CaptureMode::FullScreen, false, request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 2);
+    EXPECT_TRUE(sawEditor);
+    EXPECT_FALSE(panel.busy());
+
+    f.desktop.shellFails = false;
+    panel.settings().AutoOutputOpen = false;
+    reply.reset();
+    request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+    panel.RunCapture(CaptureMode::FullScreen, false, request);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->code, 0) << reply->message.toStdString();
+    EXPECT_FALSE(panel.busy());
+}
+
 TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     CaptureFixture f;
     f.writeSettings([](auto& s) { s.AudioNotification = false; });

@@ -1,5 +1,7 @@
 #include "sim_desktop.h"
 
+#include <stdexcept>
+
 #include <QPainter>
 
 #include <algorithm>
@@ -224,6 +226,7 @@ class SimShell final : public Shell {
 public:
     explicit SimShell(SimDesktop& d) : d_(d) {}
     bool openFolder(const QString& path) override {
+        failIfAsked();
         d_.openedPaths << path;
         return true;
     }
@@ -246,10 +249,20 @@ public:
         d_.sentMail << m;
         return d_.mailStatus;
     }
-    QString computerName() const override { return QStringLiteral("SIMHOST"); }
-    QString userName() const override { return QStringLiteral("simuser"); }
+    QString computerName() const override {
+        failIfAsked();
+        return QStringLiteral("SIMHOST");
+    }
+    QString userName() const override {
+        failIfAsked();
+        return QStringLiteral("simuser");
+    }
 
 private:
+    void failIfAsked() const {
+        if (d_.shellFails)
+            throw std::runtime_error("the desktop's shell failed");
+    }
     SimDesktop& d_;
 };
 

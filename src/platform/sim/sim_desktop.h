@@ -68,7 +68,8 @@ public:
     std::map<QString, QStringList> shortcuts;
     bool shortcutsRefused = false; // as a folder that cannot be written
     QVector<MailMessage> sentMail;
-    int mailStatus = 0; // what the mail hand-over answers
+    int mailStatus = 0;      // what the mail hand-over answers
+    bool shellFails = false; // opening a folder and the names of the computer and user throw
 
     // Paints the screen content from the monitors' union; white outside every monitor.
     void resetScreen(const QColor& fill = Qt::black);
