@@ -40,9 +40,9 @@ fuzz: deps
 	  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKVC_FUZZ=ON -DKVC_TESTS=OFF -DKVC_BENCH=OFF; fi
 	cmake --build build-fuzz -j$(JOBS) --target fuzz_component_stream fuzz_pcx fuzz_tga fuzz_reduced_jpeg \
-	  fuzz_split_jpeg
+	  fuzz_split_jpeg fuzz_jpeg2000
 	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga fuzz/corpus-work-jpeg \
-	  fuzz/corpus-work-split
+	  fuzz/corpus-work-split fuzz/corpus-work-jp2
 	build-fuzz/fuzz/fuzz_component_stream -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  fuzz/corpus-work fuzz/corpus
 	build-fuzz/fuzz/fuzz_pcx -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
@@ -53,6 +53,8 @@ fuzz: deps
 	  -rss_limit_mb=2048 fuzz/corpus-work-jpeg fuzz/corpus-jpeg
 	build-fuzz/fuzz/fuzz_split_jpeg -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  -rss_limit_mb=2048 fuzz/corpus-work-split fuzz/corpus-split
+	build-fuzz/fuzz/fuzz_jpeg2000 -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  -rss_limit_mb=2048 fuzz/corpus-work-jp2 fuzz/corpus-jp2
 
 # The tests of the work shared between threads (the magnifier's enlargement, the viewer's
 # whole decode, the reduced JPEG decode split between two threads, the PNG writer's strips),

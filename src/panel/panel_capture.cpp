@@ -236,12 +236,8 @@ void TMainPanel::ApplyEffects(QImage& bitmap, bool force, bool tornEdge) {
     if (!settings_.UseDropShadow && !torn && !settings_.UseWatermark)
         return;
     try {
-        // A watermark that cannot be read is left out and said so; the capture goes on.
-        if (WatermarkUnreadable(settings_) && !options_.headless)
-            QMessageBox::information(
-                nullptr, texts::ProgramTitle(),
-                ReplacePlaceholders(tr("無法讀取水印圖像 \"%1%\"，它已被略過。"),
-                                    settings_.WatermarkFile));
+        // A watermark that cannot be read is left out silently: the effects run while an
+        // overlay may hold the keyboard and pointer, where no message could be answered.
         bitmap =
             RenderEdgeEffects(bitmap.convertToFormat(QImage::Format_RGB32),
                               EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor)));

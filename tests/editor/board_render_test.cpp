@@ -68,13 +68,15 @@ TEST(BoardRender, HighlighterKeepsDarkPixelsDark) {
     }
     BoardObject marker = Box(QRect(0, 0, 30, 10), QColor(255, 255, 0));
     marker.highlight = true;
-    for (bool antialias : {false, true}) {
-        const QImage out = FlattenObjects(img, {marker}, antialias);
-        EXPECT_EQ(out.pixel(5, 5), qRgb(255, 255, 0)) << "white becomes yellow";
-        EXPECT_EQ(out.pixel(15, 5), qRgb(0, 0, 0)) << "black stays black";
-        EXPECT_EQ(out.pixel(25, 5), qRgb(0, 0, 0)) << "blue has nothing in common with yellow";
-        EXPECT_EQ(out.format(), img.format());
-    }
+    // The board's own view holds its picture premultiplied; an editor's picture is RGB32.
+    for (const QImage& picture : {img, img.convertToFormat(QImage::Format_ARGB32_Premultiplied)})
+        for (bool antialias : {false, true}) {
+            const QImage out = FlattenObjects(picture, {marker}, antialias);
+            EXPECT_EQ(out.pixel(5, 5), qRgb(255, 255, 0)) << "white becomes yellow";
+            EXPECT_EQ(out.pixel(15, 5), qRgb(0, 0, 0)) << "black stays black";
+            EXPECT_EQ(out.pixel(25, 5), qRgb(0, 0, 0)) << "blue has nothing in common with yellow";
+            EXPECT_EQ(out.format(), picture.format());
+        }
 }
 
 TEST(BoardRender, RoundedCornersAreTwentyPixelsOfTheSurface) {

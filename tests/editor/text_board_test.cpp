@@ -198,6 +198,15 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
         EXPECT_EQ(frame->ImageEn()->image().pixel(10, 25), qRgb(255, 0, 0)) << "red border";
         EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
         EXPECT_FALSE(frame->BoardSettings().AntiAlias);
+        // The board hands back a picture without transparency: what is deleted afterwards is
+        // white, as in any picture without it.
+        EXPECT_FALSE(frame->ImageEn()->image().hasAlphaChannel());
+        frame->action("SelectAll")->trigger();
+        frame->action("Delete")->trigger();
+        const QImage deleted = frame->ImageEn()->image();
+        EXPECT_FALSE(deleted.hasAlphaChannel());
+        EXPECT_EQ(deleted.pixel(10, 25), qRgba(255, 255, 255, 255));
+        EXPECT_EQ(deleted.pixel(100, 100), qRgba(255, 255, 255, 255));
     }
     EXPECT_TRUE(QFile::exists(dir.filePath("TBSettings.db"))) << "written when the editor went";
     TMainWin next(context);

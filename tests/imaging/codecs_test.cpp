@@ -4,6 +4,8 @@
 #include "imaging/image_io.h"
 #include "imaging/quantize.h"
 
+#include <openjpeg.h>
+
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using namespace kvc::imaging;
 
@@ -312,4 +316,71 @@ TEST(Codecs, FiltersComeFromTheTable) {
         EXPECT_TRUE(CanWriteExtension(ext)) << ext;
     EXPECT_FALSE(CanWriteExtension(".ico"));
     EXPECT_FALSE(CanWriteExtension(".xyz"));
+}
+
+namespace {
+
+struct ComponentSpec {
+    int subsampling; // 1: full resolution
+    int precision;
+};
+
+// A JPEG 2000 code stream whose components are as `specs` say, written losslessly by OpenJPEG:
+// what a crafted file can claim about its components.
+QByteArray CraftedJpeg2000(int size, const std::vector<ComponentSpec>& specs) {
+    std::vector<opj_image_cmptparm_t> parms(specs.size());
+    for (size_t c = 0; c < specs.size(); ++c) {
+        std::memset(&parms[c], 0, sizeof parms[c]);
+        parms[c].dx = parms[c].dy = OPJ_UINT32(specs[c].subsampling);
+        parms[c].w = parms[c].h = OPJ_UINT32(size / specs[c].subsampling);
+        parms[c].prec = OPJ_UINT32(specs[c].precision);
+    }
+    opj_image_t* image = opj_image_create(OPJ_UINT32(specs.size()), parms.data(),
+                                          specs.size() >= 3 ? OPJ_CLRSPC_SRGB : OPJ_CLRSPC_GRAY);
+    image->x1 = image->y1 = OPJ_UINT32(size);
+    for (size_t c = 0; c < specs.size(); ++c)
+        for (OPJ_UINT32 i = 0; i < parms[c].w * parms[c].h; ++i)
+            image->comps[c].data[i] = OPJ_INT32(i % (1u << std::min(specs[c].precision, 8)));
+    opj_cparameters_t parameters;
+    opj_set_default_encoder_parameters(&parameters);
+    opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath("crafted.j2k"));
+    opj_stream_t* stream = opj_stream_create_default_file_stream(path.constData(), OPJ_FALSE);
+    const bool ok = opj_setup_encoder(codec, &parameters, image) &&
+                    opj_start_compress(codec, image, stream) && opj_encode(codec, stream) &&
+                    opj_end_compress(codec, stream);
+    opj_stream_destroy(stream);
+    opj_destroy_codec(codec);
+    opj_image_destroy(image);
+    QFile file(QString::fromLocal8Bit(path));
+    return ok && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(Codecs, Jpeg2000ComponentsThatDoNotCoverThePictureAreRefused) {
+    struct Case {
+        const char* what;
+        std::vector<ComponentSpec> specs;
+        bool readable;
+    } cases[] = {
+        {"grey and alpha", {{1, 8}, {1, 8}}, true},
+        {"colour and alpha", {{1, 8}, {1, 8}, {1, 8}, {1, 8}}, true},
+        {"twelve-bit grey", {{1, 12}}, true},
+        {"alpha at half the size", {{1, 8}, {2, 8}}, false},
+        {"colour with alpha at half the size", {{1, 8}, {1, 8}, {1, 8}, {2, 8}}, false},
+        {"subsampled colour", {{1, 8}, {2, 8}, {2, 8}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file = CraftedJpeg2000(256, c.specs);
+        ASSERT_FALSE(file.isEmpty());
+        const QImage image = kvc::imaging::ReadImage(file, ".j2k");
+        EXPECT_EQ(!image.isNull(), c.readable);
+        if (c.readable) {
+            EXPECT_EQ(image.size(), QSize(256, 256));
+            EXPECT_EQ(image.hasAlphaChannel(), c.specs.size() == 2 || c.specs.size() == 4);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "x_server.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -183,6 +184,52 @@ TEST(OverlayInput, TheCaptionQuestionOverAnOverlayIsAboveItAndGetsTheInput) {
         EXPECT_EQ(PatternMismatches(picture, QPoint(100, 100)), 0) << c.what;
         EXPECT_EQ(img.pixel(0, 0) & 0xFFFFFF, 0xFF0000u) << "the band's red frame";
     }
+}
+
+TEST(OverlayInput, AWatermarkThatCannotBeReadIsLeftOutWithoutAWordWhileTheOverlayHoldsTheInput) {
+    XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    UseDisplay use(server);
+    PatternWindow pattern(QRect(0, 0, 640, 480));
+    QTemporaryDir dir;
+    const QString mark = dir.filePath("mark.png");
+    {
+        QFile f(mark);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("no picture in here");
+    }
+    WriteSettings(server, [&](auto& s) {
+        s.AudioNotification = false;
+        s.UseEffects = true;
+        s.UseWatermark = true;
+        s.UseDropShadow = false;
+        s.UseTornEdge = false;
+        s.WatermarkFile = mark;
+    });
+    // The panel of a running instance runs the effects, as a hotkey's capture does.
+    QProcess instance;
+    instance.setProcessEnvironment(server.environment());
+    instance.start(kProgram, {"-Silent"});
+    ASSERT_TRUE(instance.waitForStarted());
+    ASSERT_TRUE(WaitFor([&] {
+        return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
+    }));
+    const QString out = dir.filePath("marked.png");
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"capture", "rect", "--output", out});
+    ASSERT_TRUE(run.waitForStarted());
+    ASSERT_TRUE(WindowShown(server, "Capture Rectangle"));
+    QThread::msleep(200);
+    ASSERT_TRUE(XDoTool(server, {"mousemove", "100", "100", "mousedown", "1", "mousemove", "300",
+                                 "250", "mouseup", "1"}));
+    ASSERT_TRUE(run.waitForFinished(10000)) << "the capture waits for an answer no one can give";
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QImage img(out);
+    ASSERT_EQ(img.size(), QSize(201, 151));
+    EXPECT_EQ(PatternMismatches(img, QPoint(100, 100)), 0);
+    instance.kill();
+    instance.waitForFinished();
 }
 
 TEST(OverlayLayout, TheReadOutBarHoldsItsWholeTextWithTheInstalledFonts) {

@@ -114,26 +114,30 @@ QImage Decode(const QByteArray& data) {
         return {};
     const opj_image_comp_t* comps = image->comps;
     const int channels = image->numcomps >= 3 ? 3 : 1;
-    for (int c = 0; c < channels; ++c)
-        if (!comps[c].data || qint64(comps[c].w) < width || qint64(comps[c].h) < height ||
-            comps[c].dx != 1 || comps[c].dy != 1)
-            return {}; // subsampled components are not supported
     const bool alpha = image->numcomps == 4 || image->numcomps == 2;
+    // Every component read, the alpha one too, must cover the whole picture at full resolution
+    // with a precision the conversion can shift: the file says so, and a hostile file lies.
+    const int used = alpha ? int(image->numcomps) : channels;
+    for (int c = 0; c < used; ++c)
+        if (!comps[c].data || qint64(comps[c].w) < width || qint64(comps[c].h) < height ||
+            comps[c].dx != 1 || comps[c].dy != 1 || comps[c].prec < 1 || comps[c].prec > 30)
+            return {}; // subsampled or damaged components are not supported
     QImage out(int(width), int(height), alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    auto level = [&](int c, qint64 i) {
+    auto level = [&](int c, qint64 x, qint64 y) {
+        const qint64 i = y * comps[c].w + x;
         const int shift = int(comps[c].prec) - 8;
-        int v = comps[c].data[i] + (comps[c].sgnd ? 1 << (comps[c].prec - 1) : 0);
-        v = shift > 0 ? v >> shift : v << -shift;
-        return std::clamp(v, 0, 255);
+        qint64 v =
+            qint64(comps[c].data[i]) + (comps[c].sgnd ? qint64(1) << (comps[c].prec - 1) : 0);
+        v = shift > 0 ? v >> shift : v * (qint64(1) << -shift);
+        return int(std::clamp<qint64>(v, 0, 255));
     };
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         for (int x = 0; x < out.width(); ++x) {
-            const qint64 i = qint64(y) * comps[0].w + x;
-            const int r = level(0, i);
-            const int g = channels == 3 ? level(1, i) : r;
-            const int b = channels == 3 ? level(2, i) : r;
-            const int a = alpha ? level(int(image->numcomps) - 1, i) : 255;
+            const int r = level(0, x, y);
+            const int g = channels == 3 ? level(1, x, y) : r;
+            const int b = channels == 3 ? level(2, x, y) : r;
+            const int a = alpha ? level(int(image->numcomps) - 1, x, y) : 255;
             row[x] = qRgba(r, g, b, a);
         }
     }

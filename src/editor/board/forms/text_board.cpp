@@ -117,6 +117,7 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
 
     auto* right = new QVBoxLayout;
     ImageEnV = new BoardView(editor_, this);
+    sourceFormat_ = picture.format();
     ImageEnV->setPicture(picture);
     ImageEnV->installEventFilter(this);
     right->addWidget(ImageEnV, 1);
@@ -716,7 +717,8 @@ void TTextBoard::keyPressEvent(QKeyEvent* event) {
 void TTextBoard::BntOKClick() {
     EndTextEditing();
     if (!editor_.objects.empty()) {
-        result_ = FlattenObjects(ImageEnV->picture(), editor_.objects, ChkAntialias->isChecked());
+        result_ = FlattenObjects(ImageEnV->picture(), editor_.objects, ChkAntialias->isChecked())
+                      .convertToFormat(sourceFormat_);
         changed_ = true;
         editor_.objects.clear();
         editor_.selected = -1;

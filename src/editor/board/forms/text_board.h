@@ -96,6 +96,9 @@ private:
     bool loading_ = false;
     bool changed_ = false;
     QImage result_;
+    // The format the picture came in: the result goes back in it, so a picture without
+    // transparency never gains any on the board (whose view works premultiplied).
+    QImage::Format sourceFormat_ = QImage::Format_RGB32;
 };
 
 } // namespace kvc::board
