@@ -1,5 +1,7 @@
 #include "caption.h"
 
+#include <QTextBoundaryFinder>
+
 #include "base/colour.h"
 
 #include <QCoreApplication>
@@ -34,30 +36,41 @@ Qt::Alignment AlignmentOf(CaptionAlign a) {
     }
 }
 
-// Words wider than the line are cut with an ellipsis, so that a long word never widens the
-// band; the rest wraps at word breaks.
-QString ElideLongWords(const QString& text, const QFontMetrics& metrics, int width) {
-    QStringList lines =
-        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n');
-    for (QString& line : lines) {
-        QStringList words = line.split(QLatin1Char(' '));
-        for (QString& word : words)
-            if (metrics.horizontalAdvance(word) > width)
-                word = metrics.elidedText(word, Qt::ElideRight, width);
-        line = words.join(QLatin1Char(' '));
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 int WrappedHeight(const QFont& font, const QString& text, int width, Qt::Alignment align) {
     const QFontMetrics m(font);
     return m
         .boundingRect(QRect(0, 0, std::max(1, width), 1 << 20), int(align) | Qt::TextWordWrap,
-                      ElideLongWords(text, m, width))
+                      ElideUnbreakableRuns(text, m, width))
         .height();
 }
 
 } // namespace
+
+QString ElideUnbreakableRuns(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines =
+        QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split('\n');
+    for (QString& line : lines) {
+        // The places where a line may break are the script's own: between words in Latin
+        // text, between almost any two characters in Chinese.
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, line);
+        QString out;
+        qsizetype start = 0;
+        while (breaks.toNextBoundary() != -1) {
+            const qsizetype end = breaks.position();
+            const QString piece = line.mid(start, end - start);
+            qsizetype visible = piece.size();
+            while (visible > 0 && piece.at(visible - 1).isSpace())
+                --visible;
+            const QString run = piece.left(visible);
+            out += metrics.horizontalAdvance(run) > width
+                       ? metrics.elidedText(run, Qt::ElideRight, width) + piece.mid(visible)
+                       : piece;
+            start = end;
+        }
+        line = out + line.mid(start);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QFont CaptionInfoFont() {
     QFont f(QStringLiteral("Arial"));
@@ -108,7 +121,7 @@ void PaintCaptionBand(QImage& target, int top, const CaptionLayout& l, const QSt
         painter.setPen(style.fontColour);
         painter.drawText(QRect(p, top + p + l.infoHeight + 5, w - 2 * p, l.userHeight),
                          int(AlignmentOf(style.align)) | Qt::TextWordWrap,
-                         ElideLongWords(user, QFontMetrics(font), w - 2 * p));
+                         ElideUnbreakableRuns(user, QFontMetrics(font), w - 2 * p));
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -35,6 +36,11 @@ struct CaptionLayout {
 };
 CaptionLayout LayOutCaption(int pictureWidth, const QString& info, const QString& user,
                             const CaptionStyle& style);
+
+// The text as the band shows it `width` pixels wide: it wraps where its script allows a line
+// to break (between words, between Chinese characters); only a run that cannot break and is
+// wider than the band is cut with an ellipsis.
+QString ElideUnbreakableRuns(const QString& text, const QFontMetrics& metrics, int width);
 
 // Draws the band of `layout` into `target` with its top at `top`.
 void PaintCaptionBand(QImage& target, int top, const CaptionLayout& layout, const QString& info,

@@ -464,6 +464,63 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
     EXPECT_EQ(view->undo().UndoCount(), 2) << "resize and canvas: one snapshot each";
 }
 
+TEST(EditorSizeDialogs, FieldsHoldEveryPictureSizeAndTypedTextIsCheckedOnOk) {
+    EditorFixture f;
+    f.settings.ExpandCanvasW = 20;
+    f.settings.ExpandCanvasH = 0;
+    TMainWin editor(f.context);
+    QImage tall(1000, 12000, QImage::Format_RGB32); // as a long scrolling capture
+    tall.fill(qRgb(40, 50, 60));
+    editor.LoadCapture(tall, 96);
+    TimgFrame* frame = editor.ImageFrame();
+    TImageView* view = frame->ImageEn();
+    auto clickOk = [](QWidget* dialog) {
+        QTest::mouseClick(dialog->findChild<QPushButton*>("BntOK"), Qt::LeftButton);
+    };
+    auto type = [](QSpinBox* field, const QString& text) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    };
+
+    // OK on the untouched dialogs leaves the picture as it is.
+    int shownHeight = 0;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        shownHeight = qobject_cast<TResizeImage*>(w)->fields.PixelHeight->value();
+        clickOk(w);
+    }});
+    Trigger(frame, "Resize");
+    EXPECT_EQ(shownHeight, 12000);
+
+    testing_support::AnswerModals({clickOk});
+    Trigger(frame, "CanvasSize");
+    EXPECT_EQ(view->image().size(), QSize(1000, 12000));
+
+    // Text that is no number is refused by name; empty fields count as 0.
+    QString said;
+    testing_support::AnswerModals(
+        {[&](QWidget* w) {
+             type(qobject_cast<TExpandCanvas*>(w)->fields.PixelWidth, "abc");
+             // Clicked once this step is over: the message it opens is the next step's.
+             QTimer::singleShot(0, w, [w, clickOk] { clickOk(w); });
+         },
+         [&](QWidget* w) {
+             said = qobject_cast<QMessageBox*>(w) ? qobject_cast<QMessageBox*>(w)->text() : "";
+             qobject_cast<QDialog*>(w)->accept();
+         },
+         [&](QWidget* w) {
+             auto* d = qobject_cast<TExpandCanvas*>(w);
+             ASSERT_NE(d, nullptr) << "the dialog stays open after the message";
+             type(d->fields.PixelWidth, "");
+             type(d->fields.PixelHeight, "");
+             clickOk(w);
+         }});
+    Trigger(frame, "ExpandCanvas");
+    EXPECT_EQ(said, QString::fromUtf8("無效的寬度!"));
+    EXPECT_EQ(view->image().size(), QSize(1000, 12000));
+    EXPECT_EQ(f.settings.ExpandCanvasW, 0);
+}
+
 TEST(EditorCommands, ButtonBarFollowsTheSelectionAndTheClipboardZoomToSelectionFillsTheView) {
     EditorFixture f;
     TMainWin editor(f.context);

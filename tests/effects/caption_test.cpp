@@ -84,6 +84,40 @@ TEST(Caption, NarrowPicturesWidenAndLongWordsAreCut) {
     EXPECT_GT(wide.width, 200);
 }
 
+TEST(Caption, TextWrapsWhereItsScriptAllowsAndOnlyUnbreakableRunsAreCut) {
+    QFont font(QStringLiteral("Noto Sans CJK TC"));
+    font.setPixelSize(16);
+    const QFontMetrics m(font);
+    const int width = 200;
+    const QString chinese = QString::fromUtf8(
+        "這是一段很長的中文題注，沒有任何空格，但它應該在字與字之間換行，而不是被截斷。");
+    const QString longRun(80, QLatin1Char('W'));
+    struct Case {
+        const char* what;
+        QString text;
+        bool cut;
+    } cases[] = {
+        {"Chinese longer than a line", chinese, false},
+        {"Latin words", QStringLiteral("several short words that fill more than one line"), false},
+        {"one unbreakable run", longRun, true},
+        {"Chinese, then an unbreakable run", chinese + QLatin1Char(' ') + longRun, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString shown = ElideUnbreakableRuns(c.text, m, width);
+        EXPECT_EQ(shown.contains(QChar(0x2026)), c.cut) << shown.toStdString();
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.text);
+        }
+    }
+    CaptionStyle style = Style(0, false);
+    style.font = font;
+    const CaptionLayout oneLine = LayOutCaption(width, "", QString::fromUtf8("題注"), style);
+    const CaptionLayout wrapped = LayOutCaption(width, "", chinese, style);
+    EXPECT_GE(wrapped.userHeight, 3 * oneLine.userHeight) << "the Chinese text takes its lines";
+    EXPECT_EQ(wrapped.width, width);
+}
+
 TEST(Caption, InformationLineOrderAndSeparators) {
     const QDateTime at(QDate(2026, 12, 13), QTime(5, 6, 7));
     const QString date = QLocale().toString(at.date(), QLocale::ShortFormat) + " " +

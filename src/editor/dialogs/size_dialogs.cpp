@@ -5,6 +5,7 @@
 
 #include "base/colour.h"
 #include "base/program_settings.h"
+#include "imaging/codecs/codec.h"
 #include "imaging/resize.h"
 
 #include <QButtonGroup>
@@ -14,6 +15,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace kvc {
 namespace {
@@ -32,20 +35,50 @@ void AddButtons(QDialog* dialog, int x, int y) {
 
 } // namespace
 
+SizeField::SizeField(QWidget* parent) : QSpinBox(parent) {
+    setRange(kInvalid, kLargest);
+    setSpecialValueText(QStringLiteral("?"));
+}
+
+QValidator::State SizeField::validate(QString&, int&) const {
+    return QValidator::Acceptable;
+}
+
+int SizeField::valueFromText(const QString& text) const {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const int v = t.toInt(&ok);
+    return ok && v >= 0 && v <= kLargest ? v : kInvalid;
+}
+
+void SizeField::stepBy(int steps) {
+    setValue(std::clamp(std::max(value(), 0) + steps * singleStep(), 0, maximum()));
+    selectAll();
+}
+
+QAbstractSpinBox::StepEnabled SizeField::stepEnabled() const {
+    StepEnabled e = StepNone;
+    if (value() < maximum())
+        e |= StepUpEnabled;
+    if (value() > 0)
+        e |= StepDownEnabled;
+    return e;
+}
+
 SizeFields::SizeFields(QDialog* dialog, int top, bool withStandardSizes) {
     auto* w = new QLabel(QDialog::tr(" 寬度"), dialog);
     w->setGeometry(12, top, 50, 22);
-    PixelWidth = new QSpinBox(dialog);
+    PixelWidth = new SizeField(dialog);
     PixelWidth->setObjectName(QStringLiteral("PixelWidth"));
-    PixelWidth->setRange(0, 10000);
     PixelWidth->setGeometry(60, top, 80, 22);
     auto* x = new QLabel(QStringLiteral("x"), dialog);
     x->setGeometry(146, top, 10, 22);
     auto* h = new QLabel(QDialog::tr("高度"), dialog);
     h->setGeometry(160, top, 40, 22);
-    PixelHeight = new QSpinBox(dialog);
+    PixelHeight = new SizeField(dialog);
     PixelHeight->setObjectName(QStringLiteral("PixelHeight"));
-    PixelHeight->setRange(0, 10000);
     PixelHeight->setGeometry(196, top, 80, 22);
     if (withStandardSizes) {
         StandardSize = new QComboBox(dialog);
@@ -56,6 +89,9 @@ SizeFields::SizeFields(QDialog* dialog, int top, bool withStandardSizes) {
 }
 
 bool SizeFields::valid(QWidget* dialog, bool zeroAllowed) const {
+    // What is typed counts, even if the field still has the focus.
+    PixelWidth->interpretText();
+    PixelHeight->interpretText();
     const int min = zeroAllowed ? 0 : 1;
     if (PixelWidth->value() < min) {
         QMessageBox::information(dialog, dialog->windowTitle(), QDialog::tr("無效的寬度!"));
@@ -68,6 +104,18 @@ bool SizeFields::valid(QWidget* dialog, bool zeroAllowed) const {
         return false;
     }
     return true;
+}
+
+bool SizeFields::fitsInMemory(QWidget* dialog, const QSize& size) const {
+    if (imaging::DecodedSizeAllowed(size.width(), size.height()))
+        return true;
+    // Larger than any picture the program holds: the field that makes it so is refused.
+    const bool widthTooLarge = size.width() > size.height();
+    QMessageBox::information(dialog, dialog->windowTitle(),
+                             widthTooLarge ? QDialog::tr("無效的寬度!")
+                                           : QDialog::tr("無效的高度!"));
+    (widthTooLarge ? PixelWidth : PixelHeight)->setFocus();
+    return false;
 }
 
 // ------------------------------------------------------------------ resize
@@ -84,7 +132,7 @@ TResizeImage::TResizeImage(TImageView& view, QWidget* parent)
         if (!guard_.isEmpty())
             return;
         guard_ = QStringLiteral("PixelWidth");
-        if (original_.width() > 0)
+        if (original_.width() > 0 && width >= 0)
             fields.PixelHeight->setValue(CoupledHeight(width, original_));
         guard_.clear();
     });
@@ -92,7 +140,7 @@ TResizeImage::TResizeImage(TImageView& view, QWidget* parent)
         if (!guard_.isEmpty())
             return;
         guard_ = QStringLiteral("PixelHeight");
-        if (original_.height() > 0)
+        if (original_.height() > 0 && height >= 0)
             fields.PixelWidth->setValue(CoupledWidth(height, original_));
         guard_.clear();
     });
@@ -116,6 +164,8 @@ void TResizeImage::accept() {
         return;
     const QSize size = FitInsideKeepingAspect(
         QSize(fields.PixelWidth->value(), fields.PixelHeight->value()), view_.image().size());
+    if (!fields.fitsInMemory(this, size))
+        return;
     view_.undo().Save(view_.image());
     view_.setImage(imaging::ResizeLanczos3(view_.image(), size));
     QDialog::accept();
@@ -255,6 +305,8 @@ void TExpandCanvas::accept() {
         size = image + QSize(w, h);
     else if (mode_ == Mode::CanvasSize && w > 0 && h > 0)
         size = QSize(w, h);
+    if (size.isValid() && !fields.fitsInMemory(this, size))
+        return;
     if (size.isValid()) {
         const auto [horizontal, vertical] = AnchorPlacement(anchor());
         view_.undo().Save(view_.image());

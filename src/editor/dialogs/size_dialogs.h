@@ -3,11 +3,11 @@
 // when confirmed, saving one undo snapshot for a change of the picture.
 
 #include <QDialog>
+#include <QSpinBox>
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 
 #include <functional>
 #include <optional>
@@ -17,15 +17,35 @@ namespace kvc {
 class TImageView;
 class TProgramSettings;
 
+// A width or height field with its arrows. It holds every size the program makes (a scrolling
+// capture reaches 32 767 pixels). What is typed is taken as it stands: an empty field is 0, and
+// text that is no whole number in range is kept as invalid (shown as "?") for OK to report,
+// instead of being quietly turned back into the last number.
+class SizeField : public QSpinBox {
+public:
+    static constexpr int kInvalid = -1;
+    static constexpr int kLargest = 65535;
+    explicit SizeField(QWidget* parent);
+
+protected:
+    QValidator::State validate(QString& text, int& pos) const override;
+    int valueFromText(const QString& text) const override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
+};
+
 // The width and height fields with their standard-size list, shared by the dialogs.
 class SizeFields {
 public:
     SizeFields(QDialog* dialog, int top, bool withStandardSizes);
-    QSpinBox* PixelWidth = nullptr;
-    QSpinBox* PixelHeight = nullptr;
+    SizeField* PixelWidth = nullptr;
+    SizeField* PixelHeight = nullptr;
     QComboBox* StandardSize = nullptr;
     // Validates the fields (> 0, or >= 0 when zero is allowed), saying which one is invalid.
     bool valid(QWidget* dialog, bool zeroAllowed) const;
+    // False, with the same messages, when a picture of `size` would be larger than the program
+    // may hold.
+    bool fitsInMemory(QWidget* dialog, const QSize& size) const;
 };
 
 class TResizeImage : public QDialog {
