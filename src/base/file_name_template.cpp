@@ -4,12 +4,18 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 namespace kvc {
 
-QString ExpandFilenameTemplate(const QString& templ, const QDateTime& when, qint64 serial,
-                               bool* usedSerial) {
+namespace {
+
+// What follows the serial number is kept to this many characters.
+constexpr qsizetype kMaxTextAfterSerial = 100;
+
+// The date and time fields replaced; "#" stays as it is.
+QString ExpandDateAndTime(const QString& templ, const QDateTime& when) {
     QString out;
-    bool used = false;
     for (qsizetype i = 0; i < templ.size(); ++i) {
         const QChar c = templ[i];
         if (c == QLatin1Char('$') && i + 1 < templ.size()) {
@@ -33,22 +39,31 @@ QString ExpandFilenameTemplate(const QString& templ, const QDateTime& when, qint
                 continue;
             }
         }
-        if (c == QLatin1Char('#')) {
-            int run = 0;
-            while (i < templ.size() && templ[i] == QLatin1Char('#')) {
-                ++run;
-                ++i;
-            }
-            --i;
-            out += ZeroPad(serial, run);
-            used = true;
-            continue;
-        }
         out += c;
     }
-    if (usedSerial)
-        *usedSerial = used;
     return out;
+}
+
+} // namespace
+
+QString ExpandFilenameTemplate(const QString& templ, const QDateTime& when, qint64 serial,
+                               bool* usedSerial) {
+    const QString dated = ExpandDateAndTime(templ, when);
+    // Only the first run of "#" is the serial number; later ones are text.
+    const qsizetype first = dated.indexOf(QLatin1Char('#'));
+    if (usedSerial)
+        *usedSerial = first >= 0;
+    if (first < 0)
+        return dated;
+    qsizetype end = first;
+    while (end < dated.size() && dated[end] == QLatin1Char('#'))
+        ++end;
+    return dated.left(first) + ZeroPad(serial, int(end - first)) +
+           dated.mid(end, kMaxTextAfterSerial);
+}
+
+qint32 SerialAfter(qint32 serial) {
+    return serial >= std::numeric_limits<qint32>::max() || serial < 1 ? 1 : serial + 1;
 }
 
 QString AutoFormatExtension(int format) {
@@ -58,8 +73,10 @@ QString AutoFormatExtension(int format) {
 
 QString SanitizeFileName(const QString& name) {
     QString out = name;
+    // A folder separator would lead elsewhere; control characters (a line break typed into a
+    // template) make names that scripts and file managers trip over.
     for (QChar& c : out)
-        if (c == QLatin1Char('/') || c == QChar(0))
+        if (c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('_');
     return out;
 }
@@ -72,7 +89,7 @@ QString NextAutoSavePath(const QString& folder, const QString& templ, const QStr
         const QString name =
             SanitizeFileName(ExpandFilenameTemplate(templ, when, serial, &usesSerial));
         if (usesSerial)
-            ++serial;
+            serial = SerialAfter(serial);
         path = IncludeBackslash(folder) + name + extension;
         if (!usesSerial || !QFileInfo::exists(path))
             break;

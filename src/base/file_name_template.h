@@ -6,15 +6,19 @@
 
 namespace kvc {
 
-// $Y $M $D $H $N $S (any letter case) become the date and time fields; a run of "#" becomes
-// `serial` padded with zeros to the run's length. `usedSerial` tells whether a "#" was present.
+// $Y $M $D $H $N $S (any letter case) become the date and time fields; the first run of "#"
+// becomes `serial` padded with zeros to the run's length, followed by at most 100 characters of
+// what came after it (later "#" stay as they are). `usedSerial` tells whether a "#" was present.
 QString ExpandFilenameTemplate(const QString& templ, const QDateTime& when, qint64 serial,
                                bool* usedSerial = nullptr);
+
+// The serial number after `serial`: past the largest it starts again at 1, never negative.
+qint32 SerialAfter(qint32 serial);
 
 // Extension of an automatic-save format (0 BMP, 1 GIF, 2 JPG, 3 PNG, 4 TIF, 5 PDF).
 QString AutoFormatExtension(int format);
 
-// Characters that cannot stand in a file name are replaced by "_".
+// Characters that cannot stand in a file name ("/", control characters) are replaced by "_".
 QString SanitizeFileName(const QString& name);
 
 // The path of the next automatic save: `folder` + expanded template + `extension`. With a

@@ -18,6 +18,8 @@ void RepairSettings(TProgramSettings& s, bool oldWindows, int screenDpi) {
         s.SkinNO = oldWindows ? 3 : 2;
     if (outside(s.CaptureDestination, 0, 4))
         s.CaptureDestination = 0;
+    if (s.AutoSerial < 1)
+        s.AutoSerial = 1; // a file edited by hand, or a counter that ran past the largest
     if (outside(s.DelayBeforeCapture, 0, 600))
         s.DelayBeforeCapture = 0;
     if (s.FilenameTemplate.trimmed().isEmpty())

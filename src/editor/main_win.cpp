@@ -489,7 +489,7 @@ SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title, const QImage
                                                                s.AutoSerial, &usedSerial)) +
                        ext;
             if (usedSerial)
-                ++s.AutoSerial;
+                s.AutoSerial = SerialAfter(s.AutoSerial);
         } else {
             proposed =
                 NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), s.AutoSerial);

@@ -192,10 +192,13 @@ public:
     // Writes a launcher (desktop entry) for `target` with `arguments`; true when it exists.
     virtual bool createShortcut(const QString& target, const QString& linkFile,
                                 const QStringList& arguments, const QString& description) = 0;
-    // Hands the message to the user's mail program, which shows it for sending; the hand-over's
-    // exit status (0 done, 2 an attachment missing, 3 no mail program or no tool to reach it,
-    // 4 the mail program failed, 5 an attachment unreadable).
-    virtual int sendMail(const MailMessage& message) = 0;
+    // Hands the message to the user's mail program, which shows it for sending. The hand-over
+    // may stay until the user has sent the mail, so it is not waited for: the answer is 0 once it
+    // runs, 3 when no tool to reach a mail program could be started. `finished`, when given, is
+    // called later on this thread with the hand-over's exit status (0 done, 2 an attachment
+    // missing, 3 no mail program, 4 the mail program failed, 5 an attachment unreadable).
+    virtual int sendMail(const MailMessage& message,
+                         std::function<void(int status)> finished = nullptr) = 0;
     virtual QString computerName() const = 0;
     virtual QString userName() const = 0;
 };

@@ -7,6 +7,7 @@
 #include "modal_answers.h"
 #include "platform/sim/sim_desktop.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -98,11 +100,44 @@ TEST(EmailWindow, TheAttachmentIsHandedOverOrRemovedWhenTheHandOverFails) {
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly)) << "kept for the mail program to read";
     EXPECT_EQ(imaging::ReadImage(sent.readAll()).size(), QSize(120, 80));
 
-    f.desktop.mailStatus = 3; // no mail program
+    f.desktop.mailCannotStart = true; // no tool to reach a mail program
     TEmailWindow failing(f.settings, f.picture, 96, f.folder(), *f.platform->shell);
     failing.Filename->setText("second.png");
     QString* shown = AnswerNextBox();
     EXPECT_FALSE(failing.BntSendClick());
     EXPECT_EQ(*shown, QString::fromUtf8("傳送圖像時發生錯誤: 不支援"));
     EXPECT_FALSE(QFile::exists(f.dir.filePath("Email/second.png")));
+}
+
+TEST(EmailWindow, AHandOverThatEndsInAnErrorIsSaidLaterWithoutBlockingAndKeepsTheAttachment) {
+    MailFixture f;
+    f.desktop.mailStatus = 3; // the hand-over found no mail program, once it ran
+    {
+        TEmailWindow dialog(f.settings, f.picture, 96, f.folder(), *f.platform->shell);
+        dialog.Filename->setText("third.png");
+        EXPECT_TRUE(dialog.BntSendClick()) << "nothing waited for the hand-over";
+    }
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+                box = b;
+        return box != nullptr;
+    }));
+    EXPECT_EQ(box->text(), QString::fromUtf8("傳送圖像時發生錯誤: 不支援"));
+    EXPECT_FALSE(box->isModal()) << "the error must not hold the program";
+    EXPECT_TRUE(QFile::exists(f.dir.filePath("Email/third.png")))
+        << "the mail program may still read it";
+    box->close();
+}
+
+TEST(EmailWindow, APictureThatCannotBeEncodedIsNeverSent) {
+    MailFixture f;
+    TEmailWindow dialog(f.settings, QImage(), 96, f.folder(), *f.platform->shell);
+    dialog.Filename->setText("empty.png");
+    QString* shown = AnswerNextBox();
+    EXPECT_FALSE(dialog.BntSendClick());
+    EXPECT_EQ(*shown, QString::fromUtf8("準備附件失敗"));
+    EXPECT_TRUE(f.desktop.sentMail.isEmpty());
+    EXPECT_FALSE(QFile::exists(f.dir.filePath("Email/empty.png")));
 }

@@ -76,13 +76,21 @@ bool StartInstance(QProcess& instance, const QProcessEnvironment& env, const QSt
            xtest::WaitFor([&] { return !SocketIn(runtime).isEmpty(); }, 15000);
 }
 
+// Answers the message titled `title` with `key` and waits until it is gone.
 bool Answer(const xtest::XServer& server, const QString& title, const QString& key = "Return") {
     if (!xtest::WindowShown(server, title, 15000))
         return false;
     // No window manager gives the message the focus here: the test gives it, as a click would.
-    return xtest::XDoTool(server, {"search", "--onlyvisible", "--name",
-                                   QLatin1Char('^') + title + QLatin1Char('$'), "windowfocus"}) &&
-           xtest::XDoTool(server, {"key", key});
+    // A key that arrives before the toolkit has taken the focus is lost: then again.
+    return xtest::WaitFor(
+        [&] {
+            if (xtest::XDoTool(server,
+                               {"search", "--onlyvisible", "--name",
+                                QLatin1Char('^') + title + QLatin1Char('$'), "windowfocus"}))
+                xtest::XDoTool(server, {"key", key});
+            return xtest::WaitFor([&] { return !xtest::WindowShown(server, title, 100); }, 500);
+        },
+        15000);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <xcb/xcb.h>
 
@@ -238,17 +239,20 @@ TEST(X11Platform, MailGoesToTheDesktopsMailProgramWithItsAttachment) {
     ASSERT_TRUE(server.isRunning());
     xtest::UseDisplay use(server);
     // A mail program of the test's own, registered for mailto: links in private XDG folders;
-    // it writes down the arguments it was started with.
+    // it writes down the arguments it was started with, then stays, as a composer does, until
+    // the user has sent the mail (the test makes the file "sent").
     QTemporaryDir dir;
     const QString script = dir.filePath("fake-mail.sh");
     const QString recorded = dir.filePath("args.txt");
+    const QString sent = dir.filePath("sent");
     {
         QFile f(script);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(
-            QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n")
-                .arg(recorded)
-                .toUtf8());
+        f.write(QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\n"
+                               "n=0; while [ ! -e '%2' ] && [ $n -lt 600 ]; do sleep 0.1; "
+                               "n=$((n+1)); done\n")
+                    .arg(recorded, sent)
+                    .toUtf8());
         f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     QDir().mkpath(dir.filePath("data/applications"));
@@ -277,8 +281,17 @@ TEST(X11Platform, MailGoesToTheDesktopsMailProgramWithItsAttachment) {
     QFile(attachment).open(QIODevice::WriteOnly);
     platform::MailMessage message;
     message.attachments << attachment;
-    EXPECT_EQ(p->shell->sendMail(message), 0);
+    std::optional<int> finished;
+    EXPECT_EQ(p->shell->sendMail(message, [&](int status) { finished = status; }), 0)
+        << "the hand-over is not waited for";
     ASSERT_TRUE(xtest::WaitFor([&] { return QFile::exists(recorded); }));
+    EXPECT_FALSE(finished.has_value()) << "the mail program is still open";
+    QFile(sent).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        QCoreApplication::processEvents();
+        return finished.has_value();
+    }));
+    EXPECT_EQ(*finished, 0);
     QFile args(recorded);
     ASSERT_TRUE(xtest::WaitFor([&] { return args.open(QIODevice::ReadOnly) && args.size() > 0; }));
     const QString got = QString::fromUtf8(args.readAll());

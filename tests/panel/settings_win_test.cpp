@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
@@ -263,6 +265,31 @@ TEST(SettingsWin, ConfirmationChecksAndStores) {
         if (c.check)
             c.check(f, w, f.dir.path());
     }
+}
+
+TEST(SettingsWin, TheTemplateListKeepsItsLinesWhenItsDialogIsCancelled) {
+    SettingsFixture f;
+    f.settings.TemplateList = QStringLiteral("first#\r\n");
+    TSettingsWin win(f.host, false);
+    // Add a line through the input box, then cancel the list: nothing of it stays.
+    AnswerModals({[](QWidget* w) {
+                      QTimer::singleShot(0, w, [w] {
+                          for (QPushButton* b : w->findChildren<QPushButton*>())
+                              if (b->text() == QString::fromUtf8("加入"))
+                                  b->click();
+                      });
+                  },
+                  [](QWidget* w) {
+                      QTest::keyClicks(w->focusWidget(), "added##");
+                      QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+                  },
+                  [](QWidget* w) {
+                      for (QPushButton* b : w->findChildren<QPushButton*>())
+                          if (b->text() == QString::fromUtf8("取消"))
+                              b->click();
+                  }});
+    win.BntTemplateList->click();
+    EXPECT_EQ(f.settings.TemplateList, QStringLiteral("first#\r\n"));
 }
 
 TEST(SettingsWin, HotkeysAreGivenBackWhenTheWindowCloses) {

@@ -1,5 +1,7 @@
 #include "email_window.h"
 
+#include "platform/file_access.h"
+
 #include "base/colour.h"
 #include "base/file_name_template.h"
 #include "base/texts.h"
@@ -130,6 +132,8 @@ void TEmailWindow::formatChanged() {
 
 void TEmailWindow::encode() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // What was encoded for another format or quality is never sent for this one.
+    attachment_.clear();
     try {
         const QByteArray data = EncodeAttachment(picture_, options());
         if (!data.isEmpty()) {
@@ -156,6 +160,14 @@ void TEmailWindow::encode() {
     QApplication::restoreOverrideCursor();
 }
 
+void TEmailWindow::ShowMailError(int code) {
+    auto* box = new QMessageBox(QMessageBox::Critical, texts::ProgramTitle(),
+                                tr("傳送圖像時發生錯誤: ") + MailErrorText(code));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
 bool TEmailWindow::BntSendClick() {
     const QString name = Filename->text().trimmed();
     // Only a plain file name inside the attachment folder: the file is written there and
@@ -170,29 +182,35 @@ bool TEmailWindow::BntSendClick() {
         return false;
     }
     const QString path = folder_ + name;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(attachment_) != attachment_.size() ||
-        !file.flush()) {
-        file.close();
-        QFile::remove(path);
+    if (attachment_.isEmpty() ||
+        !platform::ReplaceFileDurably(QFile::encodeName(path).toStdString(),
+                                      attachment_.constData(), size_t(attachment_.size()))
+             .empty()) {
         QMessageBox::information(this, texts::ProgramTitle(), tr("準備附件失敗"));
         return false;
     }
-    file.close();
     hide();
     platform::MailMessage message;
     message.attachments << path;
-    const int code = MailResultOfHandOver(shell_.sendMail(message));
-    if (code != 0) {
-        // The mail program never took it: nothing waits for the file.
+    // The hand-over is not waited for: the mail program may keep it until the mail is sent. An
+    // error it ends with is said then, in a window that blocks nothing.
+    const int started = shell_.sendMail(message, [](int status) {
+        const int code = MailResultOfHandOver(status);
+        if (code != 0)
+            ShowMailError(code);
+    });
+    if (started != 0) {
+        // No mail program took it: nothing waits for the file.
         QFile::remove(path);
         QMessageBox::critical(parentWidget(), texts::ProgramTitle(),
-                              tr("傳送圖像時發生錯誤: ") + MailErrorText(code));
+                              tr("傳送圖像時發生錯誤: ") +
+                                  MailErrorText(MailResultOfHandOver(started)));
     }
-    // On success the mail program reads the file after the hand-over returns: it stays in the
-    // folder and goes with the next purge of attachments older than a day.
+    // The mail program reads the file after the hand-over starts, maybe much later: it stays in
+    // the folder, even when the hand-over reports an error, and goes with the next purge of
+    // attachments older than a day.
     accept();
-    return code == 0;
+    return started == 0;
 }
 
 void TEmailWindow::done(int result) {

@@ -27,6 +27,9 @@ public:
     // Send: writes the attachment and hands it over; false when it stopped before the hand-over
     // (a message said why) or the hand-over failed (an error box said why).
     bool BntSendClick();
+    // The error a hand-over ended with, in a window that blocks nothing: it may come long after
+    // this window is gone, while anything else is on the screen.
+    static void ShowMailError(int code);
 
     QComboBox* FormatList = nullptr;
     QComboBox* QualityList = nullptr;

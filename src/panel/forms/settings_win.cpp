@@ -384,8 +384,8 @@ void TSettingsWin::KeySClick(int n) {
 
 void TSettingsWin::BntTemplateListClick() {
     TFileTemplateWin dialog(host_.settings.TemplateList, this);
-    dialog.exec();
-    if (dialog.changed()) {
+    // Cancel leaves the list as it was, whatever was edited meanwhile.
+    if (dialog.exec() == QDialog::Accepted && dialog.changed()) {
         host_.settings.TemplateList = dialog.templateList();
         ReloadTemplateItems();
     }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -245,9 +246,13 @@ public:
         d_.shortcuts[linkFile] = QStringList{target} + arguments + QStringList{description};
         return true;
     }
-    int sendMail(const MailMessage& m) override {
+    int sendMail(const MailMessage& m, std::function<void(int status)> finished) override {
+        if (d_.mailCannotStart)
+            return 3;
         d_.sentMail << m;
-        return d_.mailStatus;
+        if (finished)
+            QTimer::singleShot(0, [finished, status = d_.mailStatus] { finished(status); });
+        return 0;
     }
     QString computerName() const override {
         failIfAsked();

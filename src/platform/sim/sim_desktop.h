@@ -68,8 +68,9 @@ public:
     std::map<QString, QStringList> shortcuts;
     bool shortcutsRefused = false; // as a folder that cannot be written
     QVector<MailMessage> sentMail;
-    int mailStatus = 0;      // what the mail hand-over answers
-    bool shellFails = false; // opening a folder and the names of the computer and user throw
+    int mailStatus = 0;           // how the mail hand-over ends, told after it started
+    bool mailCannotStart = false; // no tool to reach a mail program
+    bool shellFails = false;      // opening a folder and the names of the computer and user throw
 
     // Paints the screen content from the monitors' union; white outside every monitor.
     void resetScreen(const QColor& fill = Qt::black);

@@ -2,6 +2,7 @@
 
 #include "x11_services.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ public:
         f.close();
         return QFileInfo::exists(linkFile);
     }
-    int sendMail(const MailMessage& m) override {
+    int sendMail(const MailMessage& m, std::function<void(int status)> finished) override {
         QStringList args;
         if (!m.subject.isEmpty())
             args << QStringLiteral("--subject") << m.subject;
@@ -86,17 +87,21 @@ public:
                 return 1; // never let a recipient be read as an option
             args << to;
         }
-        // An argument list, never a shell string; the tool returns once the mail program has
-        // the message.
-        QProcess handOver;
-        handOver.start(QStringLiteral("xdg-email"), args);
-        if (!handOver.waitForStarted(5000))
+        // An argument list, never a shell string. The tool may stay in the foreground while the
+        // mail program shows the message: its outcome arrives when it ends.
+        auto* handOver = new QProcess(QCoreApplication::instance());
+        handOver->start(QStringLiteral("xdg-email"), args);
+        if (!handOver->waitForStarted(5000)) {
+            delete handOver;
             return 3;
-        if (!handOver.waitForFinished(60000)) {
-            handOver.kill();
-            return 4;
         }
-        return handOver.exitStatus() == QProcess::NormalExit ? handOver.exitCode() : 4;
+        QObject::connect(handOver, &QProcess::finished, handOver,
+                         [handOver, finished](int exitCode, QProcess::ExitStatus status) {
+                             if (finished)
+                                 finished(status == QProcess::NormalExit ? exitCode : 4);
+                             handOver->deleteLater();
+                         });
+        return 0;
     }
     QString computerName() const override { return QSysInfo::machineHostName(); }
     QString userName() const override {
