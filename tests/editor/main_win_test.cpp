@@ -636,6 +636,42 @@ TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
     EXPECT_EQ(frame->action("Edge")->shortcut(), QKeySequence(Qt::Key_G));
 }
 
+TEST(EditorCommands, HoldingThePreviewShowsTheResultAndLettingGoKeepsTheDialogAndItsValues) {
+    EditorFixture f;
+    f.settings.BCGKeepSettings = false;
+    TMainWin editor(f.context);
+    editor.show();
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    const QRgb before = frame->ImageEn()->image().pixel(0, 0);
+    bool hiddenWhileHeld = false, stillRunning = false, shownAgain = false;
+    QRgb held = 0;
+    AdjustValues kept;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        auto* dialog = qobject_cast<TAdjustColor*>(w);
+        dialog->setValues({60, 0, 100});
+        // Pressed and let go as a user does, each after the step that set the values.
+        QTimer::singleShot(0, dialog,
+                           [dialog] { QTest::mousePress(dialog->BntPreview, Qt::LeftButton); });
+        QTimer::singleShot(200, &editor, [&, dialog] {
+            hiddenWhileHeld = !dialog->isVisible() && dialog->previewing();
+            held = frame->ImageEn()->image().pixel(0, 0);
+            QTest::mouseRelease(&editor, Qt::LeftButton);
+            stillRunning = QApplication::activeModalWidget() == dialog;
+            shownAgain = dialog->isVisible();
+            kept = dialog->values();
+            QTest::mouseClick(dialog->BntCancel, Qt::LeftButton);
+        });
+    }});
+    Trigger(frame, "BCG");
+    EXPECT_TRUE(hiddenWhileHeld) << "the dialog is out of the way while the button is held";
+    EXPECT_GT(qRed(held), qRed(before)) << "the editor shows the brighter picture";
+    EXPECT_TRUE(shownAgain);
+    EXPECT_TRUE(stillRunning) << "letting go must not end the dialog";
+    EXPECT_EQ(kept, (AdjustValues{60, 0, 100}));
+    EXPECT_EQ(frame->ImageEn()->image().pixel(0, 0), before) << "cancelled: the picture as it was";
+}
+
 TEST(EditorCommands, ColourDialogsChangeThePictureOrItsSelectionAsOneUndoStep) {
     EditorFixture f;
     f.settings.RGBKeepSettings = false;

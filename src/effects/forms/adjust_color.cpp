@@ -1,5 +1,7 @@
 #include "adjust_color.h"
 
+#include <QKeyEvent>
+
 #include "base/ui_helpers.h"
 
 #include <QCheckBox>
@@ -166,7 +168,12 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
     connect(BntOK, &QPushButton::clicked, this, &TAdjustColor::BntOKClick);
     connect(BntReset, &QPushButton::clicked, this, &TAdjustColor::BntResetClick);
     connect(BntPreview, &QPushButton::pressed, this, &TAdjustColor::PreviewPressed);
-    connect(BntPreview, &QPushButton::released, this, &TAdjustColor::PreviewReleased);
+    // With a window behind it to hold the pointer, the held preview ends there: the button
+    // itself "releases" as soon as it leaves the screen.
+    connect(BntPreview, &QPushButton::released, this, [this] {
+        if (holder_ == this)
+            PreviewReleased();
+    });
 
     SliderTimer.setSingleShot(true);
     SliderTimer.setInterval(10);
@@ -243,16 +250,54 @@ QImage TAdjustColor::FullResult() {
 }
 
 void TAdjustColor::PreviewPressed() {
+    if (previewing())
+        return;
     const QImage full = FullResult();
     if (showOnEditor)
         showOnEditor(&full);
-    hide();
+    // The window behind the dialog (the editor) takes the pointer and the keys until the button
+    // or key is let go; without one the dialog itself stays to hear it.
+    holder_ = parentWidget() ? parentWidget()->window() : this;
+    holder_->installEventFilter(this);
+    if (holder_ != this) {
+        holder_->grabMouse(Qt::BlankCursor);
+        holder_->grabKeyboard();
+        // Off the screen without ending the dialog's run: hiding a dialog the ordinary way
+        // closes it, and its values with it.
+        QWidget::setVisible(false);
+    }
 }
 
 void TAdjustColor::PreviewReleased() {
+    if (!previewing())
+        return;
+    holder_->removeEventFilter(this);
+    if (holder_ != this) {
+        holder_->releaseMouse();
+        holder_->releaseKeyboard();
+    }
+    holder_ = nullptr;
     if (showOnEditor)
         showOnEditor(nullptr);
+    BntPreview->setDown(false);
     show();
+    raise();
+    activateWindow();
+}
+
+bool TAdjustColor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == holder_ && holder_ != this &&
+        (event->type() == QEvent::MouseButtonRelease ||
+         (event->type() == QEvent::KeyRelease &&
+          !static_cast<QKeyEvent*>(event)->isAutoRepeat()))) {
+        PreviewReleased();
+        return true;
+    }
+    if (watched == holder_ && holder_ != this &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress ||
+         event->type() == QEvent::MouseButtonDblClick))
+        return true; // the editor is only a view while the preview is held
+    return QDialog::eventFilter(watched, event);
 }
 
 void TAdjustColor::BntResetClick() {

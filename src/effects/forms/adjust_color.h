@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -46,6 +47,8 @@ public:
     void BntResetClick();
     void PreviewPressed();
     void PreviewReleased();
+    // True while the whole result is held on the editor and the dialog is out of the way.
+    bool previewing() const { return holder_ != nullptr; }
 
     QSlider *BrightSlide = nullptr, *ContrastSlide = nullptr, *GammaSlide = nullptr;
     QLabel *BrightText = nullptr, *ContrastText = nullptr, *GammaText = nullptr;
@@ -53,6 +56,9 @@ public:
     QProgressBar* PBar = nullptr;
     QPushButton *BntPreview = nullptr, *BntOK = nullptr, *BntCancel = nullptr, *BntReset = nullptr;
     QCheckBox* ChkKeepSettings = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QImage FullResult();
@@ -67,6 +73,9 @@ private:
     std::optional<std::pair<AdjustValues, QImage>> cache_;
     int fullComputations_ = 0;
     QTimer SliderTimer;
+    // The window that holds the pointer and the keys while the held preview shows: the
+    // dialog's own window is gone from the screen then, and its button never hears the release.
+    QPointer<QWidget> holder_;
 };
 
 class TAdjustColorBCG : public TAdjustColor {
