@@ -6,6 +6,7 @@
 #include "main_panel.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMessageBox>
 
 namespace kvc {
@@ -36,8 +37,10 @@ void TMainPanel::RegisterHotkeys(bool reportConflicts) {
             conflicts += HotkeyConflictLine(n, h);
     }
     ShowHotkeysInHintsAndTray();
+    // The report belongs to whatever modal window is in front, so it opens above it.
     if (reportConflicts && !conflicts.isEmpty())
-        QMessageBox::information(nullptr, texts::ProgramTitle(), HotkeyConflictMessage(conflicts));
+        QMessageBox::information(QApplication::activeModalWidget(), texts::ProgramTitle(),
+                                 HotkeyConflictMessage(conflicts));
 }
 
 void TMainPanel::ShowHotkeysInHintsAndTray() {

@@ -292,6 +292,21 @@ TEST(SettingsWin, TheTemplateListKeepsItsLinesWhenItsDialogIsCancelled) {
     EXPECT_EQ(f.settings.TemplateList, QStringLiteral("first#\r\n"));
 }
 
+TEST(SettingsWin, TheHotkeyReportComesAfterTheWindowHasGone) {
+    SettingsFixture f;
+    bool windowShownAtTheReport = true;
+    TSettingsWin* open = nullptr;
+    f.host.registerHotkeys = [&](bool) { windowShownAtTheReport = open && open->isVisible(); };
+    TSettingsWin win(f.host, false);
+    open = &win;
+    // A hotkey field clicked lets the hotkeys go; Cancel then takes them back.
+    AnswerModals({[](QWidget* w) { static_cast<QDialog*>(w)->reject(); },
+                  [](QWidget* w) { static_cast<QDialog*>(w)->reject(); }});
+    QTimer::singleShot(0, &win, [&win] { win.KeySClick(1); });
+    win.exec();
+    EXPECT_FALSE(windowShownAtTheReport) << "a report would open beneath the settings window";
+}
+
 TEST(SettingsWin, HotkeysAreGivenBackWhenTheWindowCloses) {
     // The hotkey dialog used, then the window cancelled: the unchanged hotkeys come back.
     {

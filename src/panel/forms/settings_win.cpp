@@ -539,11 +539,14 @@ void TSettingsWin::BntOKClick() {
 }
 
 void TSettingsWin::done(int result) {
-    // Closed either way: the system gets the hotkeys back when they were let go or changed.
-    if ((hotkeysChanged_ || hotkeysUnregistered_) && host_.registerHotkeys)
-        host_.registerHotkeys(true);
+    const bool reRegister = (hotkeysChanged_ || hotkeysUnregistered_) && host_.registerHotkeys;
     hotkeysUnregistered_ = false;
     QDialog::done(result);
+    // Closed either way: the system gets the hotkeys back when they were let go or changed. The
+    // window is gone first, so that a report of combinations held elsewhere is not opened
+    // beneath it, where it would hold the program without being seen.
+    if (reRegister)
+        host_.registerHotkeys(true);
 }
 
 } // namespace kvc
