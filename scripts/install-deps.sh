@@ -9,7 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins
-  qt6-qpa-plugins libqt6svg6 qt6-websockets-dev
+  qt6-qpa-plugins libqt6svg6 qt6-websockets-dev qt6-translations-l10n
   # X11 / xcb for the platform backend
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-icccm4-dev libxcb-ewmh-dev

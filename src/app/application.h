@@ -11,4 +11,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// Loads the toolkit's own texts in the program's language; false when they are not installed
+// (the toolkit then speaks English).
+bool InstallToolkitTranslations(QCoreApplication& app);
+
 } // namespace kvc

@@ -1,5 +1,7 @@
 #include "headless_capture.h"
 
+#include "application.h"
+
 #include "base/settings_store.h"
 #include "base/system_helpers.h"
 #include "capture/capture_pipeline.h"
@@ -183,7 +185,7 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
 
 int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
                          platform::InstanceChannel& channel) {
-    QApplication app(argc, argv);
+    KvcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     app.setQuitOnLastWindowClosed(false);
     AnswerLaterStartsBusy(channel);
@@ -264,7 +266,7 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
 
 int KeepUndeliveredCapture(int argc, char** argv, const CommandLine& cmd,
                            platform::InstanceChannel& channel, const UndeliveredCapture& capture) {
-    QApplication app(argc, argv);
+    KvcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     app.setQuitOnLastWindowClosed(false);
     AnswerLaterStartsBusy(channel);

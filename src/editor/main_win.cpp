@@ -257,8 +257,13 @@ void TimgFrame::buildCommands() {
     if (context_.openSettings)
         settings = [this] { RunModal(context_.openSettings); };
     addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), settings);
-    addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), nullptr);
-    addCommand("About", tr("關於"), {}, nullptr);
+    auto modal = [this](const std::function<void()>& open) -> std::function<void()> {
+        if (!open)
+            return nullptr;
+        return [this, open] { RunModal(open); };
+    };
+    addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), modal(context_.openHelp));
+    addCommand("About", tr("關於"), {}, modal(context_.openAbout));
 }
 
 void TimgFrame::buildMenus() {

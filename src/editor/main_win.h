@@ -43,6 +43,9 @@ struct EditorContext {
     // The screen colour picker in pick-only mode; no value when nothing was picked. May be
     // empty.
     std::function<std::optional<QRgb>()> pickScreenColour = {};
+    // The program's help window and about box. May be empty.
+    std::function<void()> openHelp = {};
+    std::function<void()> openAbout = {};
 };
 
 inline QString ModifiedQuestion() {

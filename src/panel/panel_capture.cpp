@@ -63,6 +63,8 @@ EditorContext& TMainPanel::editorContext() {
             return EdgeEffectsForEditor(picture);
         };
         editorContext_->pickScreenColour = [this] { return PickScreenColour(); };
+        editorContext_->openHelp = [this] { MenuHelpClick(); };
+        editorContext_->openAbout = [this] { AboutMenuClick(); };
     }
     editorContext_->panelMonitor = PanelMonitor();
     return *editorContext_;

@@ -18,4 +18,13 @@ bool HasCurrentPlatform() {
     return Holder() != nullptr;
 }
 
+QString DesktopName(const QByteArray& currentDesktop) {
+    const QString first = QString::fromUtf8(currentDesktop).section(QLatin1Char(':'), 0, 0).trimmed();
+    return first.isEmpty() ? QStringLiteral("Linux") : first;
+}
+
+QString DesktopName() {
+    return DesktopName(qgetenv("XDG_CURRENT_DESKTOP"));
+}
+
 } // namespace kvc::platform

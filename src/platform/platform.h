@@ -250,6 +250,12 @@ struct Platform {
     std::unique_ptr<Documents> documents;
 };
 
+// The name of the desktop the program runs on, for texts that name it ("在 %1 啟動時運行"): the
+// first of the session's desktops ($XDG_CURRENT_DESKTOP, "GNOME", "KDE", "XFCE"...), else the
+// system's name.
+QString DesktopName(const QByteArray& currentDesktop);
+QString DesktopName();
+
 // The platform of the running desktop (X11). Null when no display can be opened.
 std::unique_ptr<Platform> CreateNativePlatform();
 

@@ -1,5 +1,9 @@
+#include "app/application.h"
 #include "app/command_line.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMessageBox>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -73,4 +77,12 @@ TEST(CommandLine, RequestsRoundTripAndNeverLookLikeActivation) {
     EXPECT_FALSE(DecodeCommandRequest("Command {\"a\":1}").has_value());
     EXPECT_FALSE(DecodeCommandRequest("Command [1,2]").has_value());
     EXPECT_FALSE(DecodeCommandRequest("Command [").has_value());
+}
+
+TEST(Application, TheToolkitsOwnButtonsSpeakTheProgramsLanguage) {
+    ASSERT_TRUE(InstallToolkitTranslations(*QCoreApplication::instance()))
+        << "the toolkit's translations are not installed";
+    QMessageBox box(QMessageBox::Question, "t", "q", QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(box.button(QMessageBox::Yes)->text(), QString::fromUtf8("是(&Y)"));
+    EXPECT_EQ(box.button(QMessageBox::No)->text(), QString::fromUtf8("否(&N)"));
 }

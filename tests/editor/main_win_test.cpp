@@ -574,6 +574,21 @@ TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 20)) << "the editor keeps its picture";
 }
 
+TEST(EditorCommands, HelpAndAboutOpenTheProgramsWindows) {
+    EditorFixture f;
+    int help = 0, about = 0;
+    f.context.openHelp = [&] { ++help; };
+    f.context.openAbout = [&] { ++about; };
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    EXPECT_EQ(frame->action("Help")->shortcut(), QKeySequence(Qt::Key_F1));
+    Trigger(frame, "Help");
+    Trigger(frame, "About");
+    EXPECT_EQ(help, 1);
+    EXPECT_EQ(about, 1);
+}
+
 TEST(EditorCommands, SettingsOpensTheProgramsSettingsWindowWhileMarkedModal) {
     EditorFixture f;
     {

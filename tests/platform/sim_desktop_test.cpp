@@ -44,3 +44,14 @@ TEST(SimDesktop, InstanceChannelIsPerName) {
     a->instance->listen([](const QString& t, InstanceChannel::Responder r) { r({0, t}); });
     EXPECT_EQ(b->instance->send("Show Me", 100)->message, "Show Me");
 }
+
+TEST(DesktopName, TextsNameTheDesktopTheProgramRunsOn) {
+    struct Case {
+        QByteArray session;
+        QString name;
+    } cases[] = {
+        {"GNOME", "GNOME"}, {"ubuntu:GNOME", "ubuntu"}, {"KDE", "KDE"}, {"", "Linux"}, {" : ", "Linux"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kvc::platform::DesktopName(c.session), c.name) << c.session.toStdString();
+}

@@ -83,7 +83,9 @@ void TSettingsWin::BuildUi() {
 QWidget* TSettingsWin::BuildCaptureGroup() {
     QGroupBox* g = Group(this, tr("擷取"));
     auto* grid = new QGridLayout(g);
-    RunWhenWinStarts = new QCheckBox(tr("在 Windows 啟動時運行"), g);
+    // The text names the desktop the program runs on, not the one it was first written for.
+    RunWhenWinStarts = new QCheckBox(
+        ReplacePlaceholders(tr("在 %1% 啟動時運行"), platform::DesktopName()), g);
     ChkMinimizeAtStartUp = new QCheckBox(tr("安靜啟動 (最小化到系統工具列)"), g);
     ChkDisplayMouseCursor = new QCheckBox(tr("擷取的圖像中內含滑鼠"), g);
     int row = 0;
