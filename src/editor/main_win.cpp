@@ -129,9 +129,7 @@ bool TimgFrame::BntOpenClick() {
                               : context_.settings.lastSaveAsPath;
     const QString path = QFileDialog::getOpenFileName(
         this, tr("開啟"), start,
-        (QStringList{tr("所有格式") + QLatin1Char(' ') + imaging::OpenFileFilter()} +
-         imaging::OpenFileFilters())
-            .join(QStringLiteral(";;")));
+        imaging::PictureOpenFilters(tr("所有格式")).join(QStringLiteral(";;")));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     if (LoadImageFile(path))

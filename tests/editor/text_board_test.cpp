@@ -6,6 +6,7 @@
 #include "editor/main_win.h"
 #include "platform/sim/sim_desktop.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -153,13 +154,11 @@ TEST(DrawingBoard, PicturesFromFilesAndBadFiles) {
     bad.close();
 
     BoardRig rig(White(300, 300));
-    QString message;
-    AnswerModals({[&](QWidget* w) {
-        message = qobject_cast<QMessageBox*>(w)->text();
-        w->close();
-    }});
+    // A file that is no picture: no message, and the tool stays as it was.
+    rig.board.ChooseTool(Tool::FilledRect);
     EXPECT_FALSE(rig.board.LoadPicture(dir.filePath("bad.png")));
-    EXPECT_EQ(message, "無法識別的格式!");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(rig.board.editor().tool, Tool::FilledRect);
     ASSERT_TRUE(rig.board.LoadPicture(dir.filePath("thin.png")));
     rig.drag({5, 5}, {5, 5});
     ASSERT_EQ(rig.board.editor().objects.size(), 1u);

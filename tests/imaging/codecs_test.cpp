@@ -384,3 +384,13 @@ TEST(Codecs, Jpeg2000ComponentsThatDoNotCoverThePictureAreRefused) {
         }
     }
 }
+
+TEST(Codecs, PictureDialogsOpenOnEveryReadableFormat) {
+    const QStringList filters = kvc::imaging::PictureOpenFilters(QString::fromUtf8("所有圖形"));
+    ASSERT_GT(filters.size(), 1);
+    EXPECT_TRUE(filters.first().startsWith(QString::fromUtf8("所有圖形 (")));
+    for (const char* glob :
+         {"*.png", "*.bmp", "*.jpg", "*.gif", "*.tif", "*.pcx", "*.tga", "*.jp2", "*.ppm", "*.ico"})
+        EXPECT_TRUE(filters.first().contains(QLatin1String(glob))) << glob;
+    EXPECT_EQ(filters.mid(1), kvc::imaging::OpenFileFilters());
+}

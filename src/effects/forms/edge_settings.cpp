@@ -131,7 +131,8 @@ TEdgeSettings::TEdgeSettings(TProgramSettings& settings, const QString& programF
     });
     connect(BntWatermark, &QToolButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(
-            this, QString(), QString(), imaging::OpenFileFilters().join(QStringLiteral(";;")));
+            this, QString(), QString(),
+            imaging::PictureOpenFilters(tr("所有格式")).join(QStringLiteral(";;")));
         if (path.isEmpty())
             return;
         WatermarkFile->setText(path);

@@ -48,6 +48,9 @@ const Codec* CodecForExtension(const QString& extension);
 // and one entry per writable format ("PNG 格式 (*.png)").
 QString OpenFileFilter();
 QStringList OpenFileFilters();
+// The filters of a dialog that opens a picture: first `allLabel` ("所有格式", "所有圖形") with
+// every readable format, so that the dialog opens on all of them, then one entry a format.
+QStringList PictureOpenFilters(const QString& allLabel);
 QStringList SaveFileFilters();
 // The save filter of the extension's format (the first filter when it has none), and the
 // first extension a save filter names.

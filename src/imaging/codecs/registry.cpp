@@ -47,6 +47,10 @@ QString OpenFileFilter() {
     return QStringLiteral("(%1)").arg(all.join(QLatin1Char(' ')));
 }
 
+QStringList PictureOpenFilters(const QString& allLabel) {
+    return QStringList{allLabel + QLatin1Char(' ') + OpenFileFilter()} + OpenFileFilters();
+}
+
 QStringList OpenFileFilters() {
     // The open dialog's entries, one a format in the order users know them, each the format's
     // name, "格式" and its patterns; only formats that can be read.

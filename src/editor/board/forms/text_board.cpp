@@ -449,19 +449,21 @@ void TTextBoard::ChooseTool(Tool tool) {
 
 void TTextBoard::PictureTool() {
     const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(), imaging::OpenFileFilters().join(QStringLiteral(";;")));
-    if (path.isEmpty() || !LoadPicture(path)) {
+        this, QString(), QString(),
+        imaging::PictureOpenFilters(tr("所有圖形")).join(QStringLiteral(";;")));
+    if (path.isEmpty()) {
         ChooseTool(Tool::Select);
         return;
     }
+    // A file that is no picture leaves the tool as it was, without a word.
+    if (!LoadPicture(path))
+        ToolButtons[size_t(editor_.tool)]->setChecked(true);
 }
 
 bool TTextBoard::LoadPicture(const QString& path) {
     const QImage picture = ReadBoardPicture(path, controls_.WatermarkBackground);
-    if (picture.isNull()) {
-        QMessageBox::information(this, texts::ProgramTitle(), texts::UnrecognisedFormat());
+    if (picture.isNull())
         return false;
-    }
     editor_.chooseTool(Tool::Picture, controls_, records_);
     editor_.templ.bitmap = picture;
     editor_.templ.name = path;
