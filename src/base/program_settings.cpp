@@ -38,6 +38,11 @@ void RepairSettings(TProgramSettings& s, bool oldWindows, int screenDpi) {
         s.MagnifierRatio = 1;
     if (outside(s.DPI, 10, 5000))
         s.DPI = screenDpi;
+    // A shadow of an edited file's size or blur would make a capture of any size.
+    if (outside(s.DropShadowSize, 1, 10))
+        s.DropShadowSize = 3;
+    if (outside(s.DropShadowBlur, 1, 10))
+        s.DropShadowBlur = 3;
 }
 
 } // namespace kvc

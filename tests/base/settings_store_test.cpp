@@ -139,6 +139,13 @@ TEST(RepairSettings, ReplacesValuesOutsideTheirRange) {
          [](auto& s) { return s.MagnifierRatio == 1; }},
         {"DPI 5001", [](auto& s) { s.DPI = 5001; }, [](auto& s) { return s.DPI == 144; }},
         {"DPI 9", [](auto& s) { s.DPI = 9; }, [](auto& s) { return s.DPI == 144; }},
+        {"shadow size 500", [](auto& s) { s.DropShadowSize = 500; },
+         [](auto& s) { return s.DropShadowSize == 3; }},
+        {"shadow blur 0", [](auto& s) { s.DropShadowBlur = 0; },
+         [](auto& s) { return s.DropShadowBlur == 3; }},
+        {"shadow blur 10 kept", [](auto& s) { s.DropShadowBlur = 10; },
+         [](auto& s) { return s.DropShadowBlur == 10; }},
+        {"serial -4", [](auto& s) { s.AutoSerial = -4; }, [](auto& s) { return s.AutoSerial == 1; }},
     };
     for (const Case& c : cases) {
         TProgramSettings s(144);

@@ -140,4 +140,11 @@ TEST(PrintWindow, UnitsConvertAndACancelledDialogKeepsTheLayout) {
         EXPECT_EQ(dialog.CurrentLayout().position, 5);
         EXPECT_TRUE(dialog.RadLandscape->isChecked());
     }
+    // A stored position outside the grid opens on the centre, not on a corner.
+    for (const int stored : {0, 10, -3}) {
+        s.Print_Position = stored;
+        TPrintWindow dialog(s, QImage(10, 10, QImage::Format_RGB32), 96, 96, printer);
+        EXPECT_TRUE(dialog.SpeedButton[4]->isChecked()) << stored;
+        EXPECT_EQ(dialog.CurrentLayout().position, 5) << stored;
+    }
 }

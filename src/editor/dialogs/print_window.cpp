@@ -208,7 +208,9 @@ void TPrintWindow::LoadSettings() {
     for (const auto& [e, v] : values)
         e->setText(TwoDecimals(v / 1000.0));
     ChkAspectRatio->setChecked(s.Print_AspectRatio);
-    SpeedButton[std::clamp(s.Print_Position, 1, 9) - 1]->setChecked(true);
+    // A stored position outside the grid means the centre.
+    SpeedButton[s.Print_Position >= 1 && s.Print_Position <= 9 ? s.Print_Position - 1 : 4]
+        ->setChecked(true);
     (s.Print_Orientation == 0 ? RadPortrait : RadLandscape)->setChecked(true);
     Print_DividedbyScreenSize->setCurrentIndex(s.Print_DividedbyScreenSize >= 0 &&
                                                        s.Print_DividedbyScreenSize <= 2
