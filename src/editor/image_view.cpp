@@ -207,7 +207,7 @@ void TImageView::setSelectMode(SelectMode mode) {
 }
 
 SelectMode TImageView::effectiveMode() const {
-    if (mode_ == SelectMode::Pan && (ctrlHeld_ || shiftHeld_))
+    if (mode_ == SelectMode::Pan && (ctrlHeld_ || (shiftHeld_ && selectionAllowed_)))
         return SelectMode::Rectangle; // temporary: Shift selects, Ctrl zooms to a rectangle
     return mode_;
 }

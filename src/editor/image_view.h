@@ -62,6 +62,8 @@ public:
 
     // ---- selection
     void setSelectMode(SelectMode mode);
+    // Without selections (the viewer), Shift held over the pan mode pans instead of selecting.
+    void setSelectionAllowed(bool allowed) { selectionAllowed_ = allowed; }
     SelectMode selectMode() const { return mode_; }
     bool hasSelection() const { return !selection_.isEmpty(); }
     QRect selectionBox() const; // image pixels; empty without a selection
@@ -132,6 +134,7 @@ private:
     int resizeHandle_ = -1;
     bool ctrlHeld_ = false;
     bool shiftHeld_ = false;
+    bool selectionAllowed_ = true;
 
     QTimer ants_;
     int antsOffset_ = 0;

@@ -1,5 +1,7 @@
 #include "viewer_info.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QLocale>
 
 #include <cmath>
@@ -105,6 +107,56 @@ QString ShortNumber(double v) {
            (s.endsWith(QLatin1Char('0')) || s.endsWith(QLatin1Char('.'))))
         s.chop(1);
     return s;
+}
+
+namespace {
+
+int BitsOfFormat(QImage::Format format) {
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return 1;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Alpha8:
+        return 8;
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGB16:
+    case QImage::Format_RGB555:
+    case QImage::Format_RGB444:
+        return 16;
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGB32:
+    case QImage::Format_RGBX8888:
+        return 24;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return 32;
+    case QImage::Format_RGBX64:
+        return 48;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return 64;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int FileBitsPerPixel(const QByteArray& file, const QImage& decoded) {
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (const int bits = BitsOfFormat(reader.imageFormat()); bits > 0)
+        return bits;
+    if (const int bits = BitsOfFormat(decoded.format()); bits > 0)
+        return bits;
+    return decoded.hasAlphaChannel() ? 32 : 24;
 }
 
 QString DimensionLine(int width, int height, int bitsPerPixel) {

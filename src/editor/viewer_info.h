@@ -5,6 +5,7 @@
 #include "imaging/exif.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QString>
 #include <QVector>
 
@@ -17,6 +18,9 @@ QString ShortNumber(double v);
 
 // "4000 x 1000 (4.00MP)", followed by "   24bit" when the bits are known (> 0).
 QString DimensionLine(int width, int height, int bitsPerPixel);
+// The bits a pixel takes in the file (bits per sample x samples per pixel): what its header
+// says where the toolkit reads it, else what the decoded picture holds.
+int FileBitsPerPixel(const QByteArray& file, const QImage& decoded);
 // "1,234KB", or "N/A" for a size of 0 or none.
 QString InfoSizeText(qint64 bytes);
 // The comparison window's sizes: "10KB" from 10,240 bytes on, "5,000 字節" below, "N/A" for 0.

@@ -2,6 +2,8 @@
 #include "editor/viewer_info.h"
 #include "editor/zoom_ladder.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -16,6 +18,36 @@ QString Row(const ExifSummary& e, const char* label) {
 }
 
 } // namespace
+
+TEST(ViewerInfo, TheBitDepthIsTheFiles) {
+    auto encoded = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    QImage colour(8, 8, QImage::Format_RGB32);
+    colour.fill(Qt::red);
+    QImage alpha(8, 8, QImage::Format_ARGB32);
+    alpha.fill(QColor(0, 0, 255, 100));
+    struct Case {
+        const char* what;
+        QByteArray file;
+        int bits;
+    } cases[] = {
+        {"palette PNG", encoded(colour.convertToFormat(QImage::Format_Indexed8), "PNG"), 8},
+        {"grey JPEG", encoded(colour.convertToFormat(QImage::Format_Grayscale8), "JPEG"), 8},
+        {"colour JPEG", encoded(colour, "JPEG"), 24},
+        {"PNG with transparency", encoded(alpha, "PNG"), 32},
+        {"one-bit PNG", encoded(colour.convertToFormat(QImage::Format_Mono), "PNG"), 1},
+    };
+    for (const Case& c : cases) {
+        // The viewer holds every picture as 32-bit pixels: the file says what it was.
+        const QImage decoded = QImage::fromData(c.file).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(FileBitsPerPixel(c.file, decoded), c.bits) << c.what;
+    }
+}
 
 TEST(ViewerInfo, FileLines) {
     EXPECT_EQ(DimensionLine(4000, 1000, 24), "4000 x 1000 (4.00MP)   24bit");

@@ -177,6 +177,24 @@ TEST(ViewerLensWindow, ShowsTheEnlargedPixelsUnderThePointerWhileHeld) {
     EXPECT_FALSE(rig.viewer->LensShown());
 }
 
+TEST(ViewerLensWindow, ShiftDragPansAndTheRightButtonClosesOnReleaseEvenAfterADrag) {
+    ViewerRig rig;
+    ASSERT_TRUE(rig.viewer->LoadFile(rig.Save(testing_support::Noise(3000, 2000), "big.png")));
+    rig.viewer->ImageEnView1->setZoom(100);
+    rig.viewer->show();
+    QTest::mousePress(rig.Viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 300));
+    QTest::mouseMove(rig.Viewport(), QPoint(200, 250));
+    QTest::mouseRelease(rig.Viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(200, 250));
+    EXPECT_FALSE(rig.viewer->ImageEnView1->hasSelection()) << "the viewer has no selections";
+    ASSERT_TRUE(rig.viewer->isVisible());
+
+    QTest::mousePress(rig.Viewport(), Qt::RightButton, {}, QPoint(300, 300));
+    QTest::mouseMove(rig.Viewport(), QPoint(100, 100));
+    QTest::mouseRelease(rig.Viewport(), Qt::RightButton, {}, QPoint(100, 100));
+    EXPECT_FALSE(rig.viewer->isVisible()) << "a right-button drag closes on release too";
+    EXPECT_EQ(rig.viewer->result(), QDialog::Rejected);
+}
+
 TEST(ViewerLensWindow, LargePicturesShowTheirOwnPixels) {
     ViewerRig rig;
     const QImage picture = testing_support::Noise(3000, 2000); // six million pixels

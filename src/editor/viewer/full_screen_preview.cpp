@@ -82,6 +82,7 @@ TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& 
     ImageEnView1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ImageEnView1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ImageEnView1->setSelectMode(SelectMode::Pan);
+    ImageEnView1->setSelectionAllowed(false);
     ImageEnView1->setFitCursor(MakeCustomCursor(CustomCursor::Magnifier));
     ImageEnView1->wheelZooms = settings.MouseWheelZoom;
     ImageEnView1->installEventFilter(this);
@@ -249,7 +250,7 @@ void TFullScreenPreview::fillInfoPanel(const QString& path, const QByteArray& by
     Info_FolderName->setText(QDir::toNativeSeparators(info.absolutePath()));
     const imaging::Codec* codec = imaging::CodecForExtension(extension);
     Info_Type->setText(codec ? codec->name : QStringLiteral("N/A"));
-    const int bits = ImageEnView1->image().hasAlphaChannel() ? 32 : 24;
+    const int bits = FileBitsPerPixel(bytes, ImageEnView1->image());
     Info_Attributes->setText(codec
                                  ? DimensionLine(pictureSize_.width(), pictureSize_.height(), bits)
                                  : QStringLiteral("N/A"));
@@ -479,6 +480,11 @@ bool TFullScreenPreview::eventFilter(QObject* watched, QEvent* e) {
         break;
     }
     case QEvent::MouseButtonRelease:
+        // The right button closes the viewer when it is let go, after a drag as after a click.
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+            reject();
+            return true;
+        }
         if (LensShown() && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
             endLens();
             return true;
