@@ -187,6 +187,9 @@ private:
 
     // Pipeline steps.
     void HidePanelForCapture();
+    // A command pressed while the editor holds a capture: the editor comes to the front with
+    // the busy message (once; a second press while it is open does nothing).
+    void ShowBusyEditor();
     // A window of the panel's menus: busy while it is up, with a taskbar button of its own
     // when the panel was idle.
     void RunOwnWindow(const std::function<void(QWidget* owner)>& run);

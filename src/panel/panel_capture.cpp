@@ -76,16 +76,8 @@ std::unique_ptr<TMainWin> TMainPanel::NewEditor() {
 
 void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request) {
     if (Busy) {
-        if (CaptureEditor &&
-            BusyRule(true, BusyMessageShown) == BusyResponse::ShowEditorWithMessage &&
-            !request.respond) {
-            BusyMessageShown = true;
-            CaptureEditor->showNormal();
-            ForceForegroundWindow(platform_, CaptureEditor.get());
-            QMessageBox::information(CaptureEditor.get(), texts::ProgramTitle(),
-                                     texts::BusyMessage());
-            BusyMessageShown = false;
-        }
+        if (!request.respond)
+            ShowBusyEditor();
         Respond(request, DeliveryOutcome::Failed(texts::BusyMessage()));
         return;
     }
@@ -144,6 +136,16 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         dispatching_ = false;
         Busy = false;
     }
+}
+
+void TMainPanel::ShowBusyEditor() {
+    if (!CaptureEditor || BusyRule(true, BusyMessageShown) != BusyResponse::ShowEditorWithMessage)
+        return;
+    BusyMessageShown = true;
+    CaptureEditor->showNormal();
+    ForceForegroundWindow(platform_, CaptureEditor.get());
+    QMessageBox::information(CaptureEditor.get(), texts::ProgramTitle(), texts::BusyMessage());
+    BusyMessageShown = false;
 }
 
 std::optional<QImage> TMainPanel::AdoptShape(const std::optional<ShapedCapture>& capture) {

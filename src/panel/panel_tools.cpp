@@ -20,6 +20,8 @@ bool TMainPanel::RunScreenTool(const platform::InstanceChannel::Responder& respo
     if (Busy) {
         if (respond)
             respond({2, texts::BusyMessage()});
+        else
+            ShowBusyEditor(); // the magnifier's or the picker's hotkey, as a capture's
         return false;
     }
     Busy = true;

@@ -239,6 +239,10 @@ TEST(PanelHotkeys, APressedHotkeyRunsItsCaptureAndTheBusyRuleAnswersASecond) {
         s.AutoOutputFolder = out + "/";
         s.FilenameTemplate = "shot#";
         s.AutoOutputFormat = 3;
+        s.HotkeyCtrl7 = 3; // Ctrl+Alt+M: the magnifier
+        s.HotkeyCode7 = 0x4D;
+        s.HotkeyCtrl8 = 3; // Ctrl+Alt+K: the colour picker
+        s.HotkeyCode8 = 0x4B;
     });
     TMainPanel panel(*f.platform, f.options());
     ASSERT_TRUE(f.desktop.pressHotkey(0, 0x2C));
@@ -246,32 +250,38 @@ TEST(PanelHotkeys, APressedHotkeyRunsItsCaptureAndTheBusyRuleAnswersASecond) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out + "/shot1.png"); }, 5000));
     EXPECT_FALSE(f.desktop.pressHotkey(2, 0x41)) << "a combination nobody registered";
 
-    // While the editor holds a capture, a hotkey brings the editor forward with the message.
+    // While the editor holds a capture, a hotkey brings the editor forward with the message:
+    // a capture's, the magnifier's and the colour picker's alike.
     panel.SetDestination(0);
-    // The answers go by what is on the screen, not by turns: on a loaded machine the editor may
-    // still be the window in front when the next answer is due.
-    QString message;
-    bool pressed = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            box->close();
-            return;
-        }
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || !w->inherits("QDialog"))
-                continue;
-            if (!pressed) {
-                pressed = true;
-                f.desktop.pressHotkey(0, 0x2C);
-            } else if (!message.isEmpty()) {
-                w->close();
+    for (const int n : {5, 7, 8}) {
+        SCOPED_TRACE(n);
+        const Hotkey hotkey = HotkeyOf(panel.settings(), n);
+        // The answers go by what is on the screen, not by turns: on a loaded machine the editor
+        // may still be the window in front when the next answer is due.
+        QString message;
+        bool pressed = false;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                message = box->text();
+                box->close();
+                return;
             }
-        }
-    });
-    user.start(50);
-    panel.RunCapture(CaptureMode::FullScreen, false);
-    EXPECT_EQ(message, "在 Korvelant 編輯器關閉前無法進行螢幕擷取!");
-    EXPECT_FALSE(panel.busy());
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (!w->isVisible() || !w->inherits("QDialog"))
+                    continue;
+                if (!pressed) {
+                    pressed = true;
+                    if (!f.desktop.pressHotkey(quint32(hotkey.mask), quint32(hotkey.key)))
+                        message = QStringLiteral("the hotkey is not registered");
+                } else if (!message.isEmpty()) {
+                    w->close();
+                }
+            }
+        });
+        user.start(50);
+        panel.RunCapture(CaptureMode::FullScreen, false);
+        EXPECT_EQ(message, "在 Korvelant 編輯器關閉前無法進行螢幕擷取!");
+        EXPECT_FALSE(panel.busy());
+    }
 }
