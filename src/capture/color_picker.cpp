@@ -1,5 +1,7 @@
 #include "color_picker.h"
 
+#include "base/custom_cursors.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
@@ -124,7 +126,8 @@ public:
 
 TColorPicker::TColorPicker(platform::Platform& platform, QImage frozen, const QRect& panelMonitor,
                            bool showResult, std::function<void()> playSound)
-    : CaptureOverlay(platform, std::move(frozen), Tr("螢幕取色器"), Qt::CrossCursor),
+    : CaptureOverlay(platform, std::move(frozen), Tr("螢幕取色器"),
+                     MakeCustomCursor(CustomCursor::Swallow)),
       ShowResult(showResult), playSound_(std::move(playSound)) {
     panelMonitor_ = panelMonitor.translated(-desktop_.topLeft());
     panel_ = new PickerPanel(this, frozen_);

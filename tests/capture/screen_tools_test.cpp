@@ -3,6 +3,8 @@
 #include "capture/color_pick.h"
 #include "capture/color_picker.h"
 #include "capture/magnifier_rules.h"
+#include "base/custom_cursors.h"
+#include "platform/sim/sim_desktop.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -206,4 +208,16 @@ TEST(MagnifierRules, AFailedPreparationEndsTheWait) {
     MagnifierPreparation prep(frozen, {QRect(0, 0, 40, 40)}, QPoint(0, 0), 1e7, false);
     EXPECT_EQ(prep.wait([] {}), MagnifierPreparation::State::Failed);
     EXPECT_TRUE(prep.images().empty());
+}
+
+TEST(ColorPick, ThePickerShowsThePipettePointer) {
+    platform::sim::SimDesktop desktop;
+    auto platform = desktop.createPlatform("picker-pointer");
+    QImage frozen(320, 200, QImage::Format_RGB32);
+    frozen.fill(Qt::gray);
+    TColorPicker picker(*platform, frozen, QRect(0, 0, 320, 200), false);
+    const QCursor pipette = MakeCustomCursor(CustomCursor::Swallow);
+    EXPECT_EQ(picker.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(picker.cursor().pixmap().toImage(), pipette.pixmap().toImage());
+    EXPECT_EQ(picker.cursor().hotSpot(), pipette.hotSpot());
 }
