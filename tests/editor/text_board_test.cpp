@@ -98,6 +98,10 @@ TEST(DrawingBoard, ShadowBoxAndShadowDialogSetTheNewObjectsShadow) {
     shadow->setChecked(true);
     EXPECT_EQ(rig.board.editor().templ.shadow, (SoftShadow{true, 4.0, 3, 3, 100}))
         << "offset 3, 3 and radius 4 until the page's values are set again";
+    qobject_cast<QSpinBox*>(rig.board.control("EllipseWeight"))->setValue(7);
+    EXPECT_EQ(rig.board.editor().templ.shadow, (SoftShadow{true, 4.0, 3, 3, 100}))
+        << "another control of the page keeps them";
+    EXPECT_EQ(rig.board.editor().templ.penWidth, 7);
     AnswerModals({[](QWidget* w) {
         auto* d = qobject_cast<TShadowSettings*>(w);
         d->HDValue->setValue(-6);

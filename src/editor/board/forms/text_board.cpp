@@ -435,6 +435,7 @@ void TTextBoard::ChoosePage() {
 
 void TTextBoard::ChooseTool(Tool tool) {
     EndTextEditing();
+    tickedShadowPage_ = -1;
     if (tool == Tool::Picture) {
         PictureTool();
         return;
@@ -489,8 +490,11 @@ void TTextBoard::ControlChanged(int page, bool shadowBox) {
         editor_.templ = TemplateFor(editor_.tool, controls_, records_);
         if (editor_.tool == Tool::Picture)
             editor_.templ.bitmap = bitmap, editor_.templ.name = name;
-        // A shadow switched on for new objects starts from the usual offset and blur.
-        if (shadowBox && editor_.templ.shadow.enabled) {
+        // A shadow switched on for new objects starts from the usual offset and blur, and keeps
+        // them through the page's other controls.
+        if (shadowBox)
+            tickedShadowPage_ = editor_.templ.shadow.enabled ? page : -1;
+        if (tickedShadowPage_ == page && editor_.templ.shadow.enabled) {
             editor_.templ.shadow.offsetX = editor_.templ.shadow.offsetY = 3;
             editor_.templ.shadow.radius = 4.0;
         }
@@ -504,6 +508,7 @@ void TTextBoard::ShadowSettingsClick(int page) {
     if (!dialog.confirmed())
         return;
     records_[size_t(RecordOfPage(page))] = dialog.result();
+    tickedShadowPage_ = -1;
     ControlChanged(page);
 }
 

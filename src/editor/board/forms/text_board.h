@@ -94,6 +94,9 @@ private:
     int visiblePage_ = -1;
     int editing_ = -1;
     bool loading_ = false;
+    // The page whose shadow box was ticked: its new objects keep the usual offset and blur until
+    // the shadow settings or a tool button set the page's own values again.
+    int tickedShadowPage_ = -1;
     bool changed_ = false;
     QImage result_;
     // The format the picture came in: the result goes back in it, so a picture without
