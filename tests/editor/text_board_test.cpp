@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -238,6 +239,14 @@ TEST(DrawingBoard, TheTextStyleWindowStylesTheTextBeingEdited) {
     Q_EMIT style->FontSize->lineEdit()->editingFinished();
     EXPECT_EQ(style->FontSize->currentText(), "") << "not a size: cleared";
     EXPECT_EQ(text.font.pointSize(), 30);
+    int presetSize = 0;
+    AnswerModals({[&](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFontDialog*>(w))
+            presetSize = dialog->currentFont().pointSize();
+        static_cast<QDialog*>(w)->reject();
+    }});
+    style->BntFont->click();
+    EXPECT_EQ(presetSize, 8) << "the font dialog opens on 8 points without a size";
     rig.board.EndTextEditing();
     EXPECT_FALSE(style->isVisible());
     rig.board.reject();

@@ -87,7 +87,7 @@ TTextOptionsWin::TTextOptionsWin(QWidget* parent)
     });
     connect(BntFont, &QToolButton::clicked, this, [this] {
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, style().font, this);
+        const QFont chosen = QFontDialog::getFont(&ok, FontDialogPreset(), this);
         if (!ok)
             return;
         busy_ = true;
@@ -133,6 +133,15 @@ void TTextOptionsWin::ReadStyle(const TextStyle& s) {
         break;
     }
     busy_ = false;
+}
+
+QFont TTextOptionsWin::FontDialogPreset() const {
+    QFont font = style().font;
+    // The dialog opens on 8 points when the size box holds no number (the text itself takes 16).
+    bool ok = false;
+    const int size = FontSize->currentText().toInt(&ok);
+    font.setPointSize(ok && size > 0 ? size : 8);
+    return font;
 }
 
 TextStyle TTextOptionsWin::style() const {

@@ -33,6 +33,8 @@ public:
     // Shows the style of the text being edited, without applying anything.
     void ReadStyle(const TextStyle& style);
     TextStyle style() const;
+    // What the font dialog opens on: the style's font, 8 points when the size box holds no number.
+    QFont FontDialogPreset() const;
     // Called with the new style and what changed.
     std::function<void(const TextStyle&, StyleChange)> applied;
     std::function<void()> escape;    // Esc in the window ends the editing
