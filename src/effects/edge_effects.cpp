@@ -273,15 +273,19 @@ QImage RenderEdgeEffects(const QImage& picture, const EdgeEffectOptions& o) {
                    : SoftShadow(work, o.shadowRadius, o.shadowOffset, o.shadowOffset,
                                 std::clamp(o.shadowDarkness, 0, 10) * 10);
     }
-    if (!o.watermarkFile.isEmpty() && o.watermarkOpacity >= 1 && o.watermarkOpacity <= 10) {
-        const QImage mark = LoadWatermarkImage(o.watermarkFile);
-        if (!mark.isNull())
-            Overlay(work, mark,
-                    WatermarkAnchor(work.size(), mark.size(), o.watermarkPos, o.watermarkX,
-                                    o.watermarkY),
-                    Near(o.watermarkOpacity * 255 / 10.0));
-    }
+    DrawWatermark(work, o);
     return FlattenOntoWhite(work);
+}
+
+void DrawWatermark(QImage& argb, const EdgeEffectOptions& o) {
+    if (o.watermarkFile.isEmpty() || o.watermarkOpacity < 1 || o.watermarkOpacity > 10)
+        return;
+    const QImage mark = LoadWatermarkImage(o.watermarkFile);
+    if (mark.isNull())
+        return; // a watermark that cannot be read is left out
+    Overlay(argb, mark,
+            WatermarkAnchor(argb.size(), mark.size(), o.watermarkPos, o.watermarkX, o.watermarkY),
+            Near(o.watermarkOpacity * 255 / 10.0));
 }
 
 EdgeEffectOptions EdgeEffectOptionsOf(const TProgramSettings& s, QRgb keyColour) {

@@ -49,6 +49,9 @@ struct EdgeEffectOptions {
 };
 
 QImage RenderEdgeEffects(const QImage& picture, const EdgeEffectOptions& options);
+// Only the watermark of `options`, blended into a picture (32-bit ARGB, not premultiplied) that
+// keeps its own transparency: a shadow around a transparent picture stays as dark as it is.
+void DrawWatermark(QImage& argb, const EdgeEffectOptions& options);
 
 // The options the settings give a capture: only the switched-on effects, the watermark only
 // when its file exists.

@@ -293,15 +293,8 @@ bool TMainPanel::EdgeEffectsForEditor(QImage& picture) {
                 SoftShadow(picture.convertToFormat(QImage::Format_ARGB32), settings_.DropShadowBlur,
                            settings_.DropShadowSize, settings_.DropShadowSize,
                            10 * std::clamp(settings_.DropShadowDark, 1, 10));
-            EdgeEffectOptions mark =
-                EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor));
-            mark.shadowOffset = mark.shadowRadius = mark.shadowDarkness = 0;
-            mark.tornSize = mark.tornSides = 0;
-            if (!mark.watermarkFile.isEmpty()) {
-                QImage colours = RenderEdgeEffects(shadowed, mark);
-                colours.setAlphaChannel(shadowed.convertToFormat(QImage::Format_Alpha8));
-                shadowed = colours;
-            }
+            DrawWatermark(shadowed,
+                          EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor)));
             picture = shadowed;
         } else if (shape_.HasCaptureRegion && picture.size() == shape_.CaptureRegionBounds.size()) {
             // The effects follow the captured shape: outside it the key colour.

@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -657,4 +658,55 @@ TEST(MainPanelOpenFile, BusyFromTheFileDialogOnAndTheEditorIsTheCaptureEditor) {
     EXPECT_TRUE(editorIsCaptureEditor) << "the tray can bring this editor to the front";
     EXPECT_FALSE(panel.busy());
     EXPECT_EQ(panel.captureEditor(), nullptr);
+}
+
+TEST(MainPanelEdge, AWatermarkKeepsTheShadowOfATransparentPictureAsDarkAsWithoutIt) {
+    CaptureFixture f;
+    QTemporaryDir dir;
+    QImage mark(10, 10, QImage::Format_RGB32);
+    mark.fill(Qt::red);
+    ASSERT_TRUE(mark.save(dir.filePath("mark.png")));
+    f.writeSettings([&](auto& s) {
+        s.AudioNotification = false;
+        s.UseDropShadow = true;
+        s.UseTornEdge = false;
+        s.DropShadowSize = 5;
+        s.DropShadowBlur = 2;
+        s.DropShadowDark = 8;
+        s.WatermarkPos = 0; // top left, away from the shadow's corner
+        s.WatermarkX = s.WatermarkY = 0;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    // An opaque square in a transparent picture, as a shaped capture made transparent.
+    QImage picture(60, 60, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 10; y < 50; ++y)
+        for (int x = 10; x < 50; ++x)
+            picture.setPixel(x, y, qRgb(0, 200, 0));
+    auto withEffects = [&](bool watermark) {
+        panel.settings().UseWatermark = watermark;
+        panel.settings().WatermarkFile = watermark ? dir.filePath("mark.png") : QString();
+        QImage out = picture;
+        testing_support::AnswerModals(
+            {[](QWidget* w) { w->findChild<QPushButton*>("BntOK")->click(); }});
+        EXPECT_TRUE(panel.EdgeEffectsForEditor(out));
+        return out;
+    };
+    const QImage plain = withEffects(false), marked = withEffects(true);
+    ASSERT_EQ(plain.size(), marked.size());
+    // Away from the watermark in the top-left corner, every pixel, the shadow's among them, is
+    // what the shadow alone gives.
+    int shadowPixels = 0, changed = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            if (x < 10 && y < 10)
+                continue;
+            const QRgb p = plain.pixel(x, y);
+            shadowPixels += qAlpha(p) > 0 && qGreen(p) < 100;
+            changed += marked.pixel(x, y) != p;
+        }
+    EXPECT_GT(shadowPixels, 100);
+    EXPECT_EQ(changed, 0) << "the watermark lightened the shadow";
+    EXPECT_GT(qRed(marked.pixel(2, 2)), 150) << "the watermark is drawn";
+    EXPECT_GT(qAlpha(marked.pixel(2, 2)), 150);
 }
