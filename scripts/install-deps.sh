@@ -19,7 +19,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
-  xserver-xorg-core scrot hyperfine imagemagick python3
+  xserver-xorg-core scrot hyperfine imagemagick python3 python3-tk
   # the desktop's mail hand-over, and a CUPS queue that prints to PDF for the printing tests
   xdg-utils cups printer-driver-cups-pdf
   # a real browser for the scrolling capture tests

@@ -87,10 +87,28 @@ void CandidateMap::Rasterise(QVector<int>& grid, int nx, int ny, int step, int o
         }
         const QRegion inside = area.translated(desktop_.topLeft());
         for (int child : nodes_[n].children)
-            paint(child, inside);
+            if (LeadsToClient(n, child))
+                paint(child, inside);
     };
     for (int root : roots_)
         paint(root, QRegion(desktop_));
+}
+
+bool CandidateMap::Contains(int n, platform::WindowId id) const {
+    if (nodes_[n].info.id == id)
+        return true;
+    for (int child : nodes_[n].children)
+        if (Contains(child, id))
+            return true;
+    return false;
+}
+
+bool CandidateMap::LeadsToClient(int n, int child) const {
+    // Inside a window manager's frame only the way to the application's window counts: the
+    // title bar, borders and buttons are the frame's own, so pointing at them picks the whole
+    // framed window, as the window system reports a top-level window for its non-client area.
+    const platform::WindowId client = nodes_[n].info.client;
+    return client == platform::kNoWindow || Contains(child, client);
 }
 
 const TMyWinObject* CandidateMap::CandidateAt(int x, int y) const {
@@ -116,7 +134,7 @@ platform::WindowId CandidateMap::WindowAt(const QPoint& screen) const {
             return false;
         found = w.id;
         for (auto it = nodes_[n].children.rbegin(); it != nodes_[n].children.rend(); ++it)
-            if (search(*it))
+            if (LeadsToClient(n, *it) && search(*it))
                 return true;
         return true;
     };

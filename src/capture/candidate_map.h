@@ -35,6 +35,11 @@ public:
     const TMyWinObject* Find(platform::WindowId id) const;
 
 private:
+    // Whether the subtree of node `n` holds the window `id`.
+    bool Contains(int n, platform::WindowId id) const;
+    // Whether `child` of node `n` is searched: every child, except inside a window manager's
+    // frame, where only the one that holds the application's window.
+    bool LeadsToClient(int n, int child) const;
     // Fills `grid` (nx x ny samples at origin + step * i + offset) with window indices + 1.
     void Rasterise(QVector<int>& grid, int nx, int ny, int step, int offset) const;
 

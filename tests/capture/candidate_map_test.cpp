@@ -45,6 +45,45 @@ TEST(CandidateMap, ControlsInsideADialogAreCandidatesOfTheirOwn) {
     EXPECT_EQ(map.WindowAt(QPoint(151, 151)), 2u);
 }
 
+TEST(CandidateMap, TheTitleBarAndBordersOfAFramedWindowPickTheWholeWindow) {
+    // A window manager's frame: its title bar and a button are windows of their own, the
+    // application's window sits in a container, with a toolbar inside it.
+    WindowInfo frame = Win(1, QRect(100, 100, 400, 330));
+    frame.client = 4;
+    const QVector<WindowInfo> snapshot = {
+        frame,
+        Win(2, QRect(100, 100, 400, 24), 1),  // title bar
+        Win(5, QRect(470, 102, 20, 20), 2),   // close button on it
+        Win(3, QRect(104, 124, 392, 302), 1), // the frame's container
+        Win(4, QRect(104, 124, 392, 302), 3), // the application's window
+        Win(6, QRect(104, 124, 392, 30), 4),  // its toolbar
+        Win(9, QRect(0, 0, 1000, 800)),       // a big window below
+    };
+    CandidateMap map;
+    map.BuildCandidates(snapshot, QRect(0, 0, 1000, 800), false);
+    auto idAt = [&](int x, int y) {
+        const TMyWinObject* c = map.CandidateAt(x, y);
+        return c ? c->Handle : platform::kNoWindow;
+    };
+    struct Case {
+        QPoint at;
+        platform::WindowId picked;
+    } cases[] = {
+        {{200, 110}, 1}, // title bar: the whole framed window
+        {{478, 110}, 1}, // its close button too
+        {{101, 300}, 1}, // the left border
+        {{300, 300}, 4}, // inside: the application's window
+        {{300, 130}, 6}, // and its controls, the deepest as before
+        {{700, 700}, 9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(idAt(c.at.x(), c.at.y()), c.picked) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(map.WindowAt(c.at), c.picked) << c.at.x() << "," << c.at.y();
+    }
+    ASSERT_NE(map.Find(1), nullptr);
+    EXPECT_EQ(map.Find(1)->Bounds, QRect(100, 100, 400, 330)) << "frame and title bar included";
+}
+
 TEST(CandidateMap, ShapesClampingAndTheMapsEdges) {
     QRegion l(0, 0, 100, 30);
     l += QRect(0, 30, 40, 70);

@@ -621,3 +621,79 @@ TEST(RectangleCapture, ScaledDisplayStillGivesOneImagePixelPerScreenPixel) {
                      (xtest::PatternWindow::expected(410 + x, 310 + y) & 0xFFFFFF);
     EXPECT_EQ(wrong, 0);
 }
+
+TEST(WindowCapture, TheTitleBarOfAFramedProgramTakesTheWholeWindowWithItsFrame) {
+    // A Tk program of the ordinary kind, with a button and a status bar, under a window manager
+    // that draws the frame and title bar as windows of its own.
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    QProcess wm;
+    wm.setProcessEnvironment(server.environment());
+    wm.start("icewm", {});
+    ASSERT_TRUE(wm.waitForStarted());
+    auto p = platform::CreateNativePlatform();
+    ASSERT_NE(p, nullptr);
+    QProcess tk;
+    tk.setProcessEnvironment(server.environment());
+    tk.start("/usr/bin/python3",
+             {"-c", "import tkinter as tk\n"
+                    "r = tk.Tk(); r.title('TkProbe'); r.geometry('300x200+150+150')\n"
+                    "tk.Button(r, text='A button').pack()\n"
+                    "tk.Label(r, text='status', relief='sunken').pack(side='bottom', fill='x')\n"
+                    "r.mainloop()\n"});
+    ASSERT_TRUE(tk.waitForStarted());
+    QRect client;
+    ASSERT_TRUE(xtest::WaitFor(
+        [&] { return (client = xtest::WindowGeometry(server, "TkProbe")).width() == 300; }, 20000))
+        << "the Tk program did not come up";
+    QThread::msleep(500); // the frame drawn
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QPoint click;
+        bool framed;
+    } cases[] = {
+        {"title bar", client.topLeft() + QPoint(150, -10), true},
+        {"inside", client.center(), false},
+    };
+    for (const Case& c : cases) {
+        const QString out = dir.filePath(QString::fromLatin1(c.what) + ".png");
+        p->input->movePointer(c.click);
+        QProcess run;
+        run.setProcessEnvironment(server.environment());
+        run.start(kProgram, {"capture", "window", "--output", out});
+        ASSERT_TRUE(run.waitForStarted());
+        ASSERT_TRUE(xtest::WindowShown(server, "擷取視窗")) << c.what;
+        QThread::msleep(200);
+        p->input->movePointer(c.click + QPoint(1, 1));
+        QThread::msleep(100);
+        p->input->button(platform::MouseButton::Left, true);
+        p->input->button(platform::MouseButton::Left, false);
+        ASSERT_TRUE(run.waitForFinished(10000)) << c.what;
+        ASSERT_EQ(run.exitCode(), 0) << c.what;
+        const QImage img(out);
+        if (!c.framed) {
+            EXPECT_EQ(img.size(), client.size()) << c.what;
+            continue;
+        }
+        EXPECT_GT(img.width(), client.width()) << "the frame's borders are in";
+        EXPECT_GT(img.height(), client.height() + 10) << "the title bar is in";
+        // The program's own pixels sit inside the frame where the screen has them (the title
+        // bar's colours may change with the focus afterwards, so only the client is compared).
+        const QImage screen = p->grabber->grab(client);
+        const int side = (img.width() - client.width()) / 2;
+        const QPoint inside(side, img.height() - client.height() - side);
+        int wrong = 0;
+        for (int y = 0; y < client.height(); ++y)
+            for (int x = 0; x < client.width(); ++x)
+                wrong += (img.pixel(inside + QPoint(x, y)) & 0xFFFFFF) !=
+                         (screen.pixel(x, y) & 0xFFFFFF);
+        EXPECT_EQ(wrong, 0) << c.what;
+    }
+    tk.kill();
+    tk.waitForFinished();
+    wm.kill();
+    wm.waitForFinished();
+}

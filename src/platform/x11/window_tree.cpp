@@ -109,18 +109,25 @@ std::optional<Node> Collect(XConnection& x, const Atoms& a, const Pending& p, bo
     return node;
 }
 
+// The application window inside a window-manager frame: the topmost managed window below it,
+// at any depth (some window managers put it in a container of their own).
+WindowId ManagedDescendant(const std::vector<Node>& nodes, int index) {
+    for (int child : nodes[size_t(index)].children) {
+        if (nodes[size_t(child)].hasWmState)
+            return nodes[size_t(child)].info.id;
+        if (const WindowId found = ManagedDescendant(nodes, child); found != kNoWindow)
+            return found;
+    }
+    return kNoWindow;
+}
+
 void EmitPreorder(const std::vector<Node>& nodes, int index, QVector<WindowInfo>& out) {
     const Node& node = nodes[size_t(index)];
     WindowInfo info = node.info;
     info.topLevel = node.parent < 0;
     info.parent = node.parent < 0 ? kNoWindow : nodes[size_t(node.parent)].info.id;
-    if (info.topLevel)
-        // The application window inside a window-manager frame: its topmost managed child.
-        for (int child : node.children)
-            if (nodes[size_t(child)].hasWmState) {
-                info.client = nodes[size_t(child)].info.id;
-                break;
-            }
+    if (info.topLevel && !node.hasWmState)
+        info.client = ManagedDescendant(nodes, index);
     out.append(info);
     for (int child : node.children)
         EmitPreorder(nodes, child, out);
