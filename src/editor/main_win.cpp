@@ -154,6 +154,8 @@ void TimgFrame::buildCommands() {
                [this] { BntSaveClick(); });
     addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S),
                [this] { SaveSelectionAs(); });
+    // The context menus name some commands their own way.
+    addCommand("PopSaveSelectionAs", tr("選區另存為..."), {}, [this] { SaveSelectionAs(); });
     addCommand("Email", "Email", {}, [this] { BntEmailClick(); });
     addCommand("Print", tr("列印"), QKeySequence(Qt::CTRL | Qt::Key_P),
                [this] { BntPrintClick(); });
@@ -165,6 +167,7 @@ void TimgFrame::buildCommands() {
                [v] { v->selectAll(); });
     addCommand("SelectNone", tr("全部不選"), QKeySequence(Qt::CTRL | Qt::Key_D),
                [v] { v->selectNone(); });
+    addCommand("PopSelectNone", tr("取消選取"), {}, [v] { v->selectNone(); });
     addCommand("SelectionSize", tr("選取大小"), QKeySequence(Qt::CTRL | Qt::Key_K),
                [this] { RunSizeDialog<TSelectionSize>(context_.settings); });
     addCommand("InvertSelection", tr("反向選取"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
@@ -204,10 +207,14 @@ void TimgFrame::buildCommands() {
         RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::CanvasSize,
                                      context_.pickScreenColour);
     });
-    addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), [this] {
+    auto expandCanvas = [this] {
         RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::Expand,
                                      context_.pickScreenColour);
-    });
+    };
+    addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), expandCanvas);
+    // Its shortcut works with the context menu closed too.
+    addAction(addCommand("PopExpandCanvas", tr("擴大畫布"),
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), expandCanvas));
     addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B),
                [this] { RunAdjustment<TAdjustColorBCG>(); });
     addCommand("HSL", tr("色度 飽和度 明度"), {}, [this] { RunAdjustment<TAdjustColorHSL>(); });
@@ -218,15 +225,21 @@ void TimgFrame::buildCommands() {
     addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
                [this] { ApplyBackgroundTransparency(); });
     addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), [this] { DrawClick(); });
+    QAction* draw = addCommand("BntDraw", tr("繪畫"), {}, [this] { DrawClick(); });
+    QFont bold = draw->font();
+    bold.setBold(true);
+    draw->setFont(bold);
     std::function<void()> caption;
     if (context_.stampCaption)
         caption = [this] { CaptionClick(); };
     addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), caption);
     addCommand("BntText", tr("題注"), {}, caption);
+    addAction(addCommand("PopText", tr("繪畫"), QKeySequence(Qt::Key_T), caption));
     std::function<void()> edge;
     if (context_.edgeEffects)
         edge = [this] { EdgeClick(); };
     addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), edge);
+    addCommand("BntEdge", tr("邊緣"), {}, edge);
     addCommand("Gray", tr("灰階級"), {}, [this] { ChangeSelectedPixels(imaging::GreyScale); });
     addCommand("Sepia", tr("深褐色"), {}, [this] {
         QImage picture = view_->image();
@@ -316,21 +329,39 @@ void TimgFrame::buildMenus() {
          QStringList{"ZoomIn", "ZoomOut", "-", "ActualSize", "FitToWindow", "-"} + zooms, this);
     menu(tr("設定"), {"Settings"}, this);
     menu(tr("幫助"), {"Help", "-", "About"}, this);
-    imageMenu_ = menu(QString(), {"Open",         "SaveAs",  "SaveSelectionAs",
-                                  "Email",        "Print",   "-",
-                                  "Crop",         "Cut",     "Copy",
-                                  "Paste",        "Delete",  "-",
-                                  "@rotate",      "Resize",  "CanvasSize",
-                                  "ExpandCanvas", "Caption", "-",
-                                  "BCG",          "HSL",     "RGB",
-                                  "SharpenBlur",  "-",       "Gray",
-                                  "Sepia",        "Negative"},
+    imageMenu_ = menu(QString(),
+                      {"Open",
+                       "SaveAs",
+                       "PopSaveSelectionAs",
+                       "Email",
+                       "Print",
+                       "-",
+                       "Crop",
+                       "Cut",
+                       "Copy",
+                       "Paste",
+                       "Delete",
+                       "-",
+                       "@rotate",
+                       "Resize",
+                       "CanvasSize",
+                       "PopExpandCanvas",
+                       "PopText",
+                       "-",
+                       "BCG",
+                       "HSL",
+                       "RGB",
+                       "SharpenBlur",
+                       "-",
+                       "Gray",
+                       "Sepia",
+                       "Negative"},
                       nullptr);
     imageMenu_->setParent(this, Qt::Popup);
     selectionMenu_ =
         menu(QString(),
-             {"SaveSelectionAs", "Print", "-", "ZoomToSelection", "SelectNone", "SelectionSize",
-              "InvertSelection", "-", "Crop", "Cut", "Copy", "Paste", "Delete"},
+             {"PopSaveSelectionAs", "Print", "-", "ZoomToSelection", "PopSelectNone",
+              "SelectionSize", "InvertSelection", "-", "Crop", "Cut", "Copy", "Paste", "Delete"},
              nullptr);
     selectionMenu_->setParent(this, Qt::Popup);
 }
@@ -365,7 +396,7 @@ void TimgFrame::buildButtonBar() {
     for (const char* n : {"BntCrop", "BntCut", "Copy", "BntPaste"})
         bar_->addAction(action(QString::fromLatin1(n)));
     bar_->addSeparator();
-    for (const char* n : {"Draw", "BntText", "Edge", "BntResize"})
+    for (const char* n : {"BntDraw", "BntText", "BntEdge", "BntResize"})
         bar_->addAction(action(QString::fromLatin1(n)));
     bar_->addSeparator();
     bar_->addAction(action("Email"));
@@ -392,8 +423,8 @@ void TimgFrame::refreshStates() {
     set("Undo", view_->undo().CanUndo());
     set("Redo", view_->undo().CanRedo());
     const bool selected = view_->hasSelection();
-    for (const char* name :
-         {"SelectNone", "InvertSelection", "Cut", "Delete", "SaveSelectionAs", "ZoomToSelection"})
+    for (const char* name : {"SelectNone", "PopSelectNone", "InvertSelection", "Cut", "Delete",
+                             "SaveSelectionAs", "PopSaveSelectionAs", "ZoomToSelection"})
         set(name, selected);
     set("Transparency", IsShapedCapture());
     set("BntCrop", selected);

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
@@ -572,6 +573,49 @@ TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
     EXPECT_EQ(part.pixel(0, 0), qRgb(255, 255, 255)) << "outside the ellipse";
     EXPECT_EQ(part.pixel(10, 5), qRgb(200, 100, 50));
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 20)) << "the editor keeps its picture";
+}
+
+TEST(EditorCommands, TheButtonBarAndTheContextMenusNameTheirCommandsAsTheirOwn) {
+    EditorFixture f;
+    f.context.stampCaption = [](QImage&) { return false; };
+    f.context.edgeEffects = [](QImage&) { return false; };
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    TimgFrame* frame = editor.ImageFrame();
+    QStringList bar;
+    for (QToolBar* b : frame->findChildren<QToolBar*>())
+        for (QAction* a : b->actions())
+            bar << a->text();
+    EXPECT_TRUE(bar.contains(QString::fromUtf8("繪畫"))) << bar.join('|').toStdString();
+    EXPECT_TRUE(bar.contains(QString::fromUtf8("邊緣"))) << bar.join('|').toStdString();
+    EXPECT_TRUE(frame->action("BntDraw")->font().bold());
+    struct Case {
+        const char* name;
+        const char* text;
+        QKeySequence key;
+    } cases[] = {
+        {"PopSaveSelectionAs", "選區另存為...", {}},
+        {"PopSelectNone", "取消選取", {}},
+        {"PopExpandCanvas", "擴大畫布", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        {"PopText", "繪畫", QKeySequence(Qt::Key_T)},
+    };
+    for (const Case& c : cases) {
+        QAction* a = frame->action(QString::fromLatin1(c.name));
+        ASSERT_NE(a, nullptr) << c.name;
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(a->shortcut(), c.key) << c.name;
+    }
+    // Ctrl+Shift+U opens the canvas dialog in expand mode without the menu open.
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QString opened;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        opened = w->windowTitle();
+        w->close();
+    }});
+    QTest::keyClick(frame->ImageEn(), Qt::Key_U, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opened.isEmpty(); }, 3000));
+    EXPECT_EQ(opened, QString::fromUtf8("擴大畫布"));
 }
 
 TEST(EditorCommands, HelpAndAboutOpenTheProgramsWindows) {
