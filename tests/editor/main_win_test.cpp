@@ -379,7 +379,10 @@ TEST(EditorSaveAs, PdfKeepsTheViewAFailedWriteSaysWhyAndAutoCloseOnlyForCaptures
     QString message;
     testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("gone/x.pdf")),
                                    [&](QWidget* w) {
-                                       message = qobject_cast<QMessageBox*>(w)->text();
+                                       // On a loaded machine the step may meet another window
+                                       // first: then the message is missing, not a crash.
+                                       if (auto* box = qobject_cast<QMessageBox*>(w))
+                                           message = box->text();
                                        w->close();
                                    },
                                    SaveDialogAnswer(QString())});

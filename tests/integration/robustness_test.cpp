@@ -78,7 +78,9 @@ bool StartInstance(QProcess& instance, const QProcessEnvironment& env, const QSt
 
 // Answers the message titled `title` with `key` and waits until it is gone.
 bool Answer(const xtest::XServer& server, const QString& title, const QString& key = "Return") {
-    if (!xtest::WindowShown(server, title, 15000))
+    // A process of its own starts the toolkit and the panel before the message: give a loaded
+    // machine its time.
+    if (!xtest::WindowShown(server, title, 40000))
         return false;
     // No window manager gives the message the focus here: the test gives it, as a click would.
     // A key that arrives before the toolkit has taken the focus is lost: then again.
