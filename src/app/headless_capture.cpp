@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <unistd.h>
 
 namespace kvc {
@@ -183,8 +184,12 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
     return HandToClipboard(*image);
 }
 
-int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
-                         platform::InstanceChannel& channel) {
+namespace {
+
+// Runs `command` on a panel that is never shown, in an application of this process's own.
+int WithHiddenPanel(int argc, char** argv, const CommandLine& cmd,
+                    platform::InstanceChannel& channel,
+                    const std::function<int(TMainPanel& panel)>& command) {
     KvcApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     app.setQuitOnLastWindowClosed(false);
@@ -201,6 +206,10 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     options.headless = true;
     TMainPanel panel(*p, options);
+    return command(panel);
+}
+
+int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
     if (cmd.action == CommandLine::Action::View) {
         if (!QFileInfo(cmd.file).isFile()) {
             Fail(QStringLiteral("no such file: %1").arg(cmd.file));
@@ -264,26 +273,20 @@ int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
     return code;
 }
 
+} // namespace
+
+int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
+                         platform::InstanceChannel& channel) {
+    return WithHiddenPanel(argc, argv, cmd, channel,
+                           [&cmd](TMainPanel& panel) { return RunPanelCommand(panel, cmd); });
+}
+
 int KeepUndeliveredCapture(int argc, char** argv, const CommandLine& cmd,
                            platform::InstanceChannel& channel, const UndeliveredCapture& capture) {
-    KvcApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("korvelant-capture"));
-    app.setQuitOnLastWindowClosed(false);
-    AnswerLaterStartsBusy(channel);
-    std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
-    if (!p) {
-        Fail(QStringLiteral("cannot open the display to show the picture"));
+    return WithHiddenPanel(argc, argv, cmd, channel, [&capture](TMainPanel& panel) {
+        panel.ShowUndeliveredCapture(capture.picture, capture.reason);
         return 2;
-    }
-    StartOptions options;
-    options.configDirOverride = cmd.configDir;
-    options.programFolder = QCoreApplication::applicationDirPath();
-    options.userConfigHome =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    options.headless = true;
-    TMainPanel panel(*p, options);
-    panel.ShowUndeliveredCapture(capture.picture, capture.reason);
-    return 2;
+    });
 }
 
 bool IsClipboardHandOverFile(const QString& path) {
