@@ -267,6 +267,14 @@ TEST(SettingsWin, ConfirmationChecksAndStores) {
     }
 }
 
+TEST(SettingsWin, TheWindowKeepsItsSize) {
+    SettingsFixture f;
+    TSettingsWin win(f.host, false);
+    EXPECT_EQ(win.minimumSize(), win.maximumSize()) << "a dialog border: no resizing";
+    EXPECT_GE(win.width(), 723);
+    EXPECT_GE(win.height(), 515);
+}
+
 TEST(SettingsWin, TheTemplateListKeepsItsLinesWhenItsDialogIsCancelled) {
     SettingsFixture f;
     f.settings.TemplateList = QStringLiteral("first#\r\n");

@@ -77,7 +77,8 @@ void TSettingsWin::BuildUi() {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
     layout->addLayout(buttons);
-    resize(723, 515);
+    // A dialog border: the window keeps its size (larger only where the fonts need the room).
+    setFixedSize(QSize(723, 515).expandedTo(minimumSizeHint()));
 }
 
 QWidget* TSettingsWin::BuildCaptureGroup() {
