@@ -14,8 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -140,4 +142,39 @@ TEST(EmailWindow, APictureThatCannotBeEncodedIsNeverSent) {
     EXPECT_EQ(*shown, QString::fromUtf8("準備附件失敗"));
     EXPECT_TRUE(f.desktop.sentMail.isEmpty());
     EXPECT_FALSE(QFile::exists(f.dir.filePath("Email/empty.png")));
+}
+
+TEST(EmailWindow, ThePreviewScrollsAHundredPixelsAWheelNotchAndIsDraggedWithTheHand) {
+    MailFixture f;
+    f.settings.EmailFormat = 0; // BMP: the preview is the picture itself
+    QImage big(2000, 1500, QImage::Format_RGB32);
+    big.fill(qRgb(30, 60, 90));
+    TEmailWindow dialog(f.settings, big, 96, f.folder(), *f.platform->shell);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EmailPreview* preview = dialog.Preview;
+    QWidget* shown = dialog.ImageEnView1;
+    EXPECT_EQ(shown->cursor().shape(), Qt::OpenHandCursor) << "larger than the view";
+
+    const QPoint at(100, 100);
+    QWheelEvent down(at, shown->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(shown, &down);
+    EXPECT_EQ(preview->verticalScrollBar()->value(), 100);
+
+    QTest::mousePress(shown, Qt::LeftButton, {}, at);
+    EXPECT_EQ(shown->cursor().shape(), Qt::ClosedHandCursor);
+    QMouseEvent move(QEvent::MouseMove, at - QPoint(30, 40),
+                     shown->mapToGlobal(at - QPoint(30, 40)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(shown, &move);
+    QTest::mouseRelease(shown, Qt::LeftButton, {}, at - QPoint(30, 40));
+    EXPECT_EQ(preview->horizontalScrollBar()->value(), 30);
+    EXPECT_EQ(preview->verticalScrollBar()->value(), 140);
+    EXPECT_EQ(shown->cursor().shape(), Qt::OpenHandCursor);
+
+    // A picture that fits shows the plain pointer.
+    preview->setPicture(QImage(40, 30, QImage::Format_RGB32));
+    EXPECT_EQ(shown->cursor().shape(), Qt::ArrowCursor);
+    dialog.reject();
 }

@@ -15,9 +15,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QWheelEvent>
 
 namespace kvc {
 
@@ -67,14 +70,12 @@ TEmailWindow::TEmailWindow(TProgramSettings& settings, QImage picture, int dpi,
 
     auto* group = new QGroupBox(tr("預覽"), this);
     group->setGeometry(12, 44, 716, 410);
-    auto* scroll = new QScrollArea(group);
-    scroll->setGeometry(8, 18, 700, 384);
-    ImageEnView1 = new QLabel;
-    ImageEnView1->setObjectName(QStringLiteral("ImageEnView1"));
-    scroll->setWidget(ImageEnView1);
-    QPalette background = scroll->palette();
+    Preview = new EmailPreview(group);
+    Preview->setGeometry(8, 18, 700, 384);
+    ImageEnView1 = Preview->findChild<QLabel*>(QStringLiteral("ImageEnView1"));
+    QPalette background = Preview->palette();
     background.setColor(QPalette::Window, ColorToQColor(settings.EditorBackgroundColor));
-    scroll->setPalette(background);
+    Preview->setPalette(background);
 
     BntSend = new QPushButton(tr("傳送"), this);
     BntSend->setObjectName(QStringLiteral("BntSend"));
@@ -149,15 +150,90 @@ void TEmailWindow::encode() {
                                                               return jpeg;
                                                           }()))
                     : imaging::ReadImage(data);
-            if (!shown.isNull()) {
-                ImageEnView1->setPixmap(QPixmap::fromImage(shown));
-                ImageEnView1->resize(shown.size());
-            }
+            if (!shown.isNull())
+                Preview->setPicture(shown);
             Filesize->setText(AttachmentSizeText(data.size()));
         }
     } catch (...) {
     }
     QApplication::restoreOverrideCursor();
+}
+
+EmailPreview::EmailPreview(QWidget* parent) : QScrollArea(parent) {
+    picture_ = new QLabel;
+    picture_->setObjectName(QStringLiteral("ImageEnView1"));
+    picture_->setMouseTracking(true);
+    picture_->installEventFilter(this);
+    viewport()->setMouseTracking(true);
+    viewport()->installEventFilter(this);
+    setWidget(picture_);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void EmailPreview::setPicture(const QImage& picture) {
+    picture_->setPixmap(QPixmap::fromImage(picture));
+    picture_->resize(picture.size());
+    showHand(false);
+}
+
+bool EmailPreview::fits() const {
+    return picture_->width() <= viewport()->width() && picture_->height() <= viewport()->height();
+}
+
+void EmailPreview::showHand(bool held) {
+    const Qt::CursorShape shape =
+        fits() ? Qt::ArrowCursor : (held ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
+    picture_->setCursor(shape);
+    viewport()->setCursor(shape);
+}
+
+void EmailPreview::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    verticalScrollBar()->setValue(verticalScrollBar()->value() - notches * kWheelStep);
+    event->accept();
+}
+
+bool EmailPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != picture_ && watched != viewport())
+        return QScrollArea::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (m->button() == Qt::LeftButton && !fits()) {
+            dragging_ = true;
+            dragFrom_ = m->globalPosition().toPoint();
+            scrollFrom_ = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+            showHand(true);
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (QApplication::activeWindow() == window())
+            setFocus(); // the view takes the keyboard when the pointer is over it
+        auto* m = static_cast<QMouseEvent*>(event);
+        if (dragging_) {
+            const QPoint moved = dragFrom_ - m->globalPosition().toPoint();
+            horizontalScrollBar()->setValue(scrollFrom_.x() + moved.x());
+            verticalScrollBar()->setValue(scrollFrom_.y() + moved.y());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            dragging_ = false;
+            showHand(false);
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+    default:
+        break;
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TEmailWindow::ShowMailError(int code) {

@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <QDialog>
+#include <QScrollArea>
 
 class QComboBox;
 class QLabel;
@@ -15,6 +16,28 @@ class QLineEdit;
 class QPushButton;
 
 namespace kvc {
+
+// The attachment's preview: the wheel scrolls 100 pixels (it never zooms), a picture larger than
+// the view is dragged with the hand, and the view takes the keyboard when the pointer is over it.
+class EmailPreview : public QScrollArea {
+public:
+    explicit EmailPreview(QWidget* parent);
+    void setPicture(const QImage& picture);
+    static constexpr int kWheelStep = 100;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    bool fits() const;
+    void showHand(bool held);
+
+    QLabel* picture_ = nullptr;
+    QPoint dragFrom_;
+    QPoint scrollFrom_;
+    bool dragging_ = false;
+};
 
 class TEmailWindow : public QDialog {
     Q_OBJECT
@@ -38,7 +61,8 @@ public:
     QLineEdit* Filename = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* Filesize = nullptr;
-    QLabel* ImageEnView1 = nullptr;
+    QLabel* ImageEnView1 = nullptr; // the picture inside `Preview`
+    EmailPreview* Preview = nullptr;
     QPushButton* BntSend = nullptr;
 
 protected:
