@@ -181,6 +181,7 @@ private:
     // Shows one of the panel's modal dialogs, the panel busy meanwhile.
     void RunPanelDialog(const std::function<void(QWidget* owner)>& run);
     void HotkeyPressed(int id);
+    void HotkeyLost(int id);
     void CaptureTimerTimer();
     void RunHotkeyCommand(int n);
     void ShowHotkeysInHintsAndTray();

@@ -26,6 +26,7 @@ void TMainPanel::RegisterHotkeys(bool reportConflicts) {
     if (!platform_.hotkeys)
         return;
     platform_.hotkeys->setHandler([this](int id) { HotkeyPressed(id); });
+    platform_.hotkeys->setLostHandler([this](int id) { HotkeyLost(id); });
     QString conflicts;
     for (int n = 1; n <= kHotkeyCount; ++n) {
         const Hotkey h = HotkeyOf(settings_, n);
@@ -41,6 +42,22 @@ void TMainPanel::RegisterHotkeys(bool reportConflicts) {
     if (reportConflicts && !conflicts.isEmpty())
         QMessageBox::information(QApplication::activeModalWidget(), texts::ProgramTitle(),
                                  HotkeyConflictMessage(conflicts));
+}
+
+void TMainPanel::HotkeyLost(int id) {
+    if (id < 1 || id > kHotkeyCount || HotkeyIds[id - 1] == 0)
+        return;
+    // Shown as it is: no longer registered, and said as a conflict at registration is.
+    HotkeyIds[id - 1] = 0;
+    ShowHotkeysInHintsAndTray();
+    // It may come at any moment, an overlay holding the input among them: a window that
+    // blocks nothing.
+    auto* box =
+        new QMessageBox(QMessageBox::Information, texts::ProgramTitle(),
+                        HotkeyConflictMessage(HotkeyConflictLine(id, HotkeyOf(settings_, id))));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void TMainPanel::ShowHotkeysInHintsAndTray() {

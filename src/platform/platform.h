@@ -143,6 +143,9 @@ public:
     virtual void unregisterHotkey(int id) = 0;
     // Called with the id when a registered hotkey is pressed.
     virtual void setHandler(std::function<void(int id)> handler) = 0;
+    // Called with the id when a registered hotkey is lost: taken again after the keyboard's
+    // layout changed, another program held it. It is no longer registered.
+    virtual void setLostHandler(std::function<void(int id)> handler) = 0;
 };
 
 class KeyboardGrab {

@@ -216,6 +216,25 @@ TEST(PanelHotkeys, KeysHeldElsewhereOrTwiceAreReportedOnceAndLeftOut) {
     EXPECT_FALSE(panel.hotkeyRegistered(3));
 }
 
+TEST(PanelHotkeys, AHotkeyLostWhenTheKeyboardLayoutChangesIsReportedAndNoLongerShown) {
+    HotkeyFixture f;
+    f.writeSettings([](auto&) {});
+    TMainPanel panel(*f.platform, f.options());
+    ASSERT_TRUE(panel.hotkeyRegistered(5)) << "Print, the full screen";
+    f.desktop.takenHotkeys.insert({0, 0x2C}); // another program takes it meanwhile
+    f.desktop.changeKeyboardLayout();
+    EXPECT_FALSE(panel.hotkeyRegistered(5));
+    EXPECT_TRUE(panel.hotkeyRegistered(3)) << "the others stay";
+    QMessageBox* box = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            box = b;
+    ASSERT_NE(box, nullptr) << "the loss is reported";
+    EXPECT_FALSE(box->isModal());
+    EXPECT_TRUE(box->text().contains("Print")) << box->text().toStdString();
+    box->close();
+}
+
 TEST(PanelHotkeys, StoredCodesAreNormalisedForTheFirstFiveOnly) {
     HotkeyFixture f;
     f.writeSettings([](auto& s) {

@@ -146,6 +146,9 @@ public:
     void setHandler(std::function<void(int)> handler) override {
         d_.hotkeyHandler = std::move(handler);
     }
+    void setLostHandler(std::function<void(int)> handler) override {
+        d_.hotkeyLostHandler = std::move(handler);
+    }
 
 private:
     SimDesktop& d_;
@@ -272,6 +275,21 @@ private:
 };
 
 } // namespace
+
+void SimDesktop::changeKeyboardLayout() {
+    std::vector<int> lost;
+    for (auto it = registeredHotkeys.begin(); it != registeredHotkeys.end();) {
+        if (takenHotkeys.count(it->second)) {
+            lost.push_back(it->first);
+            it = registeredHotkeys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int id : lost)
+        if (hotkeyLostHandler)
+            hotkeyLostHandler(id);
+}
 
 SimDesktop::SimDesktop() {
     resetScreen();

@@ -52,6 +52,10 @@ public:
     std::set<std::pair<quint32, quint32>> takenHotkeys; // held by "another program"
     std::map<int, std::pair<quint32, quint32>> registeredHotkeys;
     std::function<void(int)> hotkeyHandler;
+    std::function<void(int)> hotkeyLostHandler;
+    // The keyboard's layout changed: every hotkey is taken again; those another program now
+    // holds are lost and reported.
+    void changeKeyboardLayout();
     // Presses (modifiers, key) as the user would; true when one of ours fired.
     bool pressHotkey(quint32 modifiers, quint32 virtualKey);
 

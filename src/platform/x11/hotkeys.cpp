@@ -76,6 +76,7 @@ public:
     }
 
     void setHandler(std::function<void(int)> handler) override { handler_ = std::move(handler); }
+    void setLostHandler(std::function<void(int)> handler) override { lost_ = std::move(handler); }
 
 private:
     struct Grab {
@@ -111,8 +112,14 @@ private:
 
     void regrabAll() {
         const auto wanted = requested_;
+        std::vector<int> lost;
         for (const auto& [id, combo] : wanted)
-            registerHotkey(id, combo.first, combo.second);
+            if (!registerHotkey(id, combo.first, combo.second))
+                lost.push_back(id);
+        // Told after the loop: the handler may register hotkeys again.
+        for (int id : lost)
+            if (lost_)
+                lost_(id);
     }
 
     bool drainEvents() {
@@ -146,6 +153,7 @@ private:
     std::map<int, Grab> grabs_;
     std::map<int, std::pair<quint32, quint32>> requested_;
     std::function<void(int)> handler_;
+    std::function<void(int)> lost_;
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
