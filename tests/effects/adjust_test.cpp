@@ -76,6 +76,16 @@ TEST(Adjust, NeutralValuesChangeNothingAndEachOperationDoesItsPart) {
     EXPECT_EQ(inside.pixel(20, 20), img.pixel(20, 20));
 }
 
+TEST(AdjustDialogs, EveryValuePanelShowsItsValueAtOpening) {
+    TProgramSettings s(96);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    TAdjustColorBCG dialog(picture, QImage(), QRect(), QColor(Qt::gray), s);
+    EXPECT_EQ(dialog.BrightText->text(), "0") << "a slider left at 0 shows it too";
+    EXPECT_EQ(dialog.ContrastText->text(), "0");
+    EXPECT_EQ(dialog.GammaText->text(), "1.0");
+}
+
 TEST(AdjustDialogs, KeepSettingsNeutralOkCachedPreviewAndSelection) {
     TProgramSettings s;
     s.BCGKeepSettings = true;

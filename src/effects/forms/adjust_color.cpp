@@ -138,6 +138,7 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
         sliders->addWidget(text, i, 2);
         sliders->addWidget(up, i, 3);
         sliders->addWidget(down, i, 4);
+        valuePanels_.push_back({slider, text});
         connect(slider, &QSlider::valueChanged, this, [this, slider, text] {
             ShowValue(slider, text);
             if (ready_)
@@ -203,6 +204,9 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
             break;
         }
     }
+    // A slider left at its first position never reports a change: its panel is filled here.
+    for (const auto& [slider, text] : valuePanels_)
+        ShowValue(slider, text);
     UpdateAfter();
     ready_ = true;
 }

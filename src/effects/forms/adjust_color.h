@@ -10,7 +10,10 @@
 #include <QDialog>
 #include <QImage>
 #include <QPointer>
+
 #include <QTimer>
+#include <utility>
+#include <vector>
 
 #include <functional>
 #include <optional>
@@ -76,6 +79,7 @@ private:
     // The window that holds the pointer and the keys while the held preview shows: the
     // dialog's own window is gone from the screen then, and its button never hears the release.
     QPointer<QWidget> holder_;
+    std::vector<std::pair<QSlider*, QLabel*>> valuePanels_;
 };
 
 class TAdjustColorBCG : public TAdjustColor {
