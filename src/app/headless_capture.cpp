@@ -9,6 +9,7 @@
 #include "imaging/png_writer.h"
 #include "output/dispatch.h"
 #include "panel/main_panel.h"
+#include "platform/file_access.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
 #include "platform/process.h"
@@ -31,7 +32,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <unistd.h>
 
 namespace kvc {
 namespace {
@@ -104,19 +104,21 @@ int HandToClipboard(const QImage& image) {
     return StartClipboardKeeper(file);
 }
 
-} // namespace
-
 QString StandaloneBusyText() {
     return QStringLiteral("another Korvelant Capture command is running (process %1); try again "
                           "when it has finished")
         .arg(QCoreApplication::applicationPid());
 }
 
+// While a command runs in a process of its own it holds the single-instance lock: a later
+// start is answered that a command is running, never left without an answer.
 void AnswerLaterStartsBusy(platform::InstanceChannel& channel) {
     channel.listen([](const QString&, platform::InstanceChannel::Responder respond) {
         respond({2, StandaloneBusyText()});
     });
 }
+
+} // namespace
 
 int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
                        platform::InstanceChannel& channel,
@@ -295,8 +297,8 @@ bool IsClipboardHandOverFile(const QString& path) {
         return false;
     const QFileInfo file(path);
     static const QRegularExpression name(QStringLiteral("^kvc-clipboard-[0-9]+\\.png$"));
-    return name.match(file.fileName()).hasMatch() && !file.isSymLink() && file.isFile() &&
-           file.ownerId() == ::getuid() &&
+    return name.match(file.fileName()).hasMatch() &&
+           platform::IsRegularFileOfOurs(QFile::encodeName(path).toStdString()) &&
            file.absoluteDir().canonicalPath() == QDir(folder).canonicalPath();
 }
 

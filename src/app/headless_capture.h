@@ -13,11 +13,6 @@
 
 namespace kvc {
 
-// While a command runs in a process of its own, it holds the single-instance lock: a later start
-// is answered that a command is running, never left without an answer.
-void AnswerLaterStartsBusy(platform::InstanceChannel& channel);
-QString StandaloneBusyText();
-
 // A capture that could not be delivered where the command asked: the picture and the reason.
 struct UndeliveredCapture {
     QImage picture;

@@ -49,15 +49,11 @@ SettingsFolders ChooseSettingsFolder(const QString& programFolder, const QString
 }
 
 bool ReadSettingsFile(const QString& path, TProgramSettings& out) {
-    // A pipe or a device in the settings file's place must not hang the start.
-    std::string bytes;
-    if (!platform::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes,
-                                   kMaxSettingsFileSize)
-             .ok())
+    const std::optional<QByteArray> data = ReadSettingsBytes(path, kMaxSettingsFileSize);
+    if (!data)
         return false;
-    const QByteArray data = QByteArray::fromStdString(bytes);
     TProgramSettings loaded(out.DPI);
-    if (!ReadComponent(data, loaded))
+    if (!ReadComponent(*data, loaded))
         return false;
     out = loaded;
     return true;
@@ -87,6 +83,13 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes) {
     return platform::ReplaceFileDurably(QFile::encodeName(path).toStdString(), bytes.constData(),
                                         size_t(bytes.size()))
         .empty();
+}
+
+std::optional<QByteArray> ReadSettingsBytes(const QString& path, std::uint64_t maxSize) {
+    std::string bytes;
+    if (!platform::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes, maxSize).ok())
+        return std::nullopt;
+    return QByteArray::fromStdString(bytes);
 }
 
 bool SaveSettings(TProgramSettings& settings, const SettingsFolders& folders) {

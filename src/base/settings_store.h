@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
 namespace kvc {
 
 struct SettingsFolders {
@@ -35,5 +38,8 @@ bool SaveSettings(TProgramSettings& settings, const SettingsFolders& folders);
 
 // Writes `bytes` to `path` atomically (temporary file, then rename). Used by both settings files.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes);
+// The bytes of a settings file: only a regular file of at most `maxSize` bytes, so a pipe or a
+// device in its place cannot hang the start. None when it cannot be read. Used by both files.
+std::optional<QByteArray> ReadSettingsBytes(const QString& path, std::uint64_t maxSize);
 
 } // namespace kvc

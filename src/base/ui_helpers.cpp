@@ -1,6 +1,8 @@
 #include "ui_helpers.h"
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <QApplication>
@@ -176,6 +178,14 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel
     row->addWidget(cancel);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return row;
+}
+
+void ShowMessageThatBlocksNothing(bool error, const QString& title, const QString& text) {
+    auto* box =
+        new QMessageBox(error ? QMessageBox::Critical : QMessageBox::Information, title, text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 } // namespace kvc

@@ -47,4 +47,8 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel
 // The window's restored (normal) rectangle; empty without a window.
 QRect GetNormalWindowRect(const QWidget* window);
 
+// A message that may come at any moment (an overlay holding the input among them): a window that
+// blocks nothing and goes when it is closed.
+void ShowMessageThatBlocksNothing(bool error, const QString& title, const QString& text);
+
 } // namespace kvc

@@ -264,15 +264,13 @@ void TimgFrame::buildCommands() {
         });
         a->setCheckable(true);
     }
-    std::function<void()> settings;
-    if (context_.openSettings)
-        settings = [this] { RunModal(context_.openSettings); };
-    addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), settings);
+    // The program's own windows, under the modal-dialog protocol; disabled when not given.
     auto modal = [this](const std::function<void()>& open) -> std::function<void()> {
         if (!open)
             return nullptr;
         return [this, open] { RunModal(open); };
     };
+    addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), modal(context_.openSettings));
     addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), modal(context_.openHelp));
     addCommand("About", tr("關於"), {}, modal(context_.openAbout));
 }

@@ -2,6 +2,7 @@
 // report, the keys shown in hints and the tray, and a pressed hotkey turned into its command.
 
 #include "base/texts.h"
+#include "base/ui_helpers.h"
 #include "hotkey_rules.h"
 #include "main_panel.h"
 
@@ -50,14 +51,9 @@ void TMainPanel::HotkeyLost(int id) {
     // Shown as it is: no longer registered, and said as a conflict at registration is.
     HotkeyIds[id - 1] = 0;
     ShowHotkeysInHintsAndTray();
-    // It may come at any moment, an overlay holding the input among them: a window that
-    // blocks nothing.
-    auto* box =
-        new QMessageBox(QMessageBox::Information, texts::ProgramTitle(),
-                        HotkeyConflictMessage(HotkeyConflictLine(id, HotkeyOf(settings_, id))));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    ShowMessageThatBlocksNothing(
+        false, texts::ProgramTitle(),
+        HotkeyConflictMessage(HotkeyConflictLine(id, HotkeyOf(settings_, id))));
 }
 
 void TMainPanel::ShowHotkeysInHintsAndTray() {

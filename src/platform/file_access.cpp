@@ -145,11 +145,9 @@ FileReadResult ReadRegularFile(const std::string& path, std::string& out, std::u
     return {};
 }
 
-long long RegularFileSize(const std::string& path) {
+bool IsRegularFileOfOurs(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return st.st_size;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
 }
 
 void IgnoreFileSizeSignal() {

@@ -38,8 +38,8 @@ struct FileReadResult {
 FileReadResult ReadRegularFile(const std::string& path, std::string& out,
                                std::uint64_t maxSize = kMaxReadableFileSize);
 
-// The size of the regular file at `path`, or -1 when it is none (missing, a pipe, a device...).
-long long RegularFileSize(const std::string& path);
+// True for a regular file (not a link to one) that belongs to this process's user.
+bool IsRegularFileOfOurs(const std::string& path);
 
 // A full disk or a file-size limit must come back as an error from write(), not end the process.
 void IgnoreFileSizeSignal();

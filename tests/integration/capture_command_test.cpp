@@ -37,6 +37,29 @@ Outcome RunKvc(const xtest::XServer& server, const QStringList& args) {
     return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
 }
 
+// Runs `capture window --output out` with the pointer at `click` and presses `button` there once
+// the overlay is up. The exit code; -1 when the overlay did not come or the command did not end.
+int CaptureWindowAt(const xtest::XServer& server, platform::Platform& p, const QPoint& click,
+                    const QString& out, platform::MouseButton button) {
+    p.input->movePointer(click);
+    QProcess run;
+    run.setProcessEnvironment(server.environment());
+    run.start(kProgram, {"capture", "window", "--output", out});
+    if (!run.waitForStarted() || !xtest::WindowShown(server, "擷取視窗"))
+        return -1;
+    QThread::msleep(200);
+    p.input->movePointer(click + QPoint(1, 1)); // the overlay follows the pointer
+    QThread::msleep(100);
+    p.input->button(button, true);
+    p.input->button(button, false);
+    if (!run.waitForFinished(10000)) {
+        run.kill();
+        run.waitForFinished();
+        return -1;
+    }
+    return run.exitCode();
+}
+
 // Counts the pixels of `img` (at `origin` on the screen) that differ from the pattern window.
 int Mismatches(const QImage& img, const QRect& window, const QPoint& origin = {}) {
     int wrong = 0;
@@ -399,21 +422,11 @@ TEST(WindowCapture, AClickCapturesTheWindowInItsShape) {
             s.AudioNotification = false;
         });
         const QString out = dir.filePath(QStringLiteral("w%1.png").arg(n++));
-        p->input->movePointer(c.click);
-        QProcess run;
-        run.setProcessEnvironment(server.environment());
-        run.start(kProgram, {"capture", "window", "--output", out});
-        ASSERT_TRUE(run.waitForStarted());
-        ASSERT_TRUE(xtest::WindowShown(server, "擷取視窗")) << c.what;
-        QThread::msleep(200);
-        p->input->movePointer(c.click + QPoint(1, 1)); // the overlay follows the pointer
-        QThread::msleep(100);
         const auto button =
             c.exitCode == 0 ? platform::MouseButton::Left : platform::MouseButton::Right;
-        p->input->button(button, true);
-        p->input->button(button, false);
-        ASSERT_TRUE(run.waitForFinished(10000)) << c.what;
-        EXPECT_EQ(run.exitCode(), c.exitCode) << c.what;
+        const int exitCode = CaptureWindowAt(server, *p, c.click, out, button);
+        ASSERT_NE(exitCode, -1) << c.what;
+        EXPECT_EQ(exitCode, c.exitCode) << c.what;
         if (c.exitCode != 0)
             continue;
         const QImage img(out);
@@ -660,19 +673,8 @@ TEST(WindowCapture, TheTitleBarOfAFramedProgramTakesTheWholeWindowWithItsFrame) 
     };
     for (const Case& c : cases) {
         const QString out = dir.filePath(QString::fromLatin1(c.what) + ".png");
-        p->input->movePointer(c.click);
-        QProcess run;
-        run.setProcessEnvironment(server.environment());
-        run.start(kProgram, {"capture", "window", "--output", out});
-        ASSERT_TRUE(run.waitForStarted());
-        ASSERT_TRUE(xtest::WindowShown(server, "擷取視窗")) << c.what;
-        QThread::msleep(200);
-        p->input->movePointer(c.click + QPoint(1, 1));
-        QThread::msleep(100);
-        p->input->button(platform::MouseButton::Left, true);
-        p->input->button(platform::MouseButton::Left, false);
-        ASSERT_TRUE(run.waitForFinished(10000)) << c.what;
-        ASSERT_EQ(run.exitCode(), 0) << c.what;
+        ASSERT_EQ(CaptureWindowAt(server, *p, c.click, out, platform::MouseButton::Left), 0)
+            << c.what;
         const QImage img(out);
         if (!c.framed) {
             EXPECT_EQ(img.size(), client.size()) << c.what;

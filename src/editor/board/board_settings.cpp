@@ -1,7 +1,5 @@
 #include "board_settings.h"
 
-#include "platform/file_access.h"
-
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,13 +8,11 @@ namespace {
 constexpr std::uint64_t kMaxBoardSettingsFileSize = 1 << 20;
 
 bool ReadBoardSettingsFile(const QString& path, TTextBoardSettings& out) {
-    std::string bytes;
-    if (!platform::ReadRegularFile(QFile::encodeName(path).toStdString(), bytes,
-                                   kMaxBoardSettingsFileSize)
-             .ok())
+    const std::optional<QByteArray> bytes = ReadSettingsBytes(path, kMaxBoardSettingsFileSize);
+    if (!bytes)
         return false;
     TTextBoardSettings loaded;
-    if (!ReadComponent(QByteArray::fromStdString(bytes), loaded))
+    if (!ReadComponent(*bytes, loaded))
         return false;
     out = loaded;
     return true;

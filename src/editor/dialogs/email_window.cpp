@@ -5,6 +5,7 @@
 #include "base/colour.h"
 #include "base/file_name_template.h"
 #include "base/texts.h"
+#include "base/ui_helpers.h"
 #include "imaging/image_io.h"
 
 #include <QApplication>
@@ -237,11 +238,8 @@ bool EmailPreview::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TEmailWindow::ShowMailError(int code) {
-    auto* box = new QMessageBox(QMessageBox::Critical, texts::ProgramTitle(),
-                                tr("傳送圖像時發生錯誤: ") + MailErrorText(code));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    ShowMessageThatBlocksNothing(true, texts::ProgramTitle(),
+                                 tr("傳送圖像時發生錯誤: ") + MailErrorText(code));
 }
 
 bool TEmailWindow::BntSendClick() {

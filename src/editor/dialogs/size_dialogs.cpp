@@ -93,29 +93,26 @@ bool SizeFields::valid(QWidget* dialog, bool zeroAllowed) const {
     PixelWidth->interpretText();
     PixelHeight->interpretText();
     const int min = zeroAllowed ? 0 : 1;
-    if (PixelWidth->value() < min) {
-        QMessageBox::information(dialog, dialog->windowTitle(), QDialog::tr("無效的寬度!"));
-        PixelWidth->setFocus();
-        return false;
-    }
-    if (PixelHeight->value() < min) {
-        QMessageBox::information(dialog, dialog->windowTitle(), QDialog::tr("無效的高度!"));
-        PixelHeight->setFocus();
-        return false;
-    }
+    if (PixelWidth->value() < min)
+        return refuse(dialog, PixelWidth);
+    if (PixelHeight->value() < min)
+        return refuse(dialog, PixelHeight);
     return true;
+}
+
+bool SizeFields::refuse(QWidget* dialog, SizeField* field) const {
+    QMessageBox::information(dialog, dialog->windowTitle(),
+                             field == PixelWidth ? QDialog::tr("無效的寬度!")
+                                                 : QDialog::tr("無效的高度!"));
+    field->setFocus();
+    return false;
 }
 
 bool SizeFields::fitsInMemory(QWidget* dialog, const QSize& size) const {
     if (imaging::DecodedSizeAllowed(size.width(), size.height()))
         return true;
     // Larger than any picture the program holds: the field that makes it so is refused.
-    const bool widthTooLarge = size.width() > size.height();
-    QMessageBox::information(dialog, dialog->windowTitle(),
-                             widthTooLarge ? QDialog::tr("無效的寬度!")
-                                           : QDialog::tr("無效的高度!"));
-    (widthTooLarge ? PixelWidth : PixelHeight)->setFocus();
-    return false;
+    return refuse(dialog, size.width() > size.height() ? PixelWidth : PixelHeight);
 }
 
 // ------------------------------------------------------------------ resize

@@ -46,6 +46,10 @@ public:
     // False, with the same messages, when a picture of `size` would be larger than the program
     // may hold.
     bool fitsInMemory(QWidget* dialog, const QSize& size) const;
+
+private:
+    // Says the field holds no valid size and gives it the focus; false.
+    bool refuse(QWidget* dialog, SizeField* field) const;
 };
 
 class TResizeImage : public QDialog {
