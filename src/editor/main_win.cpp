@@ -1,5 +1,7 @@
 #include "main_win.h"
 
+#include "editor_art.h"
+
 #include "base/custom_cursors.h"
 #include "board/forms/text_board.h"
 #include "effects/forms/adjust_color.h"
@@ -365,22 +367,33 @@ void TimgFrame::buildMenus() {
 }
 
 void TimgFrame::buildButtonBar() {
-    bar_->addAction(action("Open"));
-    bar_->addAction(action("SaveAs"));
+    // Large icons above the captions; the menus keep their text only.
+    bar_->setIconSize(QSize(24, 24));
+    const auto button = [this](const char* name, EditorIcon icon) {
+        QAction* a = action(QString::fromLatin1(name));
+        a->setIcon(MakeEditorIcon(icon));
+        a->setIconVisibleInMenu(false);
+        bar_->addAction(a);
+    };
+    button("Open", EditorIcon::Open);
+    button("SaveAs", EditorIcon::SaveAs);
     selectModeButton_ = new QToolButton(bar_);
     selectModeButton_->setPopupMode(QToolButton::InstantPopup);
     selectModeButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    selectModeButton_->setIcon(MakeEditorIcon(EditorIcon::SelectMode));
     auto* modes = new QMenu(selectModeButton_);
     for (int m = 0; m < 4; ++m)
         modes->addAction(action(QStringLiteral("SelectMode%1").arg(m)));
     selectModeButton_->setMenu(modes);
     bar_->addWidget(selectModeButton_);
-    auto* zoomIn = bar_->addAction(tr("拉近"));
+    auto* zoomIn = bar_->addAction(MakeEditorIcon(EditorIcon::ZoomIn), tr("拉近"));
     connect(zoomIn, &QAction::triggered, view_, &TImageView::ZoomIn);
-    auto* zoomOut = bar_->addAction(tr("拉遠"));
+    auto* zoomOut = bar_->addAction(MakeEditorIcon(EditorIcon::ZoomOut), tr("拉遠"));
     connect(zoomOut, &QAction::triggered, view_, &TImageView::ZoomOut);
     auto* zoomTo = new QToolButton(bar_);
     zoomTo->setText(tr("縮放至"));
+    zoomTo->setIcon(MakeEditorIcon(EditorIcon::ZoomTo));
+    zoomTo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     zoomTo->setPopupMode(QToolButton::InstantPopup);
     auto* zooms = new QMenu(zoomTo);
     zooms->addAction(action("ActualSize"));
@@ -391,16 +404,20 @@ void TimgFrame::buildButtonBar() {
     zoomTo->setMenu(zooms);
     bar_->addWidget(zoomTo);
     bar_->addSeparator();
-    for (const char* n : {"BntCrop", "BntCut", "Copy", "BntPaste"})
-        bar_->addAction(action(QString::fromLatin1(n)));
+    button("BntCrop", EditorIcon::Crop);
+    button("BntCut", EditorIcon::Cut);
+    button("Copy", EditorIcon::Copy);
+    button("BntPaste", EditorIcon::Paste);
     bar_->addSeparator();
-    for (const char* n : {"BntDraw", "BntText", "BntEdge", "BntResize"})
-        bar_->addAction(action(QString::fromLatin1(n)));
+    button("BntDraw", EditorIcon::Draw);
+    button("BntText", EditorIcon::Caption);
+    button("BntEdge", EditorIcon::Edge);
+    button("BntResize", EditorIcon::Resize);
     bar_->addSeparator();
-    bar_->addAction(action("Email"));
-    bar_->addAction(action("Print"));
+    button("Email", EditorIcon::Email);
+    button("Print", EditorIcon::Print);
     bar_->addSeparator();
-    bar_->addAction(action("Close"));
+    button("Close", EditorIcon::Close);
 }
 
 void TimgFrame::ApplySelectMode() {

@@ -1,6 +1,8 @@
 #include "editor/board/board_render.h"
+#include "editor/board/text_document.h"
 
 #include <QPainter>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 using namespace kvc::board;
@@ -174,6 +176,57 @@ TEST(BoardRender, LinesStrokesTextAndPictures) {
     const QImage placed = FlattenObjects(Blank(40, 40), {picture}, false);
     EXPECT_EQ(placed.pixel(12, 12), qRgb(200, 10, 10)) << "stretched to its rectangle";
     EXPECT_EQ(placed.pixel(28, 28), qRgb(255, 255, 255)) << "transparent pixels show below";
+}
+
+// Characters with a style of their own are drawn in it, and survive a trip through the editor's
+// document at any zoom.
+TEST(BoardRender, TextRunsAreDrawnInTheirOwnStyleAndReadBackExactly) {
+    BoardObject text;
+    text.kind = ObjectKind::TextBox;
+    text.setRect(QRect(0, 0, 200, 60));
+    text.text = QStringLiteral("ab\ncd");
+    text.font = QFont(QStringLiteral("DejaVu Sans"), 10);
+    text.penWidth = 0;
+    text.borderSolid = false;
+    const auto inkHeightAndBlue = [](const QImage& image) {
+        int top = image.height(), bottom = -1, blue = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                if (qGray(p) < 160) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+                blue += qBlue(p) > 200 && qRed(p) < 80;
+            }
+        return std::pair{bottom - top, blue};
+    };
+    const auto [plainHeight, plainBlue] =
+        inkHeightAndBlue(FlattenObjects(Blank(200, 60), {text}, false));
+    TextRun large{1, 1, text.font, Qt::blue};
+    large.font.setPointSize(24);
+    text.runs = {large};
+    const auto [styledHeight, styledBlue] =
+        inkHeightAndBlue(FlattenObjects(Blank(200, 60), {text}, false));
+    EXPECT_GT(styledHeight, plainHeight + 8)
+        << "the 24-point character makes the first line taller";
+    EXPECT_EQ(plainBlue, 0);
+    EXPECT_GT(styledBlue, 10) << "in its own colour";
+
+    TextRun italic{3, 2, text.font, Qt::darkGreen};
+    italic.font.setItalic(true);
+    italic.font.setPointSizeF(7.5);
+    text.runs.push_back(italic);
+    for (double zoom : {0.25, 1.0, 1.5, 3.0}) {
+        QTextDocument document;
+        FillTextDocument(document, text, zoom);
+        BoardObject back = text;
+        back.runs.clear();
+        ReadTextDocument(document, back);
+        EXPECT_EQ(back.text, text.text) << zoom;
+        EXPECT_EQ(back.runs, text.runs) << zoom;
+        EXPECT_EQ(back.font, text.font) << zoom;
+    }
 }
 
 TEST(BoardRender, SmoothFlatteningLeavesEveryOtherPixelAlone) {

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
@@ -585,10 +586,17 @@ TEST(EditorCommands, TheButtonBarAndTheContextMenusNameTheirCommandsAsTheirOwn) 
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
-    QStringList bar;
+    QStringList bar, withoutIcon;
     for (QToolBar* b : frame->findChildren<QToolBar*>())
-        for (QAction* a : b->actions())
+        for (QAction* a : b->actions()) {
             bar << a->text();
+            // Every button shows an icon above its caption (a drop-down button is a widget).
+            QWidget* shown = b->widgetForAction(a);
+            auto* button = qobject_cast<QToolButton*>(shown);
+            if (!a->isSeparator() && (!button || button->icon().isNull()))
+                withoutIcon << (button ? button->text() : a->text());
+        }
+    EXPECT_TRUE(withoutIcon.isEmpty()) << withoutIcon.join('|').toStdString();
     EXPECT_TRUE(bar.contains(QString::fromUtf8("繪畫"))) << bar.join('|').toStdString();
     EXPECT_TRUE(bar.contains(QString::fromUtf8("邊緣"))) << bar.join('|').toStdString();
     EXPECT_TRUE(frame->action("BntDraw")->font().bold());

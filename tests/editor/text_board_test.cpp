@@ -6,18 +6,19 @@
 #include "editor/main_win.h"
 #include "platform/sim/sim_desktop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -218,41 +219,101 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
     EXPECT_FALSE(next.ImageFrame()->BoardSettings().Rect2Shadow);
 }
 
-TEST(DrawingBoard, TheTextStyleWindowStylesTheTextBeingEdited) {
+TEST(DrawingBoard, TheTextStyleWindowStylesTheSelectedCharactersAndTheTypingPosition) {
     BoardRig rig;
     rig.board.ChooseTool(Tool::Text);
     rig.drag({10, 10}, {10, 10});
     ASSERT_TRUE(rig.board.editingText());
     TTextOptionsWin* style = rig.board.TextOptions;
+    QTextEdit* text = rig.board.TextEditor;
+    int givenBack = 0;
+    const auto giveBack = style->focusBack;
+    style->focusBack = [&] {
+        ++givenBack;
+        giveBack();
+    };
     EXPECT_TRUE(style->isVisible());
     EXPECT_TRUE(style->BoldButton->isChecked()) << "the default text is bold";
     EXPECT_EQ(style->FontSize->currentText(), "14");
+    QTest::keyClicks(text, "Hello");
+    QTest::keyClick(text, Qt::Key_Home);
+    QTest::keyClick(text, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(text, Qt::Key_Right, Qt::ShiftModifier);
+
+    // "ell" selected: plain, then 30 typed into the size box, then 20 picked from its list.
     style->BoldButton->click();
-    style->CenterAlign->click();
-    style->FontSize->setEditText("30");
-    Q_EMIT style->FontSize->lineEdit()->editingFinished();
-    const BoardObject& text = rig.board.editor().objects[0];
-    EXPECT_FALSE(text.font.bold());
-    EXPECT_EQ(text.font.pointSize(), 30);
-    EXPECT_EQ(text.alignment, TextAlignment::Centre);
-    style->FontSize->setEditText("abc");
-    Q_EMIT style->FontSize->lineEdit()->editingFinished();
+    EXPECT_EQ(givenBack, 1) << "a button gives the keyboard back to the text";
+    QLineEdit* sizeText = style->FontSize->lineEdit();
+    sizeText->selectAll();
+    QTest::keyClicks(sizeText, "30");
+    QTest::keyClick(sizeText, Qt::Key_Return);
+    EXPECT_EQ(givenBack, 1) << "a typed size keeps the keyboard in the size box";
+    EXPECT_EQ(style->FontSize->count(), 17) << "a typed size is not added to the list";
+    style->FontSize->showPopup();
+    QAbstractItemView* list = style->FontSize->view();
+    const QModelIndex twenty = list->model()->index(style->FontSize->findText("20"), 0);
+    list->scrollTo(twenty);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(twenty).center());
+    EXPECT_EQ(givenBack, 2) << "a size picked from the list gives the keyboard back";
+    sizeText->selectAll();
+    QTest::keyClicks(sizeText, "abc");
+    QTest::keyClick(sizeText, Qt::Key_Return);
     EXPECT_EQ(style->FontSize->currentText(), "") << "not a size: cleared";
-    EXPECT_EQ(text.font.pointSize(), 30);
+
+    // The window follows the cursor: "o" is still bold 14, "e" plain 20.
+    QTest::keyClick(text, Qt::Key_End);
+    EXPECT_TRUE(style->BoldButton->isChecked());
+    EXPECT_EQ(style->FontSize->currentText(), "14");
+    QTest::keyClick(text, Qt::Key_Home);
+    QTest::keyClick(text, Qt::Key_Right);
+    QTest::keyClick(text, Qt::Key_Right);
+    EXPECT_FALSE(style->BoldButton->isChecked());
+    EXPECT_EQ(style->FontSize->currentText(), "20");
+
+    // Without a selection a change styles what is typed next, and the alignment every line.
+    QTest::keyClick(text, Qt::Key_End);
+    style->ItalicButton->click();
+    style->CenterAlign->click();
+    QTest::keyClicks(text, "X");
     int presetSize = 0;
     AnswerModals({[&](QWidget* w) {
         if (auto* dialog = qobject_cast<QFontDialog*>(w))
             presetSize = dialog->currentFont().pointSize();
         static_cast<QDialog*>(w)->reject();
     }});
+    style->FontSize->setEditText(QString());
     style->BntFont->click();
     EXPECT_EQ(presetSize, 8) << "the font dialog opens on 8 points without a size";
+
     rig.board.EndTextEditing();
     EXPECT_FALSE(style->isVisible());
+    const BoardObject& box = rig.board.editor().objects[0];
+    EXPECT_EQ(box.text, "HelloX");
+    EXPECT_TRUE(box.font.bold());
+    EXPECT_EQ(box.font.pointSize(), 14);
+    EXPECT_EQ(box.alignment, TextAlignment::Centre);
+    ASSERT_EQ(box.runs.size(), 2u);
+    EXPECT_EQ(box.runs[0].start, 1);
+    EXPECT_EQ(box.runs[0].length, 3);
+    EXPECT_FALSE(box.runs[0].font.bold());
+    EXPECT_EQ(box.runs[0].font.pointSize(), 20);
+    EXPECT_EQ(box.runs[1].start, 5);
+    EXPECT_EQ(box.runs[1].length, 1);
+    EXPECT_TRUE(box.runs[1].font.italic());
+    EXPECT_TRUE(box.runs[1].font.bold());
+
+    // Edited again, the characters keep their styles.
+    rig.board.StartTextEditing(0);
+    QTest::keyClick(text, Qt::Key_Home);
+    QTest::keyClick(text, Qt::Key_Right);
+    QTest::keyClick(text, Qt::Key_Right);
+    EXPECT_EQ(style->FontSize->currentText(), "20");
+    rig.board.EndTextEditing();
+    EXPECT_EQ(rig.board.editor().objects[0].runs, box.runs);
     rig.board.reject();
-    EXPECT_EQ(rig.settings.TextSize, 30);
-    EXPECT_EQ(rig.settings.TextAlign, 1);
-    EXPECT_FALSE(rig.settings.TextBold);
+    EXPECT_EQ(rig.settings.TextAlign, 1) << "the last style is the next box's";
+    EXPECT_TRUE(rig.settings.TextItalic);
 }
 
 TEST(DrawingBoard, TextBorderControlsFollowTheBackgroundAndPicturesTheirBackground) {

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QString>
 
+#include <vector>
+
 namespace kvc::board {
 
 enum class ObjectKind { Line, Box, Ellipse, Bitmap, Polyline, TextBox };
@@ -19,6 +21,16 @@ struct SoftShadow {
     int offsetX = 5, offsetY = 5;
     int intensity = 80; // percent
     bool operator==(const SoftShadow&) const = default;
+};
+
+// Characters of a text box that have a style of their own: `length` characters from `start`
+// (line breaks count as one) in `font` and `colour`. Characters outside every run have the
+// box's font and colour.
+struct TextRun {
+    int start = 0, length = 0;
+    QFont font;
+    QColor colour;
+    bool operator==(const TextRun&) const = default;
 };
 
 inline const QString kRoundName = QStringLiteral("Round");
@@ -44,6 +56,7 @@ struct BoardObject {
     TextAlignment alignment = TextAlignment::Left;
     int lineSpacing = 0;
     QString text;
+    std::vector<TextRun> runs; // in order, not overlapping
     QImage bitmap;
     QPolygon points; // pen stroke, picture pixels
     SoftShadow shadow;

@@ -1,9 +1,9 @@
 #include "board_render.h"
 
+#include "text_document.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -114,23 +114,9 @@ QRectF InnerRect(const BoardObject& o, double scale, double pen) {
 
 void DrawText(QPainter& p, const BoardObject& o, const QRectF& box, double scale) {
     QTextDocument doc;
-    doc.setDefaultFont(FontAtScale(o.font, scale));
     doc.setDocumentMargin(2 * scale);
-    doc.setPlainText(o.text);
+    FillTextDocument(doc, o, scale);
     doc.setTextWidth(box.width());
-    QTextCursor all(&doc);
-    all.select(QTextCursor::Document);
-    QTextCharFormat chars;
-    chars.setForeground(o.fontColour);
-    all.mergeCharFormat(chars);
-    QTextBlockFormat block;
-    block.setAlignment(o.alignment == TextAlignment::Left     ? Qt::AlignLeft
-                       : o.alignment == TextAlignment::Right  ? Qt::AlignRight
-                       : o.alignment == TextAlignment::Centre ? Qt::AlignHCenter
-                                                              : Qt::AlignJustify);
-    if (o.lineSpacing > 0)
-        block.setLineHeight(o.lineSpacing * scale, QTextBlockFormat::LineDistanceHeight);
-    all.mergeBlockFormat(block);
     p.save();
     p.translate(box.topLeft());
     doc.drawContents(&p, QRectF(0, 0, box.width(), box.height()));

@@ -5,6 +5,7 @@
 #include "base/texts.h"
 #include "board_view.h"
 #include "editor/board/board_render.h"
+#include "editor/board/text_document.h"
 #include "imaging/codecs/codec.h"
 #include "imaging/image_io.h"
 #include "shadow_settings.h"
@@ -22,12 +23,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -139,15 +140,27 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     root->addLayout(right, 1);
     BuildPages();
 
-    TextEditor = new QPlainTextEdit(ImageEnV->viewport());
+    TextEditor = new QTextEdit(ImageEnV->viewport());
+    // Pasted text takes the style at the cursor, as typed text does.
+    TextEditor->setAcceptRichText(false);
+    TextEditor->setFrameShape(QFrame::NoFrame);
     TextEditor->hide();
     TextEditor->installEventFilter(this);
+    // The style window shows the style where the next character goes, after every key and move.
+    connect(TextEditor, &QTextEdit::cursorPositionChanged, this,
+            &TTextBoard::ReadTextStyleAtCursor);
+    connect(TextEditor, &QTextEdit::currentCharFormatChanged, this,
+            &TTextBoard::ReadTextStyleAtCursor);
     TextOptions = new TTextOptionsWin(this);
-    TextOptions->applied = [this](const TextStyle& style, StyleChange) { ApplyTextStyle(style); };
+    TextOptions->applied = [this](const TextStyle& style, StyleChange change) {
+        ApplyTextStyle(style, change);
+    };
     TextOptions->escape = [this] { EndTextEditing(); };
     TextOptions->focusBack = [this] {
-        if (editing_ >= 0)
-            TextEditor->setFocus();
+        if (editing_ < 0)
+            return;
+        activateWindow();
+        TextEditor->setFocus();
     };
     if (const QScreen* screen = parent ? parent->screen() : this->screen())
         TextOptions->move(screen->geometry().right() - TextOptions->width() - 22,
@@ -552,19 +565,23 @@ void TTextBoard::StartTextEditing(int index) {
     EndTextEditing();
     editor_.selected = index;
     const BoardObject& o = editor_.objects[size_t(index)];
-    editing_ = index;
-    TextEditor->setFont(FontAtScale(o.font, ImageEnV->zoom()));
+    const double zoom = ImageEnV->zoom();
     QPalette palette = TextEditor->palette();
-    palette.setColor(QPalette::Text, o.fontColour);
     palette.setColor(QPalette::Base, o.brushSolid ? o.brushColour : QColor(Qt::white));
     TextEditor->setPalette(palette);
-    TextEditor->setPlainText(o.text);
+    {
+        const QSignalBlocker quiet(TextEditor);
+        // The same margin as the drawn box, so the text does not move when editing ends.
+        TextEditor->document()->setDocumentMargin(2 * zoom);
+        FillTextDocument(*TextEditor->document(), o, zoom);
+    }
     TextEditor->setGeometry(ImageEnV->toView(o.rect()));
     TextEditor->show();
-    TextOptions->ReadStyle({o.font, o.fontColour, o.alignment});
+    editing_ = index;
     TextOptions->show();
     TextEditor->setFocus();
     TextEditor->moveCursor(QTextCursor::End);
+    ReadTextStyleAtCursor();
 }
 
 void TTextBoard::EndTextEditing() {
@@ -573,16 +590,49 @@ void TTextBoard::EndTextEditing() {
     const int index = editing_;
     editing_ = -1;
     if (index < int(editor_.objects.size())) {
-        editor_.objects[size_t(index)].text = TextEditor->toPlainText();
-        ImageEnV->updateObject(editor_.objects[size_t(index)]);
+        BoardObject& o = editor_.objects[size_t(index)];
+        ReadTextDocument(*TextEditor->document(), o);
+        if (o.text.isEmpty()) {
+            // An empty box keeps the style chosen for typing in it.
+            o.font = FontOfFormat(TextEditor->currentCharFormat());
+            o.fontColour = ColourOfFormat(TextEditor->currentCharFormat());
+        }
+        ImageEnV->updateObject(o);
     }
     TextEditor->hide();
     TextOptions->hide();
     ImageEnV->setFocus();
 }
 
-void TTextBoard::ApplyTextStyle(const TextStyle& style) {
-    // The style goes to the box being edited and becomes the style of the next text box.
+void TTextBoard::ReadTextStyleAtCursor() {
+    if (editing_ < 0)
+        return;
+    const QTextCharFormat at = TextEditor->currentCharFormat();
+    TextOptions->ReadStyle(
+        {FontOfFormat(at), ColourOfFormat(at), editor_.objects[size_t(editing_)].alignment});
+}
+
+namespace {
+
+CharAttributes AttributesOf(StyleChange change) {
+    switch (change) {
+    case StyleChange::FontName:
+        return CharAttributes::Family;
+    case StyleChange::Size:
+        return CharAttributes::Size;
+    case StyleChange::Styles:
+        return CharAttributes::Styles;
+    case StyleChange::Colour:
+        return CharAttributes::Colour;
+    default:
+        return CharAttributes::All;
+    }
+}
+
+} // namespace
+
+void TTextBoard::ApplyTextStyle(const TextStyle& style, StyleChange change) {
+    // The style becomes the style of the next text box.
     controls_.TextFontName = style.font.family();
     controls_.TextSize = style.font.pointSize();
     controls_.TextBold = style.font.bold();
@@ -594,16 +644,19 @@ void TTextBoard::ApplyTextStyle(const TextStyle& style) {
                               : style.alignment == TextAlignment::Right  ? 2
                                                                          : 3);
     if (editing_ >= 0) {
+        // In the box being edited it goes to the selected characters, or to the typing
+        // position when nothing is selected; the alignment goes to every paragraph.
         BoardObject& o = editor_.objects[size_t(editing_)];
-        ImageEnV->updateObject(o);
-        o.font = style.font;
-        o.fontColour = style.colour;
-        o.alignment = style.alignment;
-        ImageEnV->updateObject(o);
-        TextEditor->setFont(FontAtScale(o.font, ImageEnV->zoom()));
-        QPalette palette = TextEditor->palette();
-        palette.setColor(QPalette::Text, o.fontColour);
-        TextEditor->setPalette(palette);
+        const double zoom = ImageEnV->zoom();
+        if (change == StyleChange::Alignment || change == StyleChange::All) {
+            o.alignment = style.alignment;
+            QTextCursor all(TextEditor->document());
+            all.select(QTextCursor::Document);
+            all.mergeBlockFormat(ParagraphFormatAt(o, zoom));
+        }
+        if (change != StyleChange::Alignment)
+            TextEditor->mergeCurrentCharFormat(
+                PartOf(CharFormatAt(style.font, style.colour, zoom), AttributesOf(change)));
     }
     if (editor_.tool == Tool::Text)
         editor_.templ = TemplateFor(Tool::Text, controls_, records_);

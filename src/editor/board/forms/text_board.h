@@ -16,9 +16,9 @@ class QButtonGroup;
 class QCheckBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class QTextEdit;
 class QToolButton;
 
 namespace kvc::board {
@@ -26,6 +26,7 @@ namespace kvc::board {
 class BoardView;
 class TTextOptionsWin;
 struct TextStyle;
+enum class StyleChange;
 
 class TTextBoard : public QDialog {
     Q_OBJECT
@@ -61,7 +62,7 @@ public:
     QCheckBox* ChkAntialias = nullptr;
     QPushButton *BntOK = nullptr, *BntCancel = nullptr;
     QMenu* ObjectMenu = nullptr;
-    QPlainTextEdit* TextEditor = nullptr;
+    QTextEdit* TextEditor = nullptr;
     TTextOptionsWin* TextOptions = nullptr;
     // Page controls by the settings property they show, for the tests.
     QWidget* control(const char* name) const;
@@ -81,7 +82,8 @@ private:
     void ObjectCreated();
     void RefreshSelection();
     void PictureTool();
-    void ApplyTextStyle(const TextStyle& style);
+    void ApplyTextStyle(const TextStyle& style, StyleChange change);
+    void ReadTextStyleAtCursor();
 
     TTextBoardSettings& stored_;
     TTextBoardSettings controls_;

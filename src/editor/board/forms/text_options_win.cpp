@@ -1,10 +1,14 @@
 #include "text_options_win.h"
 
+#include "editor/editor_art.h"
+
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
 #include <QFontDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -14,7 +18,9 @@
 namespace kvc::board {
 
 TTextOptionsWin::TTextOptionsWin(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+    // Shown without taking the keyboard, but it takes it when clicked: sizes and font names
+    // are typed here.
     setWindowTitle(tr("文字型態"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     auto* row = new QHBoxLayout(this);
@@ -35,6 +41,7 @@ TTextOptionsWin::TTextOptionsWin(QWidget* parent)
     FontSize = new QComboBox(this);
     FontSize->setEditable(true);
     FontSize->setToolTip(tr("字體大小"));
+    FontSize->setInsertPolicy(QComboBox::NoInsert);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 32, 36, 48, 72})
         FontSize->addItem(QString::number(size));
     row->addWidget(FontSize);
@@ -46,10 +53,14 @@ TTextOptionsWin::TTextOptionsWin(QWidget* parent)
     BoldButton = button(QStringLiteral("B"), tr("粗體"), true);
     ItalicButton = button(QStringLiteral("I"), tr("斜體"), true);
     UnderlineButton = button(QStringLiteral("U"), tr("下劃線"), true);
-    LeftAlign = button(QStringLiteral("⯇"), tr("左對齊"), true);
-    CenterAlign = button(QStringLiteral("≡"), tr("齊中"), true);
-    RightAlign = button(QStringLiteral("⯈"), tr("右對齊"), true);
-    JustifyAlign = button(QStringLiteral("☰"), tr("兩端對齊"), true);
+    LeftAlign = button(QString(), tr("左對齊"), true);
+    CenterAlign = button(QString(), tr("齊中"), true);
+    RightAlign = button(QString(), tr("右對齊"), true);
+    JustifyAlign = button(QString(), tr("兩端對齊"), true);
+    LeftAlign->setIcon(MakeEditorIcon(EditorIcon::AlignLeft));
+    CenterAlign->setIcon(MakeEditorIcon(EditorIcon::AlignCentre));
+    RightAlign->setIcon(MakeEditorIcon(EditorIcon::AlignRight));
+    JustifyAlign->setIcon(MakeEditorIcon(EditorIcon::Justify));
     auto* align = new QButtonGroup(this);
     for (QToolButton* b : {LeftAlign, CenterAlign, RightAlign, JustifyAlign})
         align->addButton(b);
@@ -58,8 +69,18 @@ TTextOptionsWin::TTextOptionsWin(QWidget* parent)
     ShowColour();
 
     connect(FontName, &QFontComboBox::activated, this, [this] { Apply(StyleChange::FontName); });
-    connect(FontSize, &QComboBox::activated, this, [this] { Apply(StyleChange::Size); });
+    // A size picked from the list gives the keyboard back to the text; a typed one keeps it in
+    // the box, so typing can go on.
+    FontSize->view()->installEventFilter(this);
+    connect(FontSize->lineEdit(), &QLineEdit::textEdited, this, [this] { typingSize_ = true; });
+    connect(FontSize, &QComboBox::activated, this, [this] {
+        const bool picked = !typingSize_;
+        Apply(StyleChange::Size);
+        if (picked && focusBack)
+            focusBack();
+    });
     connect(FontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        typingSize_ = false;
         bool ok = false;
         const int size = FontSize->currentText().toInt(&ok);
         if (!ok || size <= 0) {
@@ -169,6 +190,30 @@ void TTextOptionsWin::Apply(StyleChange change) {
     // Typing in the size box goes on; anything else gives the keyboard back to the text.
     if (change != StyleChange::Size && focusBack)
         focusBack();
+}
+
+void TTextOptionsWin::showEvent(QShowEvent* event) {
+    shownAt_.start();
+    QWidget::showEvent(event);
+}
+
+void TTextOptionsWin::changeEvent(QEvent* event) {
+    // Window managers that focus every new window take the keyboard from the text as the window
+    // appears: give it back. A click into the window later keeps it here.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && shownAt_.isValid()) {
+        const bool justShown = shownAt_.elapsed() < 1000;
+        shownAt_.invalidate();
+        if (justShown && QGuiApplication::mouseButtons() == Qt::NoButton && focusBack)
+            focusBack();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool TTextOptionsWin::eventFilter(QObject* watched, QEvent* event) {
+    // The list opening means the size is being picked, whatever was typed before.
+    if (watched == FontSize->view() && event->type() == QEvent::Show)
+        typingSize_ = false;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TTextOptionsWin::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 
 #include "editor/board/board_object.h"
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -50,6 +51,9 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Apply(StyleChange change);
@@ -57,6 +61,8 @@ private:
 
     QColor colour_ = Qt::black;
     bool busy_ = false;
+    bool typingSize_ = false;
+    QElapsedTimer shownAt_;
 };
 
 } // namespace kvc::board
