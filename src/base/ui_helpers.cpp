@@ -1,5 +1,7 @@
 #include "ui_helpers.h"
 
+#include <QLayout>
+
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -130,6 +132,16 @@ bool CreateShellLink(platform::Platform& platform, const QString& target, const 
     } catch (...) {
         return false;
     }
+}
+
+void SetClientSize(QWidget* form, int width, int height) {
+    if (!form)
+        return;
+    // The layout's least size is known only once it has been laid out.
+    if (QLayout* layout = form->layout())
+        layout->activate();
+    // A widget's size is its client area; the frame is outside.
+    form->resize(form->minimumSize().expandedTo(QSize(width, height)));
 }
 
 QRect GetNormalWindowRect(const QWidget* window) {

@@ -44,6 +44,9 @@ int ExecModalDialog(QDialog& dialog, QWidget* overlay = nullptr);
 // A right-aligned row with a dialog's "確定" (the default button) and "取消" buttons; Cancel
 // rejects the dialog, what OK does is the caller's.
 QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
+// Sizes `form` so that its client area is width x height, or the least its contents need when
+// that is more (texts in another script or a larger font need more room).
+void SetClientSize(QWidget* form, int width, int height);
 // The window's restored (normal) rectangle; empty without a window.
 QRect GetNormalWindowRect(const QWidget* window);
 

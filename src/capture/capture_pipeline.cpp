@@ -72,7 +72,7 @@ std::optional<QImage> CaptureActiveWindowImage(platform::Platform& p, const TPro
     if (!window)
         return std::nullopt;
     const QRect desk = p.desktop->virtualDesktop();
-    const WindowShape shape = MakeWindowShape(*window, desk, IsWindowsVistaFamily());
+    const WindowShape shape = MakeWindowShape(*window, desk, p.windows->framesHaveRoundedCorners());
     if (shape.bounds.width() < 1 || shape.bounds.height() < 1)
         return std::nullopt;
 

@@ -59,7 +59,7 @@ struct ScrollCapture {
 };
 
 // The pixel samples the engine compares. `before` and `after` are grabs of the window area;
-// W and H are its width and height minus one (the Part's reduced bounds, L..R and T..B).
+// W and H are its width and height minus one (the reduced bounds, L..R and T..B).
 namespace scroll {
 
 enum class VerticalPattern { A, B, C };

@@ -648,6 +648,7 @@ void TimgFrame::BntEmailClick() {
     RunModal([&] {
         TEmailWindow dialog(context_.settings, picture, view_->dpi(),
                             context_.folders.settingsFolder, *context_.platform.shell, this);
+        CenterOnEditorMonitor(&dialog, context_.platform);
         dialog.exec();
     });
 }
@@ -669,6 +670,7 @@ bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {
                             caller ? caller : this);
         if (caller)
             dialog.setWindowFlag(Qt::Window); // its own taskbar button for the capture panel
+        CenterOnEditorMonitor(&dialog, context_.platform, context_.panelMonitor);
         printed = dialog.exec() == QDialog::Accepted;
     });
     return printed;
@@ -744,6 +746,7 @@ template <typename Dialog> void TimgFrame::RunAdjustment() {
     Dialog dialog(picture, selected ? imaging::SelectionMask(selection, picture.size()) : QImage(),
                   selected ? view_->selectionBox() : QRect(), view_->background(),
                   context_.settings, this);
+    CenterOnEditorMonitor(&dialog, context_.platform);
     // While the preview button is held the editor shows the whole result, then its own picture.
     dialog.showOnEditor = [this, picture, selection, selected](const QImage* shown) {
         view_->setImage(shown ? *shown : picture);
@@ -932,22 +935,18 @@ void TMainWin::storeGeometry() {
     }
 }
 
-void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform) {
-    TMainWin* editor = TMainWin::Current();
-    if (!form || !editor)
+void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform, const QRect& otherwise) {
+    if (!form)
         return;
+    const TMainWin* editor = TMainWin::Current();
+    if (!editor) {
+        if (otherwise.isValid())
+            form->move(CentreOn(otherwise, form->frameGeometry().size()));
+        return;
+    }
     const QPoint c = editor->frameGeometry().center();
     const QRect monitor = MonitorRectAt(platform.desktop->monitors(), c.x(), c.y());
     form->move(CentreOn(monitor, form->frameGeometry().size()));
-}
-
-} // namespace kvc
-
-namespace kvc {
-
-void SetClientSize(QWidget* form, int width, int height) {
-    if (form)
-        form->resize(width, height); // a widget's size is its client area; the frame is outside
 }
 
 } // namespace kvc

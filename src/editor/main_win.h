@@ -198,10 +198,9 @@ private:
     bool closing_ = false;
 };
 
-// Puts `form` in the middle of the monitor of the current editor window; leaves it alone when
-// there is none.
-void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform);
-// Sizes `form` so that its client area is exactly width x height.
-void SetClientSize(QWidget* form, int width, int height);
+// Puts `form` in the middle of the monitor of the current editor window; without one, in the
+// middle of `otherwise` (the capture panel's monitor) when that is given, else leaves it alone.
+void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform,
+                           const QRect& otherwise = QRect());
 
 } // namespace kvc

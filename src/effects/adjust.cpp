@@ -305,8 +305,15 @@ void GaussianBlur(QImage& img, double radius) {
     }
 }
 
-QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v, const QImage& mask) {
+QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v, const QImage& mask,
+                const std::function<void(int)>& progress) {
+    const auto report = [&progress](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    report(0);
     const QImage source = Rgb32(picture);
+    report(10);
     if (IsNeutral(kind, v))
         return source.copy(); // neutral positions leave every pixel as it is, rounding included
     QImage out;
@@ -326,6 +333,7 @@ QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v, c
     } else {
         out = source.copy();
     }
+    report(40);
     switch (kind) {
     case Adjustment::BCG:
     case Adjustment::RGB:
@@ -340,6 +348,7 @@ QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v, c
             GaussianBlur(out, -v.first);
         break;
     }
+    report(mask.isNull() ? 100 : 80);
     if (mask.isNull())
         return out;
     // Only the selected pixels change.
@@ -353,6 +362,7 @@ QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v, c
             if (sel[x] < 128)
                 row[x] = was[x];
     }
+    report(100);
     return out;
 }
 

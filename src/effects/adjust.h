@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <functional>
+
 namespace kvc {
 
 enum class Adjustment { BCG, HSL, RGB, SharpenBlur };
@@ -19,9 +21,9 @@ AdjustValues NeutralValues(Adjustment kind);
 bool IsNeutral(Adjustment kind, const AdjustValues& v);
 
 // The adjusted picture. `mask` (8-bit, the picture's size; null for all) limits the change to
-// the selected pixels.
+// the selected pixels. `progress` hears 0..100 as the stages of the work end.
 QImage Adjusted(const QImage& picture, Adjustment kind, const AdjustValues& v,
-                const QImage& mask = QImage());
+                const QImage& mask = QImage(), const std::function<void(int)>& progress = {});
 
 // The single operations, as the adjustments combine them.
 void AddIntensity(QImage& rgb32, int red, int green, int blue);

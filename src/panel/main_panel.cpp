@@ -570,10 +570,7 @@ void TMainPanel::RunOwnWindow(const std::function<void(QWidget* owner)>& run) {
 
 void TMainPanel::CentreLikeTheDialogs(QWidget& dialog) {
     // On the editor's monitor while an editor is open, else on the panel's.
-    if (TMainWin::Current())
-        CenterOnEditorMonitor(&dialog, platform_);
-    else
-        dialog.move(CentreOn(PanelMonitor(), dialog.frameGeometry().size()));
+    CenterOnEditorMonitor(&dialog, platform_, PanelMonitor());
 }
 
 void TMainPanel::MenuHelpClick() {

@@ -167,9 +167,9 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     // The window map comes from the live desktop, before the grab freezes it.
     CandidateMap candidates;
     if (mode == CaptureMode::WindowObject || mode == CaptureMode::Scrolling)
-        candidates.BuildCandidates(platform_.windows->snapshot(),
-                                   platform_.desktop->virtualDesktop(),
-                                   mode == CaptureMode::WindowObject && IsWindowsVistaFamily());
+        candidates.BuildCandidates(
+            platform_.windows->snapshot(), platform_.desktop->virtualDesktop(),
+            mode == CaptureMode::WindowObject && platform_.windows->framesHaveRoundedCorners());
     // The scrolling capture copies the live screen later; its frozen picture has no pointer.
     const QImage frozen =
         GrabDesktop(platform_, settings_.DisplayMouseCursor && mode != CaptureMode::Scrolling);
@@ -217,10 +217,7 @@ void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* over
     if (ownTaskbarButton)
         box.setWindowFlag(Qt::Window);
     SetClientSize(&box, kMultilineInputWidth, kMultilineInputHeight);
-    if (TMainWin::Current())
-        CenterOnEditorMonitor(&box, platform_);
-    else
-        box.move(CentreOn(PanelMonitor(), box.frameGeometry().size()));
+    CentreLikeTheDialogs(box);
     connect(&box, &TMyMultilineInput::optionsRequested, &box, [this, &box] {
         TCommentSettings options(settings_, platform_.shell->computerName(),
                                  platform_.shell->userName(), true, &box);
@@ -277,12 +274,14 @@ bool TMainPanel::StampCaption(QImage& picture) {
 void TMainPanel::EffectsMenuClick() {
     RunPanelDialog([this](QWidget* owner) {
         TEdgeSettings dialog(settings_, options_.programFolder, false, owner);
+        CentreLikeTheDialogs(dialog);
         ExecModalDialog(dialog);
     });
 }
 
 bool TMainPanel::EdgeEffectsForEditor(QImage& picture) {
     TEdgeSettings dialog(settings_, options_.programFolder, true, TMainWin::Current());
+    CentreLikeTheDialogs(dialog);
     dialog.exec();
     if (!dialog.applyFlag())
         return false;

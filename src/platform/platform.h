@@ -82,6 +82,9 @@ public:
     virtual bool activate(WindowId id) = 0;
     // Keeps one of our windows out of the taskbar and the pager (the panel lives in the tray).
     virtual void keepOffTaskbar(WindowId) {}
+    // Whether the desktop draws framed, non-maximised windows with rounded corners, so that a
+    // window capture cuts its corners off. The frames of X11 window managers are square.
+    virtual bool framesHaveRoundedCorners() const { return false; }
 };
 
 enum class MouseButton { Left, Middle, Right };

@@ -119,6 +119,28 @@ TEST(CapturePipeline, ActiveWindowShapeAndKeyColour) {
         << "a window off the desktop";
 }
 
+// The corners of a framed window are cut off only where the desktop draws them round.
+TEST(CapturePipeline, RoundedCornersFollowTheDesktop) {
+    SimDesktop d;
+    d.monitors = {QRect(0, 0, 300, 200)};
+    d.resetScreen(Qt::yellow);
+    d.windows = {Window(1, QRect(50, 40, 100, 60))};
+    d.windows[0].captioned = true;
+    d.foreground = 1;
+    auto p = d.createPlatform("corners");
+    TProgramSettings s;
+    s.UseEffects = false;
+    for (const bool rounded : {false, true}) {
+        d.roundedFrames = rounded;
+        CaptureShapeState state;
+        const auto img = CaptureActiveWindowImage(*p, s, state);
+        ASSERT_TRUE(img.has_value());
+        EXPECT_EQ(img->pixel(0, 0), rounded ? qRgb(255, 255, 255) : QColor(Qt::yellow).rgb())
+            << rounded;
+        EXPECT_EQ(img->pixel(50, 30), QColor(Qt::yellow).rgb());
+    }
+}
+
 TEST(WindowShape, ClampsAndRoundsOnlyCaptionedNormalWindows) {
     const QRect desk(-100, 0, 400, 300);
     auto w = Window(1, QRect(-150, 10, 120, 50));

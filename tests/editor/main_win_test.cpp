@@ -1,3 +1,4 @@
+#include "base/ui_helpers.h"
 #include "editor/dialogs/save_options_dialog.h"
 #include "editor/dialogs/size_dialogs.h"
 #include "editor/main_win.h"
@@ -165,7 +166,32 @@ TEST(EditorWindow, DialogsCentreOnTheEditorsMonitor) {
     }
     dialog.move(5, 6);
     CenterOnEditorMonitor(&dialog, *f.platform);
-    EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "no editor: left where it is";
+    EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "no editor and no panel monitor: left where it is";
+    CenterOnEditorMonitor(&dialog, *f.platform, QRect(1920, 0, 1280, 1024));
+    EXPECT_EQ(dialog.pos(), QPoint(1920 + 490, 412)) << "no editor: on the panel's monitor";
+}
+
+// The editor's own dialogs open in the middle of the editor's monitor, wherever that is.
+TEST(EditorWindow, TheEditorsDialogsOpenInTheMiddleOfItsMonitor) {
+    EditorFixture f;
+    f.desktop.monitors = {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)};
+    TMainWin editor(f.context);
+    editor.LoadCapture(Picture(), 96);
+    editor.show();
+    const QPoint middle = QRect(1920, 0, 1280, 1024).center();
+    for (const char* command : {"BCG", "HSL", "RGB", "SharpenBlur", "Email"}) {
+        editor.setGeometry(2100, 100, 800, 600);
+        QRect opened;
+        testing_support::AnswerModals({[&](QWidget* w) {
+            opened = w->frameGeometry();
+            static_cast<QDialog*>(w)->reject();
+        }});
+        editor.ImageFrame()->action(QString::fromLatin1(command))->trigger();
+        ASSERT_TRUE(opened.isValid()) << command;
+        // Placed before the window frame exists: the frame's few pixels are the tolerance.
+        EXPECT_LE((opened.center() - middle).manhattanLength(), 6)
+            << command << " at " << opened.x() << "," << opened.y();
+    }
 }
 
 namespace {

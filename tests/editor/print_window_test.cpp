@@ -4,6 +4,7 @@
 #include "editor/dialogs/print_window.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -146,5 +147,28 @@ TEST(PrintWindow, UnitsConvertAndACancelledDialogKeepsTheLayout) {
         TPrintWindow dialog(s, QImage(10, 10, QImage::Format_RGB32), 96, 96, printer);
         EXPECT_TRUE(dialog.SpeedButton[4]->isChecked()) << stored;
         EXPECT_EQ(dialog.CurrentLayout().position, 5) << stored;
+    }
+}
+
+// The width, height, their arrows, units and the aspect box belong to the specified size only.
+TEST(PrintWindow, TheSizeFieldsShowOnlyForASpecifiedSize) {
+    TProgramSettings s = PortraitNatural();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    TPrintWindow dialog(s, QImage(10, 10, QImage::Format_RGB32), 96, 96, printer);
+    QWidget* group = dialog.Edit5->parentWidget();
+    for (int mode = 0; mode < 4; ++mode) {
+        dialog.ComboBox1->setCurrentIndex(mode);
+        QStringList shown;
+        for (QWidget* w : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w != dialog.ComboBox1 && !w->isHidden())
+                shown << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                   : w->metaObject()->className());
+        if (mode == 3)
+            EXPECT_EQ(shown.size(), 11) << "two labels, two fields, four arrows, two units, "
+                                           "the aspect box: "
+                                        << shown.join('|').toStdString();
+        else
+            EXPECT_TRUE(shown.isEmpty()) << mode << ": " << shown.join('|').toStdString();
     }
 }

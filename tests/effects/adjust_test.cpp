@@ -3,8 +3,13 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QSlider>
+#include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace kvc;
 
@@ -136,4 +141,36 @@ TEST(AdjustDialogs, KeepSettingsNeutralOkCachedPreviewAndSelection) {
         EXPECT_EQ(dialog.result().pixel(10, 10), picture.pixel(10, 10)) << "outside unchanged";
         EXPECT_NE(dialog.result().pixel(140, 120), picture.pixel(140, 120));
     }
+}
+
+TEST(AdjustDialogs, ProgressShowsWhileTheWholePictureIsComputedAndStepsForACachedResult) {
+    TProgramSettings s;
+    const QImage picture = Gradient(400, 300);
+    TAdjustColorHSL dialog(picture, QImage(), QRect(), QColor(Qt::gray), s);
+    EXPECT_EQ(dialog.size(), QSize(433, 380));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    std::vector<int> steps;
+    bool alwaysShown = true;
+    QObject::connect(dialog.PBar, &QProgressBar::valueChanged, [&](int value) {
+        steps.push_back(value);
+        alwaysShown = alwaysShown && dialog.PBar->isVisible();
+    });
+    dialog.setValues({30, 0, 0});
+    dialog.PreviewPressed();
+    dialog.PreviewReleased();
+    EXPECT_TRUE(alwaysShown) << "the bar shows while the picture is computed";
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), 100);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_GE(steps.size(), 3u) << "it moves during the work, not only at its end";
+    EXPECT_FALSE(dialog.PBar->isVisible()) << "and goes afterwards";
+
+    steps.clear();
+    dialog.BntOKClick();
+    EXPECT_EQ(dialog.fullComputations(), 1);
+    EXPECT_EQ(steps, (std::vector<int>{0, 20, 35, 75, 90, 100})) << "a cached result steps";
+
+    TSharpenBlur sharpen(picture, QImage(), QRect(), QColor(Qt::gray), s);
+    EXPECT_EQ(sharpen.size(), QSize(433, 308));
 }

@@ -6,8 +6,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -434,4 +436,26 @@ TEST(SettingsWin, ChoosingAutomaticSaveWithoutAFolderOpensTheSettingsAtTheFolder
     EXPECT_TRUE(folderFocused);
     EXPECT_EQ(panel.settings().CaptureDestination, 3);
     EXPECT_EQ(panel.settings().AutoOutputFolder, dir.path() + "/");
+}
+
+// The output-folder button: a folder dialog with its title and text; the chosen folder goes into
+// the field with a trailing separator.
+TEST(SettingsWin, TheOutputFolderDialogHasItsTitleAndText) {
+    SettingsFixture f;
+    QTemporaryDir dir;
+    TSettingsWin win(f.host, false);
+    QString title, text;
+    AnswerModals({[&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        title = dialog->windowTitle();
+        text = dialog->labelText(QFileDialog::FileName);
+        dialog->setDirectory(dir.path());
+        // "Choose" with no name typed takes the folder shown.
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open)->click();
+    }});
+    win.BntOutputFolder->click();
+    EXPECT_EQ(title, QString::fromUtf8("選取資料夾"));
+    EXPECT_EQ(text, QString::fromUtf8("輸出資料夾"));
+    EXPECT_EQ(win.OutputFolder->text(), QDir(dir.path()).absolutePath() + '/');
 }

@@ -1,8 +1,10 @@
 #include "print_window.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -42,6 +44,8 @@ TPrintWindow::TPrintWindow(TProgramSettings& settings, QImage picture, int dpiX,
       printer_(printer) {
     setWindowTitle(tr("列印"));
     setFixedSize(677, 327);
+    PrinterDialogChecker.setInterval(500);
+    connect(&PrinterDialogChecker, &QTimer::timeout, this, &TPrintWindow::CheckPrinterDialog);
     buildControls();
     LoadSettings();
 }
@@ -106,6 +110,10 @@ void TPrintWindow::buildControls() {
     unitLabels_[1] = Label(size, tr("英吋"), QRect(160, 76, 40, 20));
     ChkAspectRatio = new QCheckBox(tr("保持長寬比"), size);
     ChkAspectRatio->setGeometry(10, 90, 190, 20);
+    // Everything of the group but the mode list serves the specified size only.
+    for (QWidget* w : size->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != ComboBox1)
+            specifiedSizeControls_.push_back(w);
     connect(ChkAspectRatio, &QCheckBox::toggled, this, &TPrintWindow::printpreview);
 
     auto* gamma = new QGroupBox(tr(" 灰度校正"), this);
@@ -178,8 +186,7 @@ void TPrintWindow::buildControls() {
     setup->setObjectName(QStringLiteral("BntSetup"));
     setup->setGeometry(562, 294, 62, 26);
     connect(setup, &QPushButton::clicked, this, [this] {
-        QPrintDialog dialog(&printer_, this);
-        dialog.exec();
+        RunPrinterDialog();
         printpreview();
     });
     auto* reset = new QPushButton(tr("重置"), this);
@@ -221,6 +228,27 @@ void TPrintWindow::LoadSettings() {
     sizeModeChanged();
     ready_ = true;
     printpreview();
+    PrinterDialogChecker.start();
+}
+
+bool TPrintWindow::RunPrinterDialog() {
+    QPrintDialog dialog(&printer_, this);
+    printerDialogOpen_ = true;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    printerDialogOpen_ = false;
+    return accepted;
+}
+
+void TPrintWindow::CheckPrinterDialog() {
+    // Coming back to the program while the printer dialog is open brings that dialog forward,
+    // so it is never left behind the print window or another program's windows.
+    const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    if (printerDialogOpen_ && active && !wasActive_)
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialog->raise();
+            dialog->activateWindow();
+        }
+    wasActive_ = active;
 }
 
 void TPrintWindow::SaveSettings() {
@@ -273,8 +301,7 @@ void TPrintWindow::unitChanged(int index) {
 
 void TPrintWindow::sizeModeChanged() {
     const bool specified = ComboBox1->currentIndex() == 3;
-    for (QWidget* w : {static_cast<QWidget*>(Edit5), static_cast<QWidget*>(Edit6),
-                       static_cast<QWidget*>(ChkAspectRatio)})
+    for (QWidget* w : specifiedSizeControls_)
         w->setVisible(specified);
     printpreview();
 }
@@ -372,11 +399,8 @@ void TPrintWindow::printpreview() {
 }
 
 bool TPrintWindow::PrintNow() {
-    if (settings_.ShowPrintSetup) {
-        QPrintDialog dialog(&printer_, this);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
+    if (settings_.ShowPrintSetup && !RunPrinterDialog())
+        return false;
     BntPrint->setEnabled(false);
     try {
         PrintLayout layout = CurrentLayout();

@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QImage>
+#include <QTimer>
+
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -77,6 +80,9 @@ private:
     QImage sourceFor(int page) const;
     void applyOrientation();
     double unitDivisor() const;
+    // The system's printer dialog, with the checker watching that it stays in front.
+    bool RunPrinterDialog();
+    void CheckPrinterDialog();
 
     TProgramSettings& settings_;
     QImage picture_;
@@ -89,6 +95,10 @@ private:
     QGroupBox* GroupBox1 = nullptr;
     QLabel* unitLabels_[2] = {};
     QWidget* pageControls_[5] = {};
+    std::vector<QWidget*> specifiedSizeControls_;
+    QTimer PrinterDialogChecker;
+    bool printerDialogOpen_ = false;
+    bool wasActive_ = true;
 };
 
 } // namespace kvc

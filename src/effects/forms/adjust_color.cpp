@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QThread>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,6 +102,7 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
     after_ = before_;
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(4); // tight rows, so every row fits the dialog's fixed client size
     auto* pair = new QGridLayout;
     pair->addWidget(new QLabel(tr("之前"), this), 0, 0);
     pair->addWidget(new QLabel(tr("之後"), this), 0, 1);
@@ -154,8 +156,13 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
     progress->addWidget(ProcessingLabel);
     progress->addWidget(PBar);
     layout->addLayout(progress);
-    ProcessingLabel->hide();
-    PBar->hide();
+    // The row keeps its room while hidden: the dialog's size is fixed.
+    for (QWidget* w : {static_cast<QWidget*>(ProcessingLabel), static_cast<QWidget*>(PBar)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+        w->hide();
+    }
 
     ChkKeepSettings = new QCheckBox(tr("保持設定"), this);
     BntPreview = new QPushButton(tr("按下預覽"), this);
@@ -208,6 +215,7 @@ TAdjustColor::TAdjustColor(Adjustment kind, const QImage& picture, const QImage&
     for (const auto& [slider, text] : valuePanels_)
         ShowValue(slider, text);
     UpdateAfter();
+    SetClientSize(this, 433, kind == Adjustment::SharpenBlur ? 308 : 380);
     ready_ = true;
 }
 
@@ -237,20 +245,40 @@ void TAdjustColor::UpdateAfter() {
 
 QImage TAdjustColor::FullResult() {
     const AdjustValues v = values();
-    if (cache_ && cache_->first == v)
-        return cache_->second;
-    ProcessingLabel->show();
-    PBar->show();
-    PBar->setValue(0);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const QImage full = Adjusted(picture_, kind_, v, mask_);
-    QGuiApplication::restoreOverrideCursor();
-    ++fullComputations_;
-    PBar->setValue(100);
-    ProcessingLabel->hide();
-    PBar->hide();
-    cache_ = std::make_pair(v, full);
+    ShowProgress(true);
+    QImage full;
+    if (cache_ && cache_->first == v) {
+        // Only a copy, but the bar steps as for a computation, so every result looks alike.
+        for (int step : {20, 35, 75, 90, 100}) {
+            SetProgress(step);
+            QThread::msleep(10);
+        }
+        full = cache_->second;
+    } else {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        full = Adjusted(picture_, kind_, v, mask_, [this](int percent) { SetProgress(percent); });
+        QGuiApplication::restoreOverrideCursor();
+        ++fullComputations_;
+        cache_ = std::make_pair(v, full);
+    }
+    ShowProgress(false);
     return full;
+}
+
+void TAdjustColor::ShowProgress(bool shown) {
+    ProcessingLabel->setVisible(shown);
+    PBar->setVisible(shown);
+    if (shown)
+        SetProgress(0);
+}
+
+void TAdjustColor::SetProgress(int percent) {
+    PBar->setValue(percent);
+    // The work runs on this thread: paint now, not when the event loop comes back.
+    if (isVisible()) {
+        ProcessingLabel->repaint();
+        PBar->repaint();
+    }
 }
 
 void TAdjustColor::PreviewPressed() {

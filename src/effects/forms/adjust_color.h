@@ -65,6 +65,8 @@ protected:
 
 private:
     QImage FullResult();
+    void ShowProgress(bool shown);
+    void SetProgress(int percent);
     void UpdateAfter();
     void ShowValue(QSlider* slider, QLabel* text);
 

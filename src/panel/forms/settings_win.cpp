@@ -85,8 +85,8 @@ QWidget* TSettingsWin::BuildCaptureGroup() {
     QGroupBox* g = Group(this, tr("擷取"));
     auto* grid = new QGridLayout(g);
     // The text names the desktop the program runs on, not the one it was first written for.
-    RunWhenWinStarts = new QCheckBox(
-        ReplacePlaceholders(tr("在 %1% 啟動時運行"), platform::DesktopName()), g);
+    RunWhenWinStarts =
+        new QCheckBox(ReplacePlaceholders(tr("在 %1% 啟動時運行"), platform::DesktopName()), g);
     ChkMinimizeAtStartUp = new QCheckBox(tr("安靜啟動 (最小化到系統工具列)"), g);
     ChkDisplayMouseCursor = new QCheckBox(tr("擷取的圖像中內含滑鼠"), g);
     int row = 0;
@@ -387,6 +387,8 @@ void TSettingsWin::KeySClick(int n) {
 
 void TSettingsWin::BntTemplateListClick() {
     TFileTemplateWin dialog(host_.settings.TemplateList, this);
+    if (host_.centreOn.isValid())
+        dialog.move(host_.centreOn.center() - dialog.rect().center());
     // Cancel leaves the list as it was, whatever was edited meanwhile.
     if (dialog.exec() == QDialog::Accepted && dialog.changed()) {
         host_.settings.TemplateList = dialog.templateList();
@@ -397,7 +399,15 @@ void TSettingsWin::BntTemplateListClick() {
 void TSettingsWin::BntOutputFolderClick() {
     const QString current = OutputFolder->text().trimmed();
     const QString start = QFileInfo(current).isDir() ? current : QString();
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("選取資料夾"), start);
+    QFileDialog dialog(this, tr("選取資料夾"), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    // The toolkit's own dialog: the desktop's may show neither the title nor the text.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setLabelText(QFileDialog::FileName, tr("輸出資料夾"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString folder = dialog.selectedFiles().constFirst();
     if (!folder.isEmpty() && QFileInfo(folder).isDir())
         OutputFolder->setText(IncludeBackslash(folder));
 }

@@ -61,6 +61,7 @@ public:
     explicit SimWindows(SimDesktop& d) : d_(d) {}
     WindowId foregroundWindow() const override { return d_.foreground; }
     QVector<WindowInfo> snapshot() const override { return d_.windows; }
+    bool framesHaveRoundedCorners() const override { return d_.roundedFrames; }
     std::optional<WindowInfo> info(WindowId id) const override {
         for (const WindowInfo& w : d_.windows)
             if (w.id == id)

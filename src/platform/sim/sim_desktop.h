@@ -22,6 +22,7 @@ public:
     int dpi = 96;
     QImage screen;
     bool screenUnreadable = false; // every grab fails, as on a display that refuses reading
+    bool roundedFrames = false;    // framed windows have rounded corners
 
     QVector<WindowInfo> windows; // parents before children, topmost top-level first
     WindowId foreground = kNoWindow;

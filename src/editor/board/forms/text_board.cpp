@@ -6,6 +6,7 @@
 #include "board_view.h"
 #include "editor/board/board_render.h"
 #include "editor/board/text_document.h"
+#include "editor/editor_layout.h"
 #include "imaging/codecs/codec.h"
 #include "imaging/image_io.h"
 #include "shadow_settings.h"
@@ -76,7 +77,7 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
                              QT_TR_NOOP("高亮"),          QT_TR_NOOP("水印圖像")};
     const char* keys[10] = {"S", "T", "P", "L", "R", "Shift+R", "E", "Shift+E", "H", "W"};
     const char* glyphs[10] = {"↖", "T", "✎", "╱", "▭", "■", "◯", "●", "▒", "▣"};
-    // The column follows the Part's order: select, text, line, pen, then the shapes.
+    // The column runs select, text, line, pen, then the shapes.
     const Tool order[10] = {
         Tool::Select,      Tool::Text,       Tool::Line,           Tool::Pen,
         Tool::OutlineRect, Tool::FilledRect, Tool::OutlineEllipse, Tool::FilledEllipse,
@@ -516,6 +517,9 @@ void TTextBoard::ControlChanged(int page, bool shadowBox) {
 
 void TTextBoard::ShadowSettingsClick(int page) {
     TShadowSettings dialog(records_[size_t(RecordOfPage(page))], this);
+    // The board fills the editor's monitor: its middle is the monitor's.
+    if (const QScreen* monitor = screen())
+        dialog.move(CentreOn(monitor->geometry(), dialog.frameGeometry().size()));
     dialog.exec();
     ImageEnV->setFocus();
     if (!dialog.confirmed())
