@@ -54,20 +54,32 @@ void TCaptureWindows::RunPointing() {
 
 void TCaptureWindows::paintEvent(QPaintEvent* event) {
     CaptureOverlay::paintEvent(event);
-    if (Current && outlineShown_) {
+    if (!Current || !outlineShown_)
+        return;
+    // An outline that cannot be drawn (a region too large for memory) is left out; the overlay
+    // and its input stay as they are.
+    try {
         QPainter p(this);
         const double dpr = devicePixelRatioF();
         // The outline is drawn on the surface only; the frozen picture stays clean.
         p.scale(1 / dpr, 1 / dpr);
         p.setClipRegion(OutlineFrame(Current->Region));
         p.fillRect(Current->Bounds, Qt::red);
+    } catch (...) {
     }
 }
 
 void TCaptureWindows::point() {
     if (!Armed)
         return;
-    const QPoint at = pointer();
+    // A failure while following the pointer keeps the outline where it was.
+    try {
+        follow(pointer());
+    } catch (...) {
+    }
+}
+
+void TCaptureWindows::follow(const QPoint& at) {
     const TMyWinObject* next = NextOutlined(Current, candidates_.CandidateAt(at.x(), at.y()));
     if (next == Current)
         return;
@@ -97,7 +109,14 @@ void TCaptureWindows::onRelease(platform::MouseButton b, const QPoint&) {
         ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
         hooks_.askCaptionText(this);
     }
-    CutOut cut = CutOutRegion(frozen_, Current->Region, Current->Bounds, fill_);
+    CutOut cut;
+    try {
+        cut = CutOutRegion(frozen_, Current->Region, Current->Bounds, fill_);
+    } catch (...) {
+        // The shape could not be cut: the window's rectangle is captured, never nothing.
+        const QImage block = frozen_.copy(Current->Bounds);
+        cut = CutOut{block, QRegion(block.rect()), fill_};
+    }
     RunPostProcessing(hooks_, cut.picture, cut.keyColour);
     result_ = Result{cut.picture, cut.region};
     Done();

@@ -38,6 +38,7 @@ protected:
     void onKey(quint32 key) override;
 
     void point();
+    void follow(const QPoint& at);
 
     CandidateMap candidates_;
     QRgb fill_ = 0;

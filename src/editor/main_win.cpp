@@ -3,6 +3,7 @@
 #include "editor_art.h"
 
 #include "base/custom_cursors.h"
+#include "base/ui_helpers.h"
 #include "board/forms/text_board.h"
 #include "effects/forms/adjust_color.h"
 
@@ -154,8 +155,11 @@ void TimgFrame::buildCommands() {
     addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
     addCommand("SaveAs", tr("另存為"), QKeySequence(Qt::CTRL | Qt::Key_S),
                [this] { BntSaveClick(); });
-    addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S),
-               [this] { SaveSelectionAs(); });
+    // Keys queued behind Alt+S (a held key repeating) would land in the save dialog.
+    addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S), [this] {
+        FlushKeyboardMessages();
+        SaveSelectionAs();
+    });
     // The context menus name some commands their own way.
     addCommand("PopSaveSelectionAs", tr("選區另存為..."), {}, [this] { SaveSelectionAs(); });
     addCommand("Email", "Email", {}, [this] { BntEmailClick(); });
@@ -854,7 +858,25 @@ TMainWin::TMainWin(EditorContext& context, QWidget* parent)
         setWindowTitle(name + QStringLiteral(" - ") + texts::EditorTitle());
     });
     CurrentEditorHolder() = this;
+    SetForegroundTimer.setSingleShot(true);
+    SetForegroundTimer.setInterval(30);
+    connect(&SetForegroundTimer, &QTimer::timeout, this, &TMainWin::BringModalDialogForward);
     place();
+}
+
+void TMainWin::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && ModalDialogActive)
+        SetForegroundTimer.start();
+    QDialog::changeEvent(event);
+}
+
+void TMainWin::BringModalDialogForward() {
+    if (!isVisible() || !ModalDialogActive)
+        return;
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 TMainWin::~TMainWin() = default;

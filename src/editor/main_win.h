@@ -188,14 +188,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void place();
+    void BringModalDialogForward();
     void storeGeometry();
 
     EditorContext& context_;
     TimgFrame* frame_;
     bool closing_ = false;
+    // Started when the editor is activated under one of its dialogs (a click on its taskbar
+    // button): the dialog comes back in front of it.
+    QTimer SetForegroundTimer;
 };
 
 // Puts `form` in the middle of the monitor of the current editor window; without one, in the

@@ -787,3 +787,46 @@ TEST(EditorCommands, ColourDialogsChangeThePictureOrItsSelectionAsOneUndoStep) {
     EXPECT_EQ(frame->ImageEn()->image().pixel(0, 0), qRgb(200, 100, 90)) << "cancelled";
     EXPECT_EQ(frame->action("BCG")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
 }
+
+// Keys still queued when Alt+S opens the save dialog are dropped, not typed into it afterwards;
+// the editor brought forward under one of its dialogs puts the dialog back in front.
+TEST(EditorWindow, AltSDropsQueuedKeysAndADialogStaysInFrontOfTheEditor) {
+    EditorFixture f;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.activateWindow();
+    TImageView* view = editor.ImageFrame()->ImageEn();
+    editor.ImageFrame()->action("SelectAll")->trigger();
+    QStringList typed;
+    struct KeyLog : QObject {
+        QStringList& log;
+        explicit KeyLog(QStringList& l) : log(l) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress)
+                log << static_cast<QKeyEvent*>(e)->text();
+            return false;
+        }
+    } keyLog(typed);
+    view->installEventFilter(&keyLog);
+    bool asked = false;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        asked = true;
+        static_cast<QDialog*>(w)->reject();
+    }});
+    QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, {}, "x"));
+    QTest::keyClick(view, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked; }, 3000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(typed.contains("x")) << typed.join('|').toStdString();
+
+    bool inFront = false;
+    testing_support::AnswerModals({[&](QWidget* w) {
+        editor.activateWindow();
+        inFront = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000);
+        static_cast<QDialog*>(w)->reject();
+    }});
+    editor.ImageFrame()->action("BCG")->trigger();
+    EXPECT_TRUE(inFront);
+}

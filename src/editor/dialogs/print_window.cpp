@@ -102,14 +102,14 @@ void TPrintWindow::buildControls() {
     ComboBox1->addItems({tr("標準"), tr("適合頁面"), tr("拉伸至整頁"), tr("指定大小")});
     ComboBox1->setGeometry(10, 20, 190, 24);
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, &TPrintWindow::sizeModeChanged);
-    unitLabels_[0] = Label(size, tr("英吋"), QRect(160, 50, 40, 20));
-    Label(size, tr(" 寬度:"), QRect(8, 50, 48, 20));
-    Edit5 = edit(size, QRect(58, 50, 60, 22), 0.01, "Edit5");
-    Label(size, tr(" 高度:"), QRect(8, 76, 48, 20));
-    Edit6 = edit(size, QRect(58, 76, 60, 22), 0.01, "Edit6");
-    unitLabels_[1] = Label(size, tr("英吋"), QRect(160, 76, 40, 20));
+    unitLabels_[0] = Label(size, tr("英吋"), QRect(160, 46, 40, 20));
+    Label(size, tr(" 寬度:"), QRect(8, 46, 48, 20));
+    Edit5 = edit(size, QRect(58, 46, 60, 22), 0.01, "Edit5");
+    Label(size, tr(" 高度:"), QRect(8, 70, 48, 20));
+    Edit6 = edit(size, QRect(58, 70, 60, 22), 0.01, "Edit6");
+    unitLabels_[1] = Label(size, tr("英吋"), QRect(160, 70, 40, 20));
     ChkAspectRatio = new QCheckBox(tr("保持長寬比"), size);
-    ChkAspectRatio->setGeometry(10, 90, 190, 20);
+    ChkAspectRatio->setGeometry(10, 94, 190, 16);
     // Everything of the group but the mode list serves the specified size only.
     for (QWidget* w : size->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (w != ComboBox1)
