@@ -146,22 +146,24 @@ template <typename Dialog, typename... Args> void TimgFrame::RunSizeDialog(Args&
         return;
     Dialog dialog(*view_, std::forward<Args>(args)..., this);
     CenterOnEditorMonitor(&dialog, context_.platform);
-    dialog.exec();
+    RunModal([&] { dialog.exec(); });
     refreshStates();
 }
 
 void TimgFrame::buildCommands() {
     TImageView* v = view_;
-    addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { BntOpenClick(); });
+    addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O),
+               [this] { RunModal([this] { BntOpenClick(); }); });
     addCommand("SaveAs", tr("另存為"), QKeySequence(Qt::CTRL | Qt::Key_S),
-               [this] { BntSaveClick(); });
+               [this] { RunModal([this] { BntSaveClick(); }); });
     // Keys queued behind Alt+S (a held key repeating) would land in the save dialog.
     addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S), [this] {
         FlushKeyboardMessages();
-        SaveSelectionAs();
+        RunModal([this] { SaveSelectionAs(); });
     });
     // The context menus name some commands their own way.
-    addCommand("PopSaveSelectionAs", tr("選區另存為..."), {}, [this] { SaveSelectionAs(); });
+    addCommand("PopSaveSelectionAs", tr("選區另存為..."), {},
+               [this] { RunModal([this] { SaveSelectionAs(); }); });
     addCommand("Email", "Email", {}, [this] { BntEmailClick(); });
     addCommand("Print", tr("列印"), QKeySequence(Qt::CTRL | Qt::Key_P),
                [this] { BntPrintClick(); });

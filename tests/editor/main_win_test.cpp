@@ -830,3 +830,24 @@ TEST(EditorWindow, AltSDropsQueuedKeysAndADialogStaysInFrontOfTheEditor) {
     editor.ImageFrame()->action("BCG")->trigger();
     EXPECT_TRUE(inFront);
 }
+
+// Every command that opens a dialog marks the editor while the dialog is up.
+TEST(EditorWindow, DialogCommandsMarkTheEditorWhileTheirDialogIsUp) {
+    EditorFixture f;
+    TMainWin editor(f.context);
+    editor.LoadCapture(Quadrants(), 96);
+    editor.ImageFrame()->action("SelectAll")->trigger();
+    for (const char* command : {"Open", "SaveAs", "SaveSelectionAs", "PopSaveSelectionAs",
+                                "SelectionSize", "Resize", "CanvasSize", "ExpandCanvas", "BCG"}) {
+        bool opened = false, marked = false;
+        testing_support::AnswerModals({[&](QWidget* w) {
+            opened = true;
+            marked = editor.ModalDialogActive;
+            static_cast<QDialog*>(w)->reject();
+        }});
+        editor.ImageFrame()->action(QString::fromLatin1(command))->trigger();
+        EXPECT_TRUE(opened) << command;
+        EXPECT_TRUE(marked) << command;
+        EXPECT_FALSE(editor.ModalDialogActive) << command;
+    }
+}
