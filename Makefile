@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz tsan format clean install
+.PHONY: all deps configure build run test bench fuzz tsan format format-check clean install
 
 all: build
 
@@ -40,9 +40,9 @@ fuzz: deps
 	  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	    -DKVC_FUZZ=ON -DKVC_TESTS=OFF -DKVC_BENCH=OFF; fi
 	cmake --build build-fuzz -j$(JOBS) --target fuzz_component_stream fuzz_pcx fuzz_tga fuzz_reduced_jpeg \
-	  fuzz_split_jpeg fuzz_jpeg2000
+	  fuzz_split_jpeg fuzz_jpeg2000 fuzz_screen_deflate fuzz_png_writer
 	mkdir -p fuzz/corpus-work fuzz/corpus-work-pcx fuzz/corpus-work-tga fuzz/corpus-work-jpeg \
-	  fuzz/corpus-work-split fuzz/corpus-work-jp2
+	  fuzz/corpus-work-split fuzz/corpus-work-jp2 fuzz/corpus-work-deflate fuzz/corpus-work-png
 	build-fuzz/fuzz/fuzz_component_stream -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  fuzz/corpus-work fuzz/corpus
 	build-fuzz/fuzz/fuzz_pcx -max_total_time=$(FUZZ_SECONDS) -max_len=65536 -rss_limit_mb=2048 \
@@ -55,6 +55,10 @@ fuzz: deps
 	  -rss_limit_mb=2048 fuzz/corpus-work-split fuzz/corpus-split
 	build-fuzz/fuzz/fuzz_jpeg2000 -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
 	  -rss_limit_mb=2048 fuzz/corpus-work-jp2 fuzz/corpus-jp2
+	build-fuzz/fuzz/fuzz_screen_deflate -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
+	  -rss_limit_mb=2048 fuzz/corpus-work-deflate fuzz/corpus-deflate
+	build-fuzz/fuzz/fuzz_png_writer -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
+	  -rss_limit_mb=2048 fuzz/corpus-work-png fuzz/corpus-png
 
 # The tests of the work shared between threads (the magnifier's enlargement, the viewer's
 # whole decode, the reduced JPEG decode split between two threads, the PNG writer's strips),
@@ -73,6 +77,10 @@ tsan: deps
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails on any source file that clang-format would change (CI runs it before the tests).
+format-check: deps
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
 
 clean:
 	rm -rf $(BUILD_DIR) build-fuzz build-tsan

@@ -90,8 +90,8 @@ ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window)
     ScrollCapture capture = CaptureScrolling(target, area, limits_);
     // What the benchmark reads: the run's cost beside the time its waits took.
     if (qEnvironmentVariableIsSet("KVC_SCROLL_STATS"))
-        std::fprintf(stderr, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld\n",
-                     target.steps(), static_cast<long long>(target.settleMs()),
+        std::fprintf(stderr, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld\n", target.steps(),
+                     static_cast<long long>(target.settleMs()),
                      static_cast<long long>(clock.elapsed()));
     return capture;
 }

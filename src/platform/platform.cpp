@@ -19,7 +19,8 @@ bool HasCurrentPlatform() {
 }
 
 QString DesktopName(const QByteArray& currentDesktop) {
-    const QString first = QString::fromUtf8(currentDesktop).section(QLatin1Char(':'), 0, 0).trimmed();
+    const QString first =
+        QString::fromUtf8(currentDesktop).section(QLatin1Char(':'), 0, 0).trimmed();
     return first.isEmpty() ? QStringLiteral("Linux") : first;
 }
 

@@ -145,7 +145,8 @@ TEST(RepairSettings, ReplacesValuesOutsideTheirRange) {
          [](auto& s) { return s.DropShadowBlur == 3; }},
         {"shadow blur 10 kept", [](auto& s) { s.DropShadowBlur = 10; },
          [](auto& s) { return s.DropShadowBlur == 10; }},
-        {"serial -4", [](auto& s) { s.AutoSerial = -4; }, [](auto& s) { return s.AutoSerial == 1; }},
+        {"serial -4", [](auto& s) { s.AutoSerial = -4; },
+         [](auto& s) { return s.AutoSerial == 1; }},
     };
     for (const Case& c : cases) {
         TProgramSettings s(144);

@@ -1,9 +1,9 @@
 // The colour picker's texts, fields, corner panel and result dialog, and the magnifier's lens
 // geometry and its enlargement made on a worker thread.
+#include "base/custom_cursors.h"
 #include "capture/color_pick.h"
 #include "capture/color_picker.h"
 #include "capture/magnifier_rules.h"
-#include "base/custom_cursors.h"
 #include "platform/sim/sim_desktop.h"
 
 #include <QApplication>

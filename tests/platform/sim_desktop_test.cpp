@@ -50,7 +50,8 @@ TEST(DesktopName, TextsNameTheDesktopTheProgramRunsOn) {
         QByteArray session;
         QString name;
     } cases[] = {
-        {"GNOME", "GNOME"}, {"ubuntu:GNOME", "ubuntu"}, {"KDE", "KDE"}, {"", "Linux"}, {" : ", "Linux"},
+        {"GNOME", "GNOME"}, {"ubuntu:GNOME", "ubuntu"}, {"KDE", "KDE"},
+        {"", "Linux"},      {" : ", "Linux"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(kvc::platform::DesktopName(c.session), c.name) << c.session.toStdString();
