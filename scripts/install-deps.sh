@@ -5,29 +5,38 @@
 set -euo pipefail
 
 PACKAGES=(
-  # toolchain
-  build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
-  # Qt 6
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins
-  qt6-qpa-plugins libqt6svg6 qt6-websockets-dev qt6-translations-l10n
-  # X11 / xcb for the platform backend
+  # the build: compilers, CMake and Ninja, pkg-config for OpenJPEG and exiv2
+  build-essential cmake ninja-build pkg-config
+  # `make fuzz` (clang with libFuzzer and the sanitizers) and `make format-check`
+  clang libclang-rt-14-dev clang-format
+  # Qt 6: widgets, print support, network (the instance channel), multimedia (the capture
+  # sound), web sockets (the browser's document interface of the scrolling capture), the
+  # toolkit's TIFF/WebP/ICO readers and writers, the X11 platform plugin, the toolkit's own
+  # texts in the program's language
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-websockets-dev
+  qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n
+  # the X11 backend: screen reading (shm), pointer images (xfixes), monitors (randr), window
+  # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
-  libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-icccm4-dev libxcb-ewmh-dev
-  libxcb-image0-dev
-  # image codecs
-  libpng-dev libjpeg-dev libgif-dev libopenjp2-7-dev libtiff-dev zlib1g-dev libexiv2-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
+  # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
+  # EXIF orientation (exiv2)
+  libjpeg-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexiv2-dev
+  # the unit tests and the benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # the real-program tests: X servers, a window manager, input and screen tools
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
-  xserver-xorg-core scrot hyperfine imagemagick python3 python3-tk
-  # the desktop's mail hand-over, and a CUPS queue that prints to PDF for the printing tests
+  xserver-xorg-core scrot imagemagick
+  # programs we did not write, captured in the tests: a Tk program (python3-tk) and a browser
+  python3 python3-tk chromium
+  # run time: the desktop's mail hand-over (xdg-email) and printing (CUPS; the tests print to
+  # PDF through cups-pdf)
   xdg-utils cups printer-driver-cups-pdf
-  # a real browser for the scrolling capture tests
-  chromium
-  # independent decoders that check the files the program writes
+  # independent decoders that check the files the program writes (PDF, JPEG 2000, TIFF)
   poppler-utils libopenjp2-tools libtiff-tools
   # checks of the installed desktop files and manual page
   desktop-file-utils appstream groff-base
+  # fonts for the program's Chinese texts and the tests' pixel comparisons
   fonts-noto-cjk fonts-dejavu-core
 )
 
