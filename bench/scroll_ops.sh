@@ -17,7 +17,7 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 probe=$!
 for _ in $(seq 100); do xdotool search --name "Scroll Probe" >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 1
-KVC_SCROLL_STATS=1 "$build/bin/korvelant-capture" capture scroll --output "$work/page.png" \
+QT_LOGGING_RULES="kvc.scroll.debug=true" "$build/bin/korvelant-capture" capture scroll --output "$work/page.png" \
   2> "$work/stats" &
 capture=$!
 for _ in $(seq 100); do xdotool search --name "擷取捲動視窗" >/dev/null 2>&1 && break; sleep 0.1; done

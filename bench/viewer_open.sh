@@ -22,7 +22,7 @@ import os, statistics, subprocess, sys, time
 build, photo, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 program = os.path.join(build, "bin", "korvelant-capture")
 peer = os.path.join(build, "bench", "jpeg_decode_peer")
-env = dict(os.environ, KVC_TRACE_FIRST_FRAME="1")
+env = dict(os.environ, QT_LOGGING_RULES="kvc.viewer.debug=true")
 
 def until_first_frame(stream):
     for line in stream:

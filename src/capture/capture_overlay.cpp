@@ -1,4 +1,5 @@
 #include "capture_overlay.h"
+#include "base/log_categories.h"
 
 #include "rectangle_state.h"
 
@@ -82,10 +83,9 @@ void CaptureOverlay::ReleaseInput() {
 
 void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
     using Kind = platform::OverlayInputEvent::Kind;
-    if (qEnvironmentVariableIsSet("KVC_TRACE_INPUT"))
-        qWarning("input %d %d,%d b%d k%x t%u armed%d released%d done%d", int(e.kind),
-                 e.position.x(), e.position.y(), int(e.button), e.keysym, e.time, armed_,
-                 inputReleased_, done_);
+    qCDebug(lcInput, "input %d %d,%d b%d k%x t%u armed%d released%d done%d", int(e.kind),
+            e.position.x(), e.position.y(), int(e.button), e.keysym, e.time, armed_, inputReleased_,
+            done_);
     if (inputReleased_ || done_)
         return;
     if (!armed_) {

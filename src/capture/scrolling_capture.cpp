@@ -1,4 +1,5 @@
 #include "scrolling_capture.h"
+#include "base/log_categories.h"
 
 #include "document_engine.h"
 #include "scroll_target.h"
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-#include <cstdio>
 
 namespace kvc {
 
@@ -89,10 +89,8 @@ ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window)
     clock.start();
     ScrollCapture capture = CaptureScrolling(target, area, limits_);
     // What the benchmark reads: the run's cost beside the time its waits took.
-    if (qEnvironmentVariableIsSet("KVC_SCROLL_STATS"))
-        std::fprintf(stderr, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld\n", target.steps(),
-                     static_cast<long long>(target.settleMs()),
-                     static_cast<long long>(clock.elapsed()));
+    qCDebug(lcScroll, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld", target.steps(),
+            static_cast<long long>(target.settleMs()), static_cast<long long>(clock.elapsed()));
     return capture;
 }
 

@@ -349,7 +349,7 @@ TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
         QProcess run;
         {
             auto env = server.environment();
-            env.insert("KVC_TRACE_INPUT", "1");
+            env.insert("QT_LOGGING_RULES", "kvc.input.debug=true");
             run.setProcessEnvironment(env);
         }
         run.start(kProgram, {"capture", "rect", "--output", out});
@@ -507,7 +507,7 @@ int DragRectangle(const xtest::XServer& server, platform::Platform& p, const QSt
     QProcessEnvironment env = server.environment();
     for (const QString& kv : extraEnv)
         env.insert(kv.section('=', 0, 0), kv.section('=', 1));
-    env.insert("KVC_TRACE_INPUT", "1");
+    env.insert("QT_LOGGING_RULES", "kvc.input.debug=true");
     run.setProcessEnvironment(env);
     run.start(kProgram, {"capture", "rect", "--output", out});
     if (!run.waitForStarted() || !OverlayShown(server))

@@ -1,4 +1,5 @@
 #include "full_screen_preview.h"
+#include "base/log_categories.h"
 
 #include "picture_loading.h"
 #include "viewer_lens.h"
@@ -25,7 +26,6 @@
 #include <QTimer>
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace kvc {
@@ -99,14 +99,13 @@ TFullScreenPreview::TFullScreenPreview(TProgramSettings& settings, const QRect& 
     });
     // A right click closes the viewer (the view offers it as a context menu).
     connect(ImageEnView1, &TImageView::contextMenuAt, this, &QDialog::reject);
-    if (qEnvironmentVariableIsSet("KVC_TRACE_FIRST_FRAME")) {
+    if (lcViewer().isDebugEnabled()) {
         // For the opening benchmark: the moment the first picture reached the screen.
         connect(ImageEnView1, &TImageView::framePainted, this, [this] {
             if (firstFrameReported_ || ImageEnView1->image().isNull())
                 return;
             firstFrameReported_ = true;
-            std::fprintf(stderr, "first frame\n");
-            std::fflush(stderr);
+            qCDebug(lcViewer, "first frame");
         });
     }
     Lens = new PaintedWidget(ImageEnView1->viewport(), [this](QPainter& p) { paintLens(p); });

@@ -1,0 +1,19 @@
+#pragma once
+// The program's diagnostic messages, off unless switched on through the toolkit's logging
+// rules, for example QT_LOGGING_RULES="kvc.input.debug=true":
+//   kvc.input        every input event an overlay receives (the real-program tests switch it
+//                    on to show what arrived when a capture goes wrong)
+//   kvc.viewer       "first frame" when the viewer's first picture reached the screen (the
+//                    opening benchmark waits for it)
+//   kvc.scroll       the cost of a scrolling capture: steps, settle waits, total (the
+//                    scrolling benchmark reads it)
+
+#include <QLoggingCategory>
+
+namespace kvc {
+
+Q_DECLARE_LOGGING_CATEGORY(lcInput)
+Q_DECLARE_LOGGING_CATEGORY(lcViewer)
+Q_DECLARE_LOGGING_CATEGORY(lcScroll)
+
+} // namespace kvc
