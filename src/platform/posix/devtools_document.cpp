@@ -1,4 +1,4 @@
-#include "devtools_document.h"
+#include "platform/devtools_document.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "instance_address.h"
+#include "platform/instance_address.h"
 
 #include <cstdlib>
 

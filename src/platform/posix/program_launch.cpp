@@ -1,4 +1,4 @@
-#include "program_launch.h"
+#include "platform/program_launch.h"
 
 #include <climits>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "local_instance_channel.h"
+#include "platform/local_instance_channel.h"
 
-#include "instance_address.h"
+#include "platform/instance_address.h"
 
 #include <QElapsedTimer>
 #include <QFile>

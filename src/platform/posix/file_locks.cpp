@@ -1,4 +1,4 @@
-#include "file_locks.h"
+#include "platform/file_locks.h"
 
 #include <QFile>
 

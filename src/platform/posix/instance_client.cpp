@@ -1,6 +1,6 @@
-#include "instance_client.h"
+#include "platform/instance_client.h"
 
-#include "instance_address.h"
+#include "platform/instance_address.h"
 
 #include <cerrno>
 #include <cstring>
