@@ -1,6 +1,7 @@
 #include "main_win.h"
 
 #include "editor_art.h"
+#include "picture_output.h"
 
 #include "base/custom_cursors.h"
 #include "base/ui_helpers.h"
@@ -10,23 +11,17 @@
 #include "editor_layout.h"
 
 #include "base/colour.h"
-#include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "dialogs/email_window.h"
-#include "dialogs/print_window.h"
-#include "dialogs/save_options_dialog.h"
 #include "dialogs/size_dialogs.h"
-#include "imaging/codecs/jpeg.h"
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -38,9 +33,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -492,134 +485,31 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     return true;
 }
 
-namespace {
-
-bool IsJpegExtension(const QString& ext) {
-    return imaging::CodecForExtension(ext) == imaging::CodecForExtension(QStringLiteral(".jpg"));
-}
-
-// The folder Save As starts in: the last one used while it exists, else the home folder.
-QString StartFolder(const TProgramSettings& s) {
-    return !s.lastSaveAsPath.isEmpty() && QFileInfo(s.lastSaveAsPath).isDir()
-               ? IncludeBackslash(s.lastSaveAsPath)
-               : IncludeBackslash(QDir::homePath());
-}
-
-// The quality a JPEG file was written with, when it is one; 0 otherwise.
-int QualityOfJpegFile(const QString& path) {
-    return imaging::EstimateJpegQuality(imaging::ReadPictureFile(path).left(1 << 20));
-}
-
-} // namespace
-
-SavePlan TimgFrame::PlanSave(QWidget* parent, const QString& title, const QImage& picture,
-                             bool selectionOnly) {
-    SavePlan plan;
-    TProgramSettings& s = context_.settings;
-    plan.options.dotsPerInch = view_->dpi();
-    plan.options.jpegQuality = s.JPEGQuality < 10 || s.JPEGQuality > 100 ? 90 : s.JPEGQuality;
-    plan.options.pngPalette = !s.PNG16M;
-    const QString folder = StartFolder(s);
-    QString proposed;
-    if (!CurrentFileName.isEmpty()) {
-        proposed = folder + QFileInfo(CurrentFileName).fileName();
-        if (IsJpegExtension(imaging::ExtensionOf(CurrentFileName))) {
-            plan.estimatedQuality = QualityOfJpegFile(CurrentFileName);
-            if (plan.estimatedQuality > 0)
-                plan.options.jpegQuality = plan.estimatedQuality;
-        }
-    } else {
-        // A new capture: named from the template, in the last format written.
-        const QString ext = imaging::CanWriteExtension(s.NewImageSaveFormat.toLower())
-                                ? s.NewImageSaveFormat
-                                : QStringLiteral(".jpg");
-        s.NewImageSaveFormat = ext;
-        const QString templ =
-            s.FilenameTemplate.trimmed().isEmpty() ? kDefaultFilenameTemplate : s.FilenameTemplate;
-        if (selectionOnly) {
-            // A part of the picture: the template's name alone, so that the dialog opens in the
-            // folder it used last, and no search for a free serial number.
-            bool usedSerial = false;
-            proposed = SanitizeFileName(ExpandFilenameTemplate(templ, QDateTime::currentDateTime(),
-                                                               s.AutoSerial, &usedSerial)) +
-                       ext;
-            if (usedSerial)
-                s.AutoSerial = SerialAfter(s.AutoSerial);
-        } else {
-            proposed =
-                NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), s.AutoSerial);
-        }
-    }
-    QString selected = imaging::SaveFileFilterFor(imaging::ExtensionOf(proposed));
-    QString path = QFileDialog::getSaveFileName(
-        parent, title, proposed, imaging::SaveFileFilters().join(QStringLiteral(";;")), &selected);
-    path = path.trimmed();
-    if (path.isEmpty())
-        return plan;
-    if (imaging::ExtensionOf(path).isEmpty())
-        path += imaging::ExtensionOfSaveFilter(selected);
-    const QString ext = imaging::ExtensionOf(path);
-    if (TSaveOptionsDialog::HasOptions(ext)) {
-        const qint64 sourceSize = CurrentFileName.isEmpty() ? 0 : QFileInfo(CurrentFileName).size();
-        TSaveOptionsDialog dialog(ext, plan.options, parent, picture, sourceSize);
-        if (dialog.exec() != QDialog::Accepted)
-            return plan;
-        plan.options = dialog.options();
-    }
-    if (ext == QLatin1String(".pdf"))
-        plan.options.jpegQuality = 90;
-    plan.path = path;
-    return plan;
-}
-
-bool TimgFrame::WritePlanned(const QImage& picture, const SavePlan& plan, QWidget* parent) {
-    TProgramSettings& s = context_.settings;
-    s.lastSaveAsPath = IncludeBackslash(QFileInfo(plan.path).absolutePath());
-    const imaging::SaveResult r = imaging::SaveImageFile(picture, plan.path, plan.options);
-    if (!r.ok) {
-        QMessageBox::critical(parent, texts::EditorTitle(),
-                              tr("無法儲存檔案，它可能是唯讀的或正被其他程式使用。") +
-                                  QLatin1Char('\n') + r.error);
-        return false;
-    }
-    const QString ext = imaging::ExtensionOf(plan.path);
-    if (IsJpegExtension(ext) && plan.options.jpegQuality != plan.estimatedQuality)
-        s.JPEGQuality = plan.options.jpegQuality;
-    const QString typed = QFileInfo(plan.path).suffix();
-    s.NewImageSaveFormat =
-        imaging::CanWriteExtension(ext) ? QLatin1Char('.') + typed : QStringLiteral(".jpg");
-    return true;
-}
-
 bool TimgFrame::BntSaveClick(QWidget* caller) {
     QWidget* parent = caller ? caller : this;
     if (view_->isEmptyImage()) {
         QMessageBox::information(parent, texts::EditorTitle(), EmptyImageMessage());
         return false;
     }
-    for (;;) {
-        const SavePlan plan = PlanSave(parent, tr("另存為"), view_->image());
-        if (plan.path.isEmpty())
-            return false;
-        if (!WritePlanned(view_->image(), plan, parent))
-            continue; // another place or name may work; the picture stays
-        const QString ext = imaging::ExtensionOf(plan.path);
-        if (ext == QLatin1String(".png"))
-            context_.settings.PNG16M = !plan.options.pngPalette;
-        // The view shows what the file holds, lossy coding included (not for PDF).
-        if (ext != QLatin1String(".pdf")) {
-            const QImage written = imaging::ReadImage(imaging::ReadPictureFile(plan.path), ext);
-            if (!written.isNull())
-                view_->setImage(written);
-        }
-        CurrentFileName = plan.path;
-        view_->undo().Clear();
-        Q_EMIT titleChanged(QFileInfo(plan.path).fileName());
-        refreshStates();
-        if (isVisible() && !caller && context_.settings.AutoCloseEditor && !OpenedFromFile)
-            Q_EMIT closeRequested();
-        return true;
+    const QString path =
+        SavePictureAs(parent, view_->image(), {tr("另存為"), CurrentFileName, false, view_->dpi()},
+                      context_.settings);
+    if (path.isEmpty())
+        return false;
+    // The view shows what the file holds, lossy coding included (not for PDF).
+    const QString ext = imaging::ExtensionOf(path);
+    if (ext != QLatin1String(".pdf")) {
+        const QImage written = imaging::ReadImage(imaging::ReadPictureFile(path), ext);
+        if (!written.isNull())
+            view_->setImage(written);
     }
+    CurrentFileName = path;
+    view_->undo().Clear();
+    Q_EMIT titleChanged(QFileInfo(path).fileName());
+    refreshStates();
+    if (isVisible() && !caller && context_.settings.AutoCloseEditor && !OpenedFromFile)
+        Q_EMIT closeRequested();
+    return true;
 }
 
 bool TimgFrame::SaveSelectionAs() {
@@ -628,21 +518,26 @@ bool TimgFrame::SaveSelectionAs() {
     QImage part =
         imaging::CopySelection(view_->image(), view_->selectionBox(),
                                imaging::SelectionMask(view_->selection(), view_->image().size()));
-    const SavePlan plan = PlanSave(this, tr("選定另存為"), part, true);
+    const SavePlan plan = PlanSaveAs(
+        this, part, {tr("選定另存為"), CurrentFileName, true, view_->dpi()}, context_.settings);
     if (plan.path.isEmpty())
         return false;
-    return WritePlanned(part, plan, this);
+    return WritePlannedPicture(part, plan, this, context_.settings);
 }
 
 bool TimgFrame::BntPrintClick(QWidget* caller) {
     if (view_->isEmptyImage())
         return false;
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QMessageBox::critical(caller ? caller : this, texts::ProgramTitle(), NoPrinterMessage());
-        return false;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    return PrintOn(printer, caller);
+    bool printed = false;
+    RunModal([&] {
+        printed = PrintPicture(SelectionOrPicture(), view_->dpi(), PrintPlacementFor(caller),
+                               context_.settings);
+    });
+    return printed;
+}
+
+PrintPlacement TimgFrame::PrintPlacementFor(QWidget* caller) {
+    return {caller ? caller : this, caller != nullptr, &context_.platform, context_.panelMonitor};
 }
 
 void TimgFrame::BntEmailClick() {
@@ -669,15 +564,10 @@ QImage TimgFrame::SelectionOrPicture() const {
 
 bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {
     // The selection prints alone, white outside its outline.
-    const QImage picture = SelectionOrPicture();
     bool printed = false;
     RunModal([&] {
-        TPrintWindow dialog(context_.settings, picture, view_->dpi(), view_->dpi(), printer,
-                            caller ? caller : this);
-        if (caller)
-            dialog.setWindowFlag(Qt::Window); // its own taskbar button for the capture panel
-        CenterOnEditorMonitor(&dialog, context_.platform, context_.panelMonitor);
-        printed = dialog.exec() == QDialog::Accepted;
+        printed = PrintPictureOn(printer, SelectionOrPicture(), view_->dpi(),
+                                 PrintPlacementFor(caller), context_.settings);
     });
     return printed;
 }
@@ -685,9 +575,7 @@ bool TimgFrame::PrintOn(QPrinter& printer, QWidget* caller) {
 void TimgFrame::CopyToClipboard() {
     if (view_->isEmptyImage())
         return;
-    const QImage picture = SelectionOrPicture();
-    if (!picture.isNull())
-        QGuiApplication::clipboard()->setImage(picture);
+    CopyPictureToClipboard(SelectionOrPicture());
     refreshStates();
 }
 

@@ -2,6 +2,7 @@
 // The editor window and its image frame: menus, button bar, image view and status bar.
 
 #include "editor/board/board_settings.h"
+#include "editor/picture_output.h"
 #include "image_view.h"
 
 #include "base/capture_shape.h"
@@ -55,13 +56,6 @@ inline QString ModifiedQuestion() {
 inline QString EmptyImageMessage() {
     return QCoreApplication::translate("kvc::TimgFrame", "不能儲存一個空圖像。");
 }
-
-// A file to write and how: the outcome of the save dialog and the encoder options.
-struct SavePlan {
-    QString path; // empty: cancelled
-    imaging::SaveOptions options;
-    int estimatedQuality = 0; // the JPEG quality the current file was written with, if known
-};
 
 class TimgFrame : public QWidget {
     Q_OBJECT
@@ -144,13 +138,9 @@ private:
     // The selection's box with white outside its outline, or the whole picture.
     QImage SelectionOrPicture() const;
     void showContextMenu(const QPoint& global, bool onSelection);
-    // Asks where to write and with which options; the plan's path is empty when cancelled.
-    // `selectionOnly`: the name a part of the picture is offered under.
-    // `picture` is what will be written, for the encoder options' preview.
-    SavePlan PlanSave(QWidget* parent, const QString& title, const QImage& picture,
-                      bool selectionOnly = false);
-    // Writes `picture` as planned; a failure is reported and leaves everything as it was.
-    bool WritePlanned(const QImage& picture, const SavePlan& plan, QWidget* parent);
+    // Where the print window opens: over `caller` (the capture panel) with a taskbar button of
+    // its own, else over the editor.
+    PrintPlacement PrintPlacementFor(QWidget* caller);
 
     EditorContext& context_;
     TImageView* view_;

@@ -23,10 +23,8 @@
 #include <QPushButton>
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPainter>
 #include <QThread>
 
@@ -420,38 +418,29 @@ void TMainPanel::DeliverFailed(const QString& error) {
 }
 
 DeliveryOutcome TMainPanel::Deliver(CaptureRequest& request) {
-    TimgFrame& frame = *CaptureEditor->ImageFrame();
-    const QImage picture = frame.ImageEn()->image();
-    const int dpi = frame.ImageEn()->dpi();
+    // The hidden editor holds the finished capture; the delivery itself needs no editor.
+    const TImageView& held = *CaptureEditor->ImageFrame()->ImageEn();
+    const QImage picture = held.image();
+    const int dpi = held.dpi();
     if (!request.outputFile.isEmpty())
         return SavePictureFile(picture, request.outputFile, dpi, settings_.AutoJPEGQuality);
     const int destination = DestinationOf(request.destination, settings_.CaptureDestination);
     const DispatchPlan plan = PlanDispatch(destination, settings_.AutoOutputFolder);
     if (plan.switchedToEditor && request.destination.isEmpty())
         SetDestination(0);
-    switch (plan.action) {
-    case DispatchAction::ShowEditor:
+    if (plan.action == DispatchAction::ShowEditor) {
         Respond(request, DeliveryOutcome::Done()); // the caller does not wait for the editor
         ShowEditorModal();
         return DeliveryOutcome::Done();
-    case DispatchAction::Clipboard: {
-        frame.CopyToClipboard();
-        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-        return DeliveryOutcome::Of(data && data->hasImage(), texts::ClipboardRefused());
     }
-    case DispatchAction::SaveAs:
-        return frame.BntSaveClick(this) ? DeliveryOutcome::Done() : DeliveryOutcome::Cancelled();
-    case DispatchAction::AutoSave: {
-        const AutoSaveResult saved = AutoSavePicture(picture, dpi, settings_, *platform_.shell);
-        OutputFolderOpened = saved.folderOpened;
+    const DeliveryResult delivered = DeliverPicture(
+        plan.action, picture, dpi, {this, true, &platform_, PanelMonitor()}, settings_);
+    if (plan.action == DispatchAction::AutoSave) {
+        OutputFolderOpened = delivered.folderOpened;
         if (Initialized)
             SaveSettings(); // the serial number moved on
-        return saved.outcome;
     }
-    case DispatchAction::Print:
-        return frame.BntPrintClick(this) ? DeliveryOutcome::Done() : DeliveryOutcome::Cancelled();
-    }
-    return DeliveryOutcome::Done();
+    return delivered.outcome;
 }
 
 void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
