@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "capture/capture_commands.h"
+#include "output/dispatch.h"
 #include "panel/panel_rules.h"
 
 #include <QDir>
@@ -9,12 +11,6 @@
 namespace kvc {
 namespace {
 
-const QStringList kCaptureModes{QStringLiteral("active"), QStringLiteral("window"),
-                                QStringLiteral("rect"),   QStringLiteral("freehand"),
-                                QStringLiteral("full"),   QStringLiteral("scroll")};
-const QStringList kDestinations{QStringLiteral("editor"), QStringLiteral("clipboard"),
-                                QStringLiteral("saveas"), QStringLiteral("auto"),
-                                QStringLiteral("printer")};
 const QString kCommandPrefix = QStringLiteral("Command ");
 
 ParseResult Fail(const QString& message) {
@@ -22,11 +18,6 @@ ParseResult Fail(const QString& message) {
 }
 
 } // namespace
-
-CaptureMode CaptureModeOf(const QString& name) {
-    const qsizetype i = kCaptureModes.indexOf(name);
-    return i < 0 ? CaptureMode::FullScreen : static_cast<CaptureMode>(i);
-}
 
 ParseResult ParseCommandLine(const QStringList& arguments) {
     CommandLine cmd;
@@ -75,10 +66,11 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             cmd.delaySeconds = d;
         } else if (a == QLatin1String("--dest")) {
             const auto v = value(a);
-            if (!v || !kDestinations.contains(*v))
+            const std::optional<int> destination = v ? DestinationNamed(*v) : std::nullopt;
+            if (!destination)
                 return Fail(QStringLiteral("--dest must be one of: %1")
-                                .arg(kDestinations.join(QLatin1String(", "))));
-            cmd.destination = *v;
+                                .arg(DestinationNames().join(QLatin1String(", "))));
+            cmd.destination = destination;
         } else if (a == QLatin1String("--output")) {
             const auto v = value(a);
             if (!v || v->isEmpty())
@@ -88,10 +80,11 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             if (!setAction(CommandLine::Action::Capture))
                 return Fail(QStringLiteral("only one command can be given"));
             const auto v = value(a);
-            if (!v || !kCaptureModes.contains(*v))
+            const std::optional<CaptureMode> mode = v ? CaptureModeNamed(*v) : std::nullopt;
+            if (!mode)
                 return Fail(QStringLiteral("capture needs a mode: %1")
-                                .arg(kCaptureModes.join(QLatin1Char('|'))));
-            cmd.captureMode = *v;
+                                .arg(CaptureModeNames().join(QLatin1Char('|'))));
+            cmd.captureMode = mode;
         } else if (a == QLatin1String("magnifier") || a == QLatin1String("pick")) {
             if (!setAction(a == QLatin1String("pick") ? CommandLine::Action::Pick
                                                       : CommandLine::Action::Magnifier))
@@ -109,10 +102,10 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
         }
     }
     const bool captureOptions =
-        cmd.delaySeconds >= 0 || !cmd.destination.isEmpty() || !cmd.outputFile.isEmpty();
+        cmd.delaySeconds >= 0 || cmd.destination || !cmd.outputFile.isEmpty();
     if (captureOptions && cmd.action != CommandLine::Action::Capture)
         return Fail(QStringLiteral("--delay, --dest and --output belong to the capture command"));
-    if (!cmd.outputFile.isEmpty() && !cmd.destination.isEmpty())
+    if (!cmd.outputFile.isEmpty() && cmd.destination)
         return Fail(QStringLiteral("--output and --dest cannot be combined"));
     return ParseResult{cmd, QString()};
 }

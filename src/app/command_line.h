@@ -13,14 +13,14 @@ namespace kvc {
 struct CommandLine {
     enum class Action { Run, Capture, Open, View, Quit, Help, Version, Magnifier, Pick };
     Action action = Action::Run;
-    bool silent = false;      // "-Silent" in any letter case as the first argument
-    QString configDir;        // --config-dir DIR
-    QString captureMode;      // active|window|rect|freehand|full|scroll
-    double delaySeconds = -1; // --delay; < 0 when not given
-    QString destination;      // editor|clipboard|saveas|auto|printer; empty = the setting
-    QString outputFile;       // --output FILE
-    QString file;             // open|view FILE
-    QStringList rawArguments; // everything after the program name
+    bool silent = false;                    // "-Silent" in any letter case as the first argument
+    QString configDir;                      // --config-dir DIR
+    std::optional<CaptureMode> captureMode; // capture active|window|rect|freehand|full|scroll
+    double delaySeconds = -1;               // --delay; < 0 when not given
+    std::optional<int> destination; // --dest editor|clipboard|...|printer; none: the setting
+    QString outputFile;             // --output FILE
+    QString file;                   // open|view FILE
+    QStringList rawArguments;       // everything after the program name
 };
 
 struct ParseResult {
@@ -29,8 +29,6 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const QStringList& arguments);
-// The capture mode a command line names (active|window|rect|freehand|full|scroll).
-CaptureMode CaptureModeOf(const QString& name);
 QString UsageText();
 
 // Requests a later start sends to the running instance. The activation text stays exactly

@@ -1,5 +1,7 @@
 #include "headless_capture.h"
 
+#include "capture/capture_commands.h"
+
 #include "application.h"
 
 #include "base/settings_store.h"
@@ -123,8 +125,8 @@ void AnswerLaterStartsBusy(platform::InstanceChannel& channel) {
 int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
                        platform::InstanceChannel& channel,
                        std::optional<UndeliveredCapture>& undelivered) {
-    if (cmd.captureMode == QLatin1String("rect") || cmd.captureMode == QLatin1String("window") ||
-        cmd.captureMode == QLatin1String("freehand") || cmd.captureMode == QLatin1String("scroll"))
+    const CaptureMode mode = cmd.captureMode.value_or(CaptureMode::FullScreen);
+    if (CaptureCommandOf(mode).picksOnFrozenDesktop)
         return -1; // an overlay: the caller runs it with a panel
     const bool toFile = !cmd.outputFile.isEmpty();
     if (toFile && !imaging::CanWriteExtension(imaging::ExtensionOf(cmd.outputFile))) {
@@ -146,11 +148,11 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
     const int screenDpi = p->desktop->screenDpi();
     const TProgramSettings settings = LoadSettingsFor(cmd, screenDpi);
 
-    QString destination = cmd.destination;
-    if (!toFile && destination.isEmpty())
-        destination = settings.CaptureDestination == 1 ? QStringLiteral("clipboard")
-                                                       : QStringLiteral("editor");
-    if (!toFile && destination != QLatin1String("clipboard"))
+    // Only the clipboard (or a file) is served without a panel; the setting decides when the
+    // command names no destination, where anything but the clipboard means the editor.
+    const bool toClipboard =
+        cmd.destination ? *cmd.destination == 1 : settings.CaptureDestination == 1;
+    if (!toFile && !toClipboard)
         return -1; // the caller runs it with a panel
     // A caption or an edge effect is added as the panel adds it, as in a running instance.
     if (PostProcessesCaptures(settings))
@@ -159,7 +161,7 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
     WaitDelay(cmd.delaySeconds >= 0 ? cmd.delaySeconds : settings.DelayBeforeCapture);
     CaptureShapeState state;
     std::optional<QImage> image;
-    if (cmd.captureMode == QLatin1String("active"))
+    if (mode == CaptureMode::ActiveWindow)
         image = CaptureActiveWindowImage(*p, settings, state);
     if (!image)
         image = CaptureFullScreenImage(*p, settings, state);
@@ -251,9 +253,8 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
     request.destination = cmd.destination;
     request.outputFile = cmd.outputFile;
     // The clipboard of this process ends with it: the picture goes to the keeper instead.
-    const bool toClipboard =
-        cmd.outputFile.isEmpty() &&
-        DestinationOf(cmd.destination, panel.settings().CaptureDestination) == 1;
+    const bool toClipboard = cmd.outputFile.isEmpty() &&
+                             cmd.destination.value_or(panel.settings().CaptureDestination) == 1;
     const QString handOver = toClipboard ? ClipboardHandOverFile() : QString();
     if (toClipboard) {
         request.outputFile = handOver;
@@ -267,7 +268,7 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
         code = r.code;
         message = r.message;
     };
-    panel.RunCapture(CaptureModeOf(cmd.captureMode), false, std::move(request));
+    panel.RunCapture(cmd.captureMode.value_or(CaptureMode::FullScreen), false, std::move(request));
     if (code != 0 && !message.isEmpty())
         Fail(message);
     if (code == 0 && toClipboard)

@@ -50,7 +50,8 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
         request.outputFile = cmd.outputFile;
         request.delaySeconds = cmd.delaySeconds;
         request.respond = respond;
-        panel.RunCapture(CaptureModeOf(cmd.captureMode), false, std::move(request));
+        panel.RunCapture(cmd.captureMode.value_or(CaptureMode::FullScreen), false,
+                         std::move(request));
         return;
     }
     case CommandLine::Action::Magnifier:

@@ -1,5 +1,7 @@
 #include "capture_pipeline.h"
 
+#include "capture_commands.h"
+
 #include "base/system_helpers.h"
 
 #include "capture/window_shape.h"
@@ -10,7 +12,7 @@
 namespace kvc {
 
 bool TakesForeground(CaptureMode mode) {
-    return mode == CaptureMode::ActiveWindow || mode == CaptureMode::FullScreen;
+    return CaptureCommandOf(mode).takesForeground;
 }
 
 std::vector<DelayStep> DelaySchedule(int seconds, bool audioNotification, bool hasAudioOutput) {

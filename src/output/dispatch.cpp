@@ -1,5 +1,7 @@
 #include "dispatch.h"
 
+#include <algorithm>
+
 #include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "imaging/image_io.h"
@@ -40,10 +42,27 @@ DispatchPlan PlanDispatch(int destination, const QString& autoOutputFolder) {
     return plan;
 }
 
+std::optional<int> DestinationNamed(const QString& name) {
+    for (size_t i = 0; i < kDestinations.size(); ++i)
+        if (name == QLatin1String(kDestinations[i].name))
+            return int(i);
+    return std::nullopt;
+}
+
 int DestinationOf(const QString& name, int fallback) {
-    static const QStringList names{"editor", "clipboard", "saveas", "auto", "printer"};
-    const qsizetype i = names.indexOf(name);
-    return i < 0 ? fallback : int(i);
+    return DestinationNamed(name).value_or(fallback);
+}
+
+QStringList DestinationNames() {
+    QStringList names;
+    for (const DestinationInfo& d : kDestinations)
+        names << QLatin1String(d.name);
+    return names;
+}
+
+QString DestinationCaption(int destination) {
+    const size_t i = size_t(std::clamp(destination, 0, int(kDestinations.size()) - 1));
+    return QCoreApplication::translate("kvc::Destinations", kDestinations[i].caption);
 }
 
 DeliveryOutcome SavePictureFile(const QImage& picture, const QString& path, int dotsPerInch,

@@ -7,8 +7,13 @@
 
 #include "platform/platform.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
 
 namespace kvc {
 
@@ -22,7 +27,24 @@ DispatchPlan PlanDispatch(int destination, const QString& autoOutputFolder);
 // Whether the automatic-save folder is usable.
 bool AutoOutputFolderUsable(const QString& folder);
 
-// Index 0..4 of a destination name of the command line; `fallback` for an empty or unknown one.
+// The five destinations in the order of the destination setting (0 the editor .. 4 the
+// printer): the name the command line gives each and the caption of the panel's list.
+struct DestinationInfo {
+    const char* name;
+    const char* caption; // translation context "kvc::Destinations"
+};
+inline constexpr std::array<DestinationInfo, 5> kDestinations{{
+    {"editor", QT_TRANSLATE_NOOP("kvc::Destinations", "到編輯器")},
+    {"clipboard", QT_TRANSLATE_NOOP("kvc::Destinations", "到剪貼簿")},
+    {"saveas", QT_TRANSLATE_NOOP("kvc::Destinations", "到檔案")},
+    {"auto", QT_TRANSLATE_NOOP("kvc::Destinations", "到檔案 (自動儲存)")},
+    {"printer", QT_TRANSLATE_NOOP("kvc::Destinations", "到印表機")},
+}};
+// The destination a command-line name stands for; none for an unknown name.
+std::optional<int> DestinationNamed(const QString& name);
+QStringList DestinationNames();
+QString DestinationCaption(int destination);
+// The destination a command-line name stands for; `fallback` for an empty or unknown one.
 int DestinationOf(const QString& name, int fallback);
 
 // What became of one delivery. A failed one carries the reason the user is shown.

@@ -1,33 +1,28 @@
 #include "hotkey_rules.h"
 
+#include "capture/capture_commands.h"
+
 #include <QCoreApplication>
 
 namespace kvc {
-
-const std::array<HotkeyCommand, kHotkeyCount> kHotkeyCommands = {{
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取活動視窗"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取活動視窗 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取視窗 / 物件"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取視窗 / 物件 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取矩形區域"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取矩形區域 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取手繪區域"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取手繪區域 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取全螢幕"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取全螢幕 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取捲動視窗"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "擷取捲動視窗 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕取色器"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "拾取螢幕彩色 :")},
-}};
 
 namespace {
 
 QString Tr(const char* text) {
     return QCoreApplication::translate("kvc::Hotkeys", text);
 }
+
+// The two screen tools after the capture commands.
+struct ToolHotkey {
+    const char* commandText;
+    const char* settingsLabel;
+};
+constexpr ToolHotkey kToolHotkeys[kHotkeyCount - kCaptureCommands.size()] = {
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕取色器"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "拾取螢幕彩色 :")},
+};
 
 struct HotkeyFields {
     int TProgramSettings::*mask;
@@ -184,9 +179,25 @@ int MatchingHotkey(const TProgramSettings& s, int mask, int key) {
     return 0;
 }
 
+QString HotkeyCommandText(int n) {
+    if (n >= 1 && n <= int(kCaptureCommands.size()))
+        return CaptureCaption(kCaptureCommands[size_t(n - 1)].mode);
+    const int tool = n - 1 - int(kCaptureCommands.size());
+    return tool >= 0 && tool < int(std::size(kToolHotkeys)) ? Tr(kToolHotkeys[tool].commandText)
+                                                            : QString();
+}
+
+QString HotkeySettingsLabel(int n) {
+    if (n >= 1 && n <= int(kCaptureCommands.size()))
+        return CaptureHotkeyLabel(kCaptureCommands[size_t(n - 1)].mode);
+    const int tool = n - 1 - int(kCaptureCommands.size());
+    return tool >= 0 && tool < int(std::size(kToolHotkeys)) ? Tr(kToolHotkeys[tool].settingsLabel)
+                                                            : QString();
+}
+
 QString HotkeyConflictLine(int n, Hotkey h) {
-    return HotkeyText(h.mask, h.key) + QStringLiteral("  -->  \"") +
-           Tr(kHotkeyCommands[n - 1].commandText) + QStringLiteral("\"\n");
+    return HotkeyText(h.mask, h.key) + QStringLiteral("  -->  \"") + HotkeyCommandText(n) +
+           QStringLiteral("\"\n");
 }
 
 QString HotkeyConflictMessage(const QString& lines) {

@@ -19,12 +19,10 @@ constexpr int kVkLetterP = 0x50;
 // Modifier bits as the settings store them.
 enum HotkeyMask : int { kMaskAlt = 1, kMaskCtrl = 2, kMaskShift = 4, kMaskWin = 8 };
 
-struct HotkeyCommand {
-    const char* commandText; // how messages name the command
-    const char* settingsLabel;
-};
-// Index 0 is hotkey 1.
-extern const std::array<HotkeyCommand, kHotkeyCount> kHotkeyCommands;
+// Hotkeys 1 to 6 are the capture commands in their table's order, 7 the magnifier, 8 the colour
+// picker. How messages name the command of hotkey `n`, and its label in the settings window.
+QString HotkeyCommandText(int n);
+QString HotkeySettingsLabel(int n);
 
 // A hotkey as stored: modifier mask and virtual-key code (0: none).
 struct Hotkey {

@@ -1,5 +1,7 @@
 #include "main_panel.h"
 
+#include "capture/capture_commands.h"
+
 #include "output/email_attachment.h"
 
 #include "editor/editor_layout.h"
@@ -46,37 +48,13 @@
 namespace kvc {
 namespace {
 
-struct CaptureCommand {
-    CaptureMode mode;
-    const char* caption;
-    PanelIcon icon;
-};
-constexpr CaptureCommand kCaptureCommands[6] = {
-    {CaptureMode::ActiveWindow, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取活動視窗"),
-     PanelIcon::ActiveWindow},
-    {CaptureMode::WindowObject, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取視窗 / 物件"),
-     PanelIcon::WindowObject},
-    {CaptureMode::Rectangle, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取矩形區域"),
-     PanelIcon::Rectangle},
-    {CaptureMode::Freehand, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取手繪區域"),
-     PanelIcon::Freehand},
-    {CaptureMode::FullScreen, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取全螢幕"),
-     PanelIcon::FullScreen},
-    {CaptureMode::Scrolling, QT_TRANSLATE_NOOP("kvc::TMainPanel", "擷取捲動視窗"),
-     PanelIcon::Scrolling},
-};
-
-struct Destination {
-    const char* caption;
-    PanelIcon icon;
-};
-constexpr Destination kDestinations[5] = {
-    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到編輯器"), PanelIcon::ToEditor},
-    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到剪貼簿"), PanelIcon::ToClipboard},
-    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到檔案"), PanelIcon::ToSaveAs},
-    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到檔案 (自動儲存)"), PanelIcon::ToAutoSave},
-    {QT_TRANSLATE_NOOP("kvc::TMainPanel", "到印表機"), PanelIcon::ToPrinter},
-};
+// The panel's pictures of the capture commands and the destinations, in their tables' order.
+constexpr PanelIcon kCaptureIcons[kCaptureCommands.size()] = {
+    PanelIcon::ActiveWindow, PanelIcon::WindowObject, PanelIcon::Rectangle,
+    PanelIcon::Freehand,     PanelIcon::FullScreen,   PanelIcon::Scrolling};
+constexpr PanelIcon kDestinationIcons[kDestinations.size()] = {
+    PanelIcon::ToEditor, PanelIcon::ToClipboard, PanelIcon::ToSaveAs, PanelIcon::ToAutoSave,
+    PanelIcon::ToPrinter};
 
 const char* const kSkinNames[4] = {
     QT_TRANSLATE_NOOP("kvc::TMainPanel", "雅典"), QT_TRANSLATE_NOOP("kvc::TMainPanel", "藍色"),
@@ -167,8 +145,9 @@ void TMainPanel::BuildUi() {
     Toolbar->setIconSize(QSize(18, 18));
     Toolbar->setFixedHeight(26);
     for (int i = 0; i < 6; ++i) {
-        const CaptureCommand& c = kCaptureCommands[i];
-        captureActions_[i] = Toolbar->addAction(MakePanelIcon(c.icon), tr(c.caption));
+        const CaptureCommandInfo& c = kCaptureCommands[size_t(i)];
+        captureActions_[i] =
+            Toolbar->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
         connect(captureActions_[i], &QAction::triggered, this,
                 [this, mode = c.mode] { RunCapture(mode, false); });
     }
@@ -194,7 +173,7 @@ void TMainPanel::BuildMenus() {
     destinationGroup_ = new QActionGroup(this);
     for (int i = 0; i < 5; ++i) {
         destinationActions_[i] =
-            output->addAction(MakePanelIcon(kDestinations[i].icon), tr(kDestinations[i].caption));
+            output->addAction(MakePanelIcon(kDestinationIcons[i]), DestinationCaption(i));
         destinationActions_[i]->setCheckable(true);
         destinationGroup_->addAction(destinationActions_[i]);
         connect(destinationActions_[i], &QAction::triggered, this, [this, i] {
@@ -261,15 +240,16 @@ void TMainPanel::BuildTray() {
     connect(MinimizeMenu, &QAction::triggered, this, &TMainPanel::TrayToggle);
     TrayMenu->addSeparator();
     for (int i = 0; i < 6; ++i) {
-        const CaptureCommand& c = kCaptureCommands[i];
-        trayCaptures_[i] = TrayMenu->addAction(MakePanelIcon(c.icon), tr(c.caption));
+        const CaptureCommandInfo& c = kCaptureCommands[size_t(i)];
+        trayCaptures_[i] =
+            TrayMenu->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
         connect(trayCaptures_[i], &QAction::triggered, this,
                 [this, mode = c.mode] { RunCapture(mode, true); });
     }
     TrayMenu->addSeparator();
     OutputDestination1 = TrayMenu->addMenu(tr("輸出"));
     for (int i = 0; i < 5; ++i) {
-        destinationPopups_[i] = OutputDestination1->addAction(tr(kDestinations[i].caption));
+        destinationPopups_[i] = OutputDestination1->addAction(DestinationCaption(i));
         destinationPopups_[i]->setCheckable(true);
         connect(destinationPopups_[i], &QAction::triggered, destinationActions_[i],
                 &QAction::trigger);
@@ -535,8 +515,8 @@ void TMainPanel::UpdateDestinationUI() {
         destinationActions_[i]->setChecked(i == d);
         destinationPopups_[i]->setChecked(i == d);
     }
-    OutputList->setIcon(MakePanelIcon(kDestinations[d].icon));
-    OutputList->setToolTip(tr("輸出 -> ") + tr(kDestinations[d].caption));
+    OutputList->setIcon(MakePanelIcon(kDestinationIcons[d]));
+    OutputList->setToolTip(tr("輸出 -> ") + DestinationCaption(d));
     if (Initialized)
         SaveSettings();
 }

@@ -46,8 +46,8 @@ constexpr int kPanelHeight = 52;
 
 // A capture asked for from outside the panel (the command line of a later start).
 struct CaptureRequest {
-    QString destination; // editor|clipboard|saveas|auto|printer; empty: the setting
-    QString outputFile;  // write here instead of dispatching
+    std::optional<int> destination; // 0 editor .. 4 printer; none: the setting
+    QString outputFile;             // write here instead of dispatching
     double delaySeconds = -1;
     std::function<void(const platform::InstanceReply&)> respond;
 };

@@ -374,7 +374,7 @@ void TMainPanel::TakeForeground() {
 
 void TMainPanel::FinishCapture(CaptureRequest& request) {
     if (CaptureEditor) {
-        const int destination = DestinationOf(request.destination, settings_.CaptureDestination);
+        const int destination = request.destination.value_or(settings_.CaptureDestination);
         if (ForegroundTakeover && request.outputFile.isEmpty() && destination != 1 &&
             !(destination == 2 && settings_.AutoSave))
             TakeForeground();
@@ -424,9 +424,9 @@ DeliveryOutcome TMainPanel::Deliver(CaptureRequest& request) {
     const int dpi = held.dpi();
     if (!request.outputFile.isEmpty())
         return SavePictureFile(picture, request.outputFile, dpi, settings_.AutoJPEGQuality);
-    const int destination = DestinationOf(request.destination, settings_.CaptureDestination);
+    const int destination = request.destination.value_or(settings_.CaptureDestination);
     const DispatchPlan plan = PlanDispatch(destination, settings_.AutoOutputFolder);
-    if (plan.switchedToEditor && request.destination.isEmpty())
+    if (plan.switchedToEditor && !request.destination)
         SetDestination(0);
     if (plan.action == DispatchAction::ShowEditor) {
         Respond(request, DeliveryOutcome::Done()); // the caller does not wait for the editor

@@ -6,6 +6,8 @@
 #include "hotkey_rules.h"
 #include "main_panel.h"
 
+#include "capture/capture_commands.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QMessageBox>
@@ -105,12 +107,10 @@ void TMainPanel::CaptureTimerTimer() {
 }
 
 void TMainPanel::RunHotkeyCommand(int n) {
-    static constexpr CaptureMode kModes[6] = {CaptureMode::ActiveWindow, CaptureMode::WindowObject,
-                                              CaptureMode::Rectangle,    CaptureMode::Freehand,
-                                              CaptureMode::FullScreen,   CaptureMode::Scrolling};
-    // A busy panel answers through the capture command's own busy rule.
-    if (n >= 1 && n <= 6)
-        RunCapture(kModes[n - 1], false);
+    // Hotkeys 1 to 6 are the capture commands in their table's order. A busy panel answers
+    // through the capture command's own busy rule.
+    if (n >= 1 && n <= int(kCaptureCommands.size()))
+        RunCapture(kCaptureCommands[size_t(n - 1)].mode, false);
     else if (n == 7)
         MagnifierMenuClick();
     else if (n == 8)

@@ -37,9 +37,9 @@ TEST(CommandLine, ParsesEveryForm) {
         EXPECT_EQ(r.command->silent, c.silent) << c.args.join(' ').toStdString();
     }
     const auto cap = ParseCommandLine({"capture", "rect", "--delay", "3", "--dest", "auto"});
-    EXPECT_EQ(cap.command->captureMode, "rect");
+    EXPECT_EQ(cap.command->captureMode, CaptureMode::Rectangle);
     EXPECT_EQ(cap.command->delaySeconds, 3.0);
-    EXPECT_EQ(cap.command->destination, "auto");
+    EXPECT_EQ(cap.command->destination, 3) << "auto";
     EXPECT_EQ(ParseCommandLine({"--config-dir", "/c"}).command->configDir, "/c");
 }
 

@@ -137,10 +137,7 @@ QWidget* TSettingsWin::BuildHotkeyGroup() {
     grid->addWidget(new QLabel(tr("功能"), g), 0, 0);
     grid->addWidget(new QLabel(tr("快捷鍵"), g), 0, 1);
     for (int n = 1; n <= kHotkeyCount; ++n) {
-        grid->addWidget(new QLabel(QCoreApplication::translate(
-                                       "kvc::Hotkeys", kHotkeyCommands[n - 1].settingsLabel),
-                                   g),
-                        n, 0);
+        grid->addWidget(new QLabel(HotkeySettingsLabel(n), g), n, 0);
         QLabel* field = KeyS[n - 1] = new QLabel(g);
         field->setObjectName(QStringLiteral("KeyS%1").arg(n));
         field->setAutoFillBackground(true);
