@@ -37,6 +37,11 @@ struct Codec {
     // extensions the save dialog offers (the open dialog offers them all).
     const char* label = nullptr;
     int savedExtensions = 1;
+    // The open dialog lists formats by name, in alphabetical order: `openName` when the format
+    // is listed under another name than `name` (formats sharing it share one entry), or one
+    // entry per extension, named after it, for a codec that reads several formats.
+    const char* openName = nullptr;
+    bool openEntryPerExtension = false;
 };
 
 // Every format, in the order the dialogs list them.

@@ -207,7 +207,8 @@ Codec Jpeg2000Codec() {
             [](const QImage& i, const SaveOptions&) { return Encode(i, true); },
             [](const QByteArray& d) { return IsJp2(d); },
             QT_TRANSLATE_NOOP("kvc::imaging", "JPEG2000"),
-            1};
+            1,
+            "JPEG2000"};
 }
 
 Codec J2kCodec() {
@@ -217,7 +218,8 @@ Codec J2kCodec() {
             [](const QImage& i, const SaveOptions&) { return Encode(i, false); },
             [](const QByteArray& d) { return IsJ2k(d); },
             QT_TRANSLATE_NOOP("kvc::imaging", "JPEG2000 編碼流"),
-            1};
+            1,
+            "JPEG2000"};
 }
 
 } // namespace kvc::imaging

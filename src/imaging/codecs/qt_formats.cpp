@@ -60,7 +60,9 @@ Codec IconCodec() {
             nullptr,
             nullptr,
             QT_TRANSLATE_NOOP("kvc::imaging", "ICO / CUR 格式"),
-            1};
+            1,
+            nullptr,
+            true};
 }
 
 } // namespace kvc::imaging

@@ -1,6 +1,7 @@
 #include "codec.h"
 
 #include <QCoreApplication>
+#include <QMap>
 
 namespace kvc::imaging {
 
@@ -52,32 +53,25 @@ QStringList PictureOpenFilters(const QString& allLabel) {
 }
 
 QStringList OpenFileFilters() {
-    // The open dialog's entries, one a format in the order users know them, each the format's
-    // name, "格式" and its patterns; only formats that can be read.
-    static const std::vector<std::pair<const char*, QStringList>> entries{
-        {"BMP", {".bmp"}},
-        {"CUR", {".cur"}},
-        {"GIF", {".gif"}},
-        {"ICO", {".ico"}},
-        {"JPEG", {".jpg", ".jpeg", ".jpe"}},
-        {"JPEG2000", {".jp2", ".j2k"}},
-        {"PCX", {".pcx"}},
-        {"PNG", {".png"}},
-        {"PPM", {".ppm", ".pgm", ".pbm", ".pnm"}},
-        {"TGA", {".tga"}},
-        {"TIFF", {".tif", ".tiff"}},
-    };
+    // One entry a format name, in alphabetical order, each the name, "格式" and its patterns.
+    QMap<QString, QStringList> entries;
+    for (const Codec& c : Codecs()) {
+        if (!c.read)
+            continue;
+        if (c.openEntryPerExtension) {
+            for (const QString& e : c.extensions)
+                entries[e.mid(1).toUpper()] << e;
+        } else {
+            entries[c.openName ? QString::fromLatin1(c.openName) : c.name] << c.extensions;
+        }
+    }
     const QString format = QCoreApplication::translate("kvc::imaging", "格式");
     QStringList filters;
-    for (const auto& [name, extensions] : entries) {
-        const Codec* codec = CodecForExtension(extensions.first());
-        if (!codec || !codec->read)
-            continue;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         QStringList globs;
-        for (const QString& e : extensions)
+        for (const QString& e : it.value())
             globs << QLatin1Char('*') + e;
-        filters << QStringLiteral("%1 %2 (%3)")
-                       .arg(QString::fromLatin1(name), format, globs.join(QLatin1Char(' ')));
+        filters << QStringLiteral("%1 %2 (%3)").arg(it.key(), format, globs.join(QLatin1Char(' ')));
     }
     return filters;
 }
