@@ -342,3 +342,30 @@ TEST(DrawingBoard, TextBorderControlsFollowTheBackgroundAndPicturesTheirBackgrou
     EXPECT_EQ(qAlpha(picture.bitmap.pixel(0, 0)), 255) << "read again with its background";
     EXPECT_TRUE(picture.brushSolid);
 }
+
+TEST(DrawingBoard, LettersChooseTheTools) {
+    BoardRig rig;
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        Tool tool;
+    } cases[] = {
+        {Qt::Key_T, Qt::NoModifier, Tool::Text},
+        {Qt::Key_P, Qt::NoModifier, Tool::Pen},
+        {Qt::Key_L, Qt::NoModifier, Tool::Line},
+        {Qt::Key_R, Qt::NoModifier, Tool::OutlineRect},
+        {Qt::Key_R, Qt::ShiftModifier, Tool::FilledRect},
+        {Qt::Key_E, Qt::NoModifier, Tool::OutlineEllipse},
+        {Qt::Key_E, Qt::ShiftModifier, Tool::FilledEllipse},
+        {Qt::Key_H, Qt::NoModifier, Tool::Highlighter},
+        {Qt::Key_S, Qt::NoModifier, Tool::Select},
+        {Qt::Key_T, Qt::ShiftModifier, Tool::Text},
+        {Qt::Key_S, Qt::ShiftModifier, Tool::Select},
+    };
+    for (const Case& c : cases) {
+        QTest::keyClick(rig.board.view(), c.key, c.mods);
+        EXPECT_EQ(rig.board.editor().tool, c.tool)
+            << QKeySequence(c.key | c.mods).toString().toStdString();
+        EXPECT_TRUE(rig.board.ToolButtons[size_t(c.tool)]->isChecked());
+    }
+}

@@ -39,8 +39,34 @@ void StoreShadowRecords(const ShadowRecords& r, TTextBoardSettings& s) {
         *values[i] = ShadowParamsToText(r[i]);
 }
 
+const ToolInfo& ToolInfoOf(Tool tool) {
+    for (const ToolInfo& t : kTools)
+        if (t.tool == tool)
+            return t;
+    return kTools.front();
+}
+
+std::optional<Tool> ToolOfLetter(char letter, bool shift) {
+    for (const ToolInfo& t : kTools)
+        if (t.letter == letter && t.shift == shift)
+            return t.tool;
+    // A letter without a filled variant chooses its tool with Shift as well.
+    if (shift)
+        for (const ToolInfo& t : kTools)
+            if (t.letter == letter && !t.shift)
+                return t.tool;
+    return std::nullopt;
+}
+
+Tool ToolOfPage(int page) {
+    for (const ToolInfo& t : kTools)
+        if (t.page == page)
+            return t.tool;
+    return Tool::Select;
+}
+
 int PageOfTool(Tool tool) {
-    return int(tool); // Select is the idle page 0; the others follow in page order
+    return ToolInfoOf(tool).page;
 }
 
 int PageOfObject(const BoardObject& o) {
@@ -210,12 +236,7 @@ void ApplyControlsToObject(const TTextBoardSettings& c, const ShadowRecords& r, 
     const int page = PageOfObject(o);
     if (page == 0)
         return;
-    static constexpr Tool kToolOfPage[10] = {
-        Tool::Select,         Tool::Text,          Tool::Pen,
-        Tool::Line,           Tool::OutlineRect,   Tool::FilledRect,
-        Tool::OutlineEllipse, Tool::FilledEllipse, Tool::Highlighter,
-        Tool::Picture};
-    const BoardObject style = TemplateFor(kToolOfPage[page], c, r);
+    const BoardObject style = TemplateFor(ToolOfPage(page), c, r);
     o.penColour = style.penColour;
     o.penWidth = style.penWidth;
     o.penSolid = style.penSolid;

@@ -8,7 +8,10 @@
 #include "board_object.h"
 #include "board_settings.h"
 
+#include <QtGlobal>
+
 #include <array>
+#include <optional>
 
 namespace kvc::board {
 
@@ -24,6 +27,50 @@ enum class Tool {
     Highlighter,
     Picture
 };
+
+// How a tool's pointer looks over the picture.
+enum class ToolPointer { Arrow, Pen, Cross };
+
+// The tools, one row each in the order of the board's tool column: the tool, its option page
+// (0 the idle page), the button's hint (translation context "kvc::board::TTextBoard") and
+// picture, the letter that chooses it (with Shift for the filled shapes) and its pointer.
+// A new tool is a new row here, its template in TemplateFor and its page.
+struct ToolInfo {
+    Tool tool;
+    int page;
+    const char* hint;
+    const char* glyph;
+    char letter;
+    bool shift;
+    ToolPointer pointer;
+};
+inline constexpr std::array<ToolInfo, 10> kTools{{
+    {Tool::Select, 0, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "選取物件"), "↖", 'S', false,
+     ToolPointer::Arrow},
+    {Tool::Text, 1, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "文字"), "T", 'T', false,
+     ToolPointer::Cross},
+    {Tool::Line, 3, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "直線"), "╱", 'L', false,
+     ToolPointer::Cross},
+    {Tool::Pen, 2, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "畫筆"), "✎", 'P', false,
+     ToolPointer::Pen},
+    {Tool::OutlineRect, 4, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "矩形 (僅邊框)"), "▭", 'R',
+     false, ToolPointer::Cross},
+    {Tool::FilledRect, 5, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "矩形"), "■", 'R', true,
+     ToolPointer::Cross},
+    {Tool::OutlineEllipse, 6, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "橢圓 (僅邊框)"), "◯",
+     'E', false, ToolPointer::Cross},
+    {Tool::FilledEllipse, 7, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "橢圓"), "●", 'E', true,
+     ToolPointer::Cross},
+    {Tool::Highlighter, 8, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "高亮"), "▒", 'H', false,
+     ToolPointer::Cross},
+    {Tool::Picture, 9, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "水印圖像"), "▣", 'W', false,
+     ToolPointer::Cross},
+}};
+const ToolInfo& ToolInfoOf(Tool tool);
+// The tool of a letter key (upper case), with or without Shift; none for other keys.
+std::optional<Tool> ToolOfLetter(char letter, bool shift);
+// The tool whose page is `page` (0: the selection tool).
+Tool ToolOfPage(int page);
 
 // The nine shadow records, one per page that has a shadow: text, pen, line, outline
 // rectangle, filled rectangle, outline ellipse, filled ellipse, highlight, watermark.

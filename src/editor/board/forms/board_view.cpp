@@ -147,14 +147,14 @@ void BoardView::updateObject(const BoardObject& object) {
 }
 
 void BoardView::showToolCursor() {
-    switch (editor_.tool) {
-    case Tool::Select:
+    switch (ToolInfoOf(editor_.tool).pointer) {
+    case ToolPointer::Arrow:
         viewport()->setCursor(Qt::ArrowCursor);
         break;
-    case Tool::Pen:
+    case ToolPointer::Pen:
         viewport()->setCursor(MakeCustomCursor(CustomCursor::Pen));
         break;
-    default:
+    case ToolPointer::Cross:
         viewport()->setCursor(MakeCustomCursor(CustomCursor::Cross));
         break;
     }

@@ -70,24 +70,15 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     auto* toolColumn = new QVBoxLayout;
     tools_ = new QButtonGroup(this);
     tools_->setExclusive(true);
-    const char* hints[10] = {QT_TR_NOOP("選取物件"),      QT_TR_NOOP("文字"),
-                             QT_TR_NOOP("畫筆"),          QT_TR_NOOP("直線"),
-                             QT_TR_NOOP("矩形 (僅邊框)"), QT_TR_NOOP("矩形"),
-                             QT_TR_NOOP("橢圓 (僅邊框)"), QT_TR_NOOP("橢圓"),
-                             QT_TR_NOOP("高亮"),          QT_TR_NOOP("水印圖像")};
-    const char* keys[10] = {"S", "T", "P", "L", "R", "Shift+R", "E", "Shift+E", "H", "W"};
-    const char* glyphs[10] = {"↖", "T", "✎", "╱", "▭", "■", "◯", "●", "▒", "▣"};
-    // The column runs select, text, line, pen, then the shapes.
-    const Tool order[10] = {
-        Tool::Select,      Tool::Text,       Tool::Line,           Tool::Pen,
-        Tool::OutlineRect, Tool::FilledRect, Tool::OutlineEllipse, Tool::FilledEllipse,
-        Tool::Highlighter, Tool::Picture};
-    for (Tool t : order) {
+    for (const ToolInfo& info : kTools) {
+        const Tool t = info.tool;
         auto* b = new QToolButton(this);
         b->setCheckable(true);
-        b->setToolTip(tr(hints[int(t)]) + QStringLiteral(" (") + QString::fromLatin1(keys[int(t)]) +
-                      QLatin1Char(')'));
-        b->setText(QString::fromUtf8(glyphs[int(t)]));
+        const QString letter = QString(QLatin1Char(info.letter));
+        b->setToolTip(QCoreApplication::translate("kvc::board::TTextBoard", info.hint) +
+                      QStringLiteral(" (") + (info.shift ? QStringLiteral("Shift+") : QString()) +
+                      letter + QLatin1Char(')'));
+        b->setText(QString::fromUtf8(info.glyph));
         b->setFixedSize(28, 28);
         tools_->addButton(b, int(t));
         ToolButtons[size_t(t)] = b;
@@ -689,35 +680,10 @@ bool TTextBoard::eventFilter(QObject* watched, QEvent* event) {
         // Letters choose the tools, so the board works from the keyboard as well.
         if (plain || mods == Qt::ShiftModifier) {
             const bool shift = mods == Qt::ShiftModifier;
-            std::optional<Tool> tool;
-            switch (key->key()) {
-            case Qt::Key_S:
-                tool = Tool::Select;
-                break;
-            case Qt::Key_T:
-                tool = Tool::Text;
-                break;
-            case Qt::Key_P:
-                tool = Tool::Pen;
-                break;
-            case Qt::Key_L:
-                tool = Tool::Line;
-                break;
-            case Qt::Key_R:
-                tool = shift ? Tool::FilledRect : Tool::OutlineRect;
-                break;
-            case Qt::Key_E:
-                tool = shift ? Tool::FilledEllipse : Tool::OutlineEllipse;
-                break;
-            case Qt::Key_H:
-                tool = Tool::Highlighter;
-                break;
-            case Qt::Key_W:
-                tool = Tool::Picture;
-                break;
-            default:
-                break;
-            }
+            const int k = key->key();
+            const std::optional<Tool> tool = k >= Qt::Key_A && k <= Qt::Key_Z
+                                                 ? ToolOfLetter(char('A' + (k - Qt::Key_A)), shift)
+                                                 : std::nullopt;
             if (tool) {
                 ChooseTool(*tool);
                 return true;
