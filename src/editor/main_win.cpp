@@ -13,8 +13,8 @@
 #include "base/colour.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
-#include "dialogs/email_window.h"
-#include "dialogs/size_dialogs.h"
+#include "forms/email_window.h"
+#include "forms/size_dialogs.h"
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
 

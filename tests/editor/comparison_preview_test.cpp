@@ -1,7 +1,7 @@
 // The large comparison window: its sizes, its layout over the monitor, the two views moving
 // together from either side, the held overlay, its keys, and its opening from the encoder
 // options' preview of Save As with both pictures, their sizes and the preview's zoom.
-#include "editor/dialogs/save_options_dialog.h"
+#include "editor/forms/save_options_dialog.h"
 #include "editor/image_view.h"
 #include "editor/viewer/my_full_preview.h"
 #include "editor/viewer_info.h"

@@ -1,7 +1,7 @@
 // The e-mail dialog with the simulated desktop's mail hand-over: the stored format, names that
 // are refused, the attachment written in the private folder and handed over, and a hand-over
 // that fails.
-#include "editor/dialogs/email_window.h"
+#include "editor/forms/email_window.h"
 
 #include "imaging/image_io.h"
 #include "modal_answers.h"

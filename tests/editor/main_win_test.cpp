@@ -1,6 +1,6 @@
 #include "base/ui_helpers.h"
-#include "editor/dialogs/save_options_dialog.h"
-#include "editor/dialogs/size_dialogs.h"
+#include "editor/forms/save_options_dialog.h"
+#include "editor/forms/size_dialogs.h"
 #include "editor/main_win.h"
 #include "effects/forms/adjust_color.h"
 #include "imaging/codecs/jpeg.h"

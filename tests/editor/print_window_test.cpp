@@ -1,7 +1,7 @@
 // The print dialog printing to a PDF file through the same code as to a printer: the page
 // count of a divided picture, one page only, the picture where the layout puts it, units and
 // the layout kept when the dialog is cancelled.
-#include "editor/dialogs/print_window.h"
+#include "editor/forms/print_window.h"
 
 #include <QComboBox>
 #include <QLabel>
