@@ -2,8 +2,8 @@
 // we wrote ourselves must read back to the same values, so writing it again gives the same
 // bytes. (The first write may differ from the input: an empty text is not written and reads
 // back as its default.)
-#include "base/component_stream.h"
-#include "base/program_settings.h"
+#include "base/settings/component_stream.h"
+#include "base/settings/program_settings.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "application.h"
 
-#include "base/settings_store.h"
+#include "base/settings/settings_store.h"
 #include "base/system_helpers.h"
 #include "capture/capture_pipeline.h"
 #include "imaging/image_io.h"

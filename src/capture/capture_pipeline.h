@@ -4,7 +4,7 @@
 // call it against the simulated desktop.
 
 #include "base/capture_shape.h"
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include "platform/platform.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the editor window opens, and the texts of its status bar.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QRect>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "image_view.h"
 
 #include "base/capture_shape.h"
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "imaging/codecs/codec.h"
 #include "platform/platform.h"
 

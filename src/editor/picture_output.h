@@ -4,7 +4,7 @@
 // capture to the destination the panel chose. Free functions: a capture is delivered without
 // going through an editor window's buttons.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "imaging/codecs/codec.h"
 #include "output/dispatch.h"
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 // a framed band added above or below a picture, whose canvas grows to make room so that no pixel
 // of the picture is covered.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QColor>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // watermark picture, rendered in that order onto a working copy with an alpha channel and
 // flattened onto white. Pixels of the key colour count as the background outside the picture.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QImage>
 #include <QPoint>

@@ -2,7 +2,7 @@
 // Where a finished capture goes: the choice of destination, the outcome of a delivery, and
 // the automatic save into the output folder.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "imaging/codecs/codec.h"
 
 #include "platform/platform.h"

@@ -3,7 +3,7 @@
 // shortcuts, and which stored hotkey a pressed combination belongs to. Plain functions, so the
 // panel, the settings window and the tests share one set of rules.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QKeySequence>
 #include <QString>

@@ -4,8 +4,8 @@
 // start-up sequence when it is created, and drives the capture pipeline.
 
 #include "base/capture_shape.h"
-#include "base/program_settings.h"
-#include "base/settings_store.h"
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
 #include "capture/capture_pipeline.h"
 #include "platform/platform.h"
 

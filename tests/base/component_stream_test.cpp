@@ -1,5 +1,5 @@
-#include "base/component_stream.h"
-#include "base/program_settings.h"
+#include "base/settings/component_stream.h"
+#include "base/settings/program_settings.h"
 
 #include <QtEndian>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // File names from templates: the fields, the first run of "#" as the serial number, the text
 // after it, characters no file name should hold, and the serial counter at its limits.
 #include "base/file_name_template.h"
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // Files on a full disk and special files in the place of pictures: every save either puts the
 // whole file on the disk or leaves the old one as it was and says why; only regular files of a
 // sane size are read.
-#include "base/program_settings.h"
-#include "base/settings_store.h"
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
 #include "imaging/image_io.h"
 #include "platform/file_access.h"
 

@@ -1,6 +1,6 @@
 // The capture commands of the real program on a private X server, compared pixel for pixel.
-#include "base/program_settings.h"
-#include "base/settings_store.h"
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
 #include "pattern_window.h"
 #include "platform/platform.h"
 #include "program_driver.h"

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for tests that run the real program on a private X server.
 
-#include "base/program_settings.h"
-#include "base/settings_store.h"
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
 #include "x_server.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The real program against what a full disk, special files, a crowd of idle connections and
 // other local users do to it: no capture or setting is lost, nothing hangs, every command gets an
 // answer.
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "program_driver.h"
 #include "x_server.h"
 

@@ -1,7 +1,7 @@
 // The real program on a private X server: one instance per display, "Show Me" from a second
 // start, other texts ignored, --quit closing it with its settings saved.
-#include "base/component_stream.h"
-#include "base/program_settings.h"
+#include "base/settings/component_stream.h"
+#include "base/settings/program_settings.h"
 #include "platform/platform.h"
 #include "program_driver.h"
 #include "x_server.h"

@@ -1,7 +1,7 @@
 // The tray menu of the real program under a window manager with a tray (icewm), driven with
 // XTest: while a capture waits in the editor, the capture commands of the menu are disabled.
-#include "base/component_stream.h"
-#include "base/program_settings.h"
+#include "base/settings/component_stream.h"
+#include "base/settings/program_settings.h"
 #include "x_server.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // settings into its own file "TBSettings.db" beside "kvc.db".
 
 #include "base/colour.h"
-#include "base/component_stream.h"
-#include "base/program_settings.h"
-#include "base/settings_store.h"
+#include "base/settings/component_stream.h"
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
 
 #include <QString>
 

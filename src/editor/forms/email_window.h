@@ -3,7 +3,7 @@
 // quality, its encoded size and a preview, a proposed file name, and Send, which hands the
 // attachment to the user's mail program.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "output/email_attachment.h"
 #include "platform/platform.h"
 

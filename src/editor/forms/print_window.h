@@ -3,7 +3,7 @@
 // inches or centimetres and the division of long pictures into pages, with a live preview of
 // the page. Every layout value persists in the settings, printed or cancelled.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "output/print_layout.h"
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "editor/size_rules.h"
 
 #include "base/colour.h"
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "imaging/codecs/codec.h"
 #include "imaging/resize.h"
 

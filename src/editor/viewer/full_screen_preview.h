@@ -3,7 +3,7 @@
 // along the shared ladder and panned with the mouse, a magnifying lens while the left button is
 // held, and a file-information panel that slides in at the right edge.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QDateTime>
 #include <QDialog>

@@ -4,7 +4,7 @@
 // its sliders, shows the result on the whole picture while its preview button is held, and
 // gives the adjusted picture on OK.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "effects/adjust.h"
 
 #include <QDialog>

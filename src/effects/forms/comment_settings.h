@@ -2,7 +2,7 @@
 // The caption settings: which information the band shows, its frame, background, position and
 // the font of the user's text, with a live preview of the band.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "effects/caption.h"
 
 #include <QDateTime>

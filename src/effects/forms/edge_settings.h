@@ -2,7 +2,7 @@
 // The edge effects settings ("邊緣 / 水印"): drop shadow, torn edge and watermark with a live
 // preview in which the watermark can be dragged.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QDialog>
 #include <QImage>

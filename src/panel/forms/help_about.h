@@ -2,7 +2,7 @@
 // The help window (the illustrated help page "Tips.db" and a link to the full help document)
 // and the about box, both from the capture panel's menus.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 
 #include <QDialog>
 

@@ -3,7 +3,7 @@
 // shown, checks and stores everything only when confirmed, and gives the hotkeys back to the
 // system when it closes.
 
-#include "base/program_settings.h"
+#include "base/settings/program_settings.h"
 #include "panel/hotkey_rules.h"
 #include "platform/platform.h"
 

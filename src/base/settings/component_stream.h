@@ -3,7 +3,7 @@
 // property records. Both settings files use it; an object takes part by describing its
 // properties, in file order, to a PropertyVisitor.
 
-#include "colour.h"
+#include "base/colour.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "settings_store.h"
 
-#include "system_helpers.h"
+#include "base/system_helpers.h"
 
 #include <QDir>
 #include <QFile>
