@@ -84,7 +84,7 @@ void CaptureOverlay::ReleaseInput() {
 void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
     using Kind = platform::OverlayInputEvent::Kind;
     qCDebug(lcInput, "input %d %d,%d b%d k%x t%u armed%d released%d done%d", int(e.kind),
-            e.position.x(), e.position.y(), int(e.button), e.keysym, e.time, armed_, inputReleased_,
+            e.position.x(), e.position.y(), int(e.button), e.key, e.time, armed_, inputReleased_,
             done_);
     if (inputReleased_ || done_)
         return;
@@ -93,7 +93,7 @@ void CaptureOverlay::deliver(const platform::OverlayInputEvent& e) {
         return;
     }
     if (e.kind == Kind::Key) {
-        onKey(e.keysym);
+        onKey(e.key);
         return;
     }
     if (e.kind == Kind::Move && !ownWarps_.empty()) {
@@ -142,15 +142,15 @@ void CaptureOverlay::deliverToolkitInput(QEvent* e) {
     platform::OverlayInputEvent out;
     if (e->type() == QEvent::KeyPress) {
         static const std::pair<int, quint32> keys[] = {
-            {Qt::Key_Return, keysym::Return}, {Qt::Key_Enter, keysym::KeypadEnter},
-            {Qt::Key_Space, keysym::Space},   {Qt::Key_Escape, keysym::Escape},
-            {Qt::Key_Left, keysym::Left},     {Qt::Key_Up, keysym::Up},
-            {Qt::Key_Right, keysym::Right},   {Qt::Key_Down, keysym::Down}};
+            {Qt::Key_Return, keys::Return}, {Qt::Key_Enter, keys::Return},
+            {Qt::Key_Space, keys::Space},   {Qt::Key_Escape, keys::Escape},
+            {Qt::Key_Left, keys::Left},     {Qt::Key_Up, keys::Up},
+            {Qt::Key_Right, keys::Right},   {Qt::Key_Down, keys::Down}};
         const auto* k = static_cast<QKeyEvent*>(e);
         out.kind = Kind::Key;
         for (const auto& [qt, sym] : keys)
             if (k->key() == qt)
-                out.keysym = sym;
+                out.key = sym;
         out.time = quint32(k->timestamp());
         deliver(out);
         return;
@@ -234,19 +234,19 @@ void CaptureOverlay::HidePanels() {
             panel->hide();
 }
 
-bool CaptureOverlay::Nudge(quint32 key) {
+bool CaptureOverlay::Nudge(platform::KeyCode key) {
     Arrow a;
     switch (key) {
-    case keysym::Up:
+    case keys::Up:
         a = Arrow::Up;
         break;
-    case keysym::Down:
+    case keys::Down:
         a = Arrow::Down;
         break;
-    case keysym::Left:
+    case keys::Left:
         a = Arrow::Left;
         break;
-    case keysym::Right:
+    case keys::Right:
         a = Arrow::Right;
         break;
     default:

@@ -13,11 +13,8 @@
 
 namespace kvc {
 
-// Keys an overlay acts on, as X keysym values (the platform reports keys so).
-namespace keysym {
-constexpr quint32 Return = 0xff0d, KeypadEnter = 0xff8d, Space = 0x20, Escape = 0xff1b,
-                  Left = 0xff51, Up = 0xff52, Right = 0xff53, Down = 0xff54;
-} // namespace keysym
+// Keys an overlay acts on are the seam's key codes (`platform::keys`).
+namespace keys = platform::keys;
 
 // A pointer button as an overlay's state machine names it (its Button has Left, Right, Middle).
 template <typename State> typename State::Button ButtonOf(platform::MouseButton b) {
@@ -47,7 +44,7 @@ protected:
     virtual void onRelease(platform::MouseButton, const QPoint&) {}
     // A second press of the button close to the first in time and place, after its onPress.
     virtual void onDoubleClick(platform::MouseButton) {}
-    virtual void onKey(quint32 /*keysym*/) {}
+    virtual void onKey(platform::KeyCode /*keysym*/) {}
 
     // The pointer in physical overlay coordinates, as the latest mouse event placed it. Events
     // carry their own position, so input that arrives fast or queued gives the same result as
@@ -63,7 +60,7 @@ protected:
     void UpdatePanels(const QPoint& physical, const QString& readout);
     void HidePanels();
     // Moves the pointer one pixel for an arrow key; false for any other key.
-    bool Nudge(quint32 keysym);
+    bool Nudge(platform::KeyCode keysym);
 
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* e) override;

@@ -170,10 +170,10 @@ void TColorPicker::onRelease(platform::MouseButton b, const QPoint&) {
         Done();
 }
 
-void TColorPicker::onKey(quint32 key) {
-    if (key == keysym::Return || key == keysym::KeypadEnter || key == keysym::Space)
+void TColorPicker::onKey(platform::KeyCode key) {
+    if (key == keys::Return || key == keys::Space)
         pick();
-    else if (key == keysym::Escape)
+    else if (key == keys::Escape)
         Done();
     else
         Nudge(key);

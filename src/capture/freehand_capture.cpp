@@ -105,13 +105,12 @@ void TCaptureFreeHand::onDoubleClick(platform::MouseButton b) {
         handle(state_.DoubleClick());
 }
 
-void TCaptureFreeHand::onKey(quint32 key) {
+void TCaptureFreeHand::onKey(platform::KeyCode key) {
     switch (key) {
-    case keysym::Return:
-    case keysym::KeypadEnter:
+    case keys::Return:
         handle(state_.KeyEnter());
         return;
-    case keysym::Space: {
+    case keys::Space: {
         if (!state_.Active())
             return;
         const int before = int(state_.Path.size());
@@ -121,7 +120,7 @@ void TCaptureFreeHand::onKey(quint32 key) {
         handle(r);
         return;
     }
-    case keysym::Escape:
+    case keys::Escape:
         handle(state_.KeyEscape());
         return;
     default:

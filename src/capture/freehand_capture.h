@@ -23,7 +23,7 @@ protected:
     void onPress(platform::MouseButton b, const QPoint& p) override;
     void onRelease(platform::MouseButton b, const QPoint& p) override;
     void onDoubleClick(platform::MouseButton b) override;
-    void onKey(quint32 key) override;
+    void onKey(platform::KeyCode key) override;
 
 private:
     void moved();

@@ -152,12 +152,11 @@ void TRectangleCapture::onRelease(platform::MouseButton b, const QPoint& p) {
     }
 }
 
-void TRectangleCapture::onKey(quint32 key) {
+void TRectangleCapture::onKey(platform::KeyCode key) {
     using K = RectangleCaptureState::Key;
     switch (key) {
-    case keysym::Return:
-    case keysym::KeypadEnter:
-    case keysym::Space: {
+    case keys::Return:
+    case keys::Space: {
         const auto r = state_.KeyPress(K::Enter, pointer());
         finish(r);
         if (state_.Armed) {
@@ -167,7 +166,7 @@ void TRectangleCapture::onKey(quint32 key) {
         }
         return;
     }
-    case keysym::Escape:
+    case keys::Escape:
         finish(state_.KeyPress(K::Escape, pointer()));
         return;
     default:

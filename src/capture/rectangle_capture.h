@@ -28,7 +28,7 @@ protected:
     void onMove(const QPoint& p) override;
     void onPress(platform::MouseButton b, const QPoint& p) override;
     void onRelease(platform::MouseButton b, const QPoint& p) override;
-    void onKey(quint32 key) override;
+    void onKey(platform::KeyCode key) override;
 
 private:
     void moved();

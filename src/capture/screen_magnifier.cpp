@@ -109,7 +109,7 @@ void TScreenMagnifier::onRelease(platform::MouseButton b, const QPoint&) {
     setCursor(MakeCustomCursor(CustomCursor::Magnifier));
 }
 
-void TScreenMagnifier::onKey(quint32) {
+void TScreenMagnifier::onKey(platform::KeyCode) {
     Done();
 }
 

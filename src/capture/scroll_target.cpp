@@ -9,7 +9,7 @@
 namespace kvc {
 namespace {
 
-constexpr quint32 kHome = 0xff50, kControl = 0xffe3;
+constexpr platform::KeyCode kHome = platform::keys::Home, kControl = platform::keys::Control;
 
 } // namespace
 
@@ -69,12 +69,12 @@ void PlatformScrollTarget::withPointerInside(const QRect& inner,
         platform_.input->movePointer(was);
 }
 
-void PlatformScrollTarget::sendKey(quint32 keysym, bool ctrl) {
+void PlatformScrollTarget::sendKey(platform::KeyCode key, bool ctrl) {
     auto send = [&] {
         if (ctrl)
             platform_.input->key(kControl, true);
-        platform_.input->key(keysym, true);
-        platform_.input->key(keysym, false);
+        platform_.input->key(key, true);
+        platform_.input->key(key, false);
         if (ctrl)
             platform_.input->key(kControl, false);
         platform_.input->sync(); // delivered before the keyboard is taken back

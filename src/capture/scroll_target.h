@@ -68,7 +68,7 @@ private:
     void beforeInput();
     // The pointer inside `inner` while `send` runs, put back afterwards.
     void withPointerInside(const QRect& inner, const std::function<void()>& send);
-    void sendKey(quint32 keysym, bool ctrl);
+    void sendKey(platform::KeyCode key, bool ctrl);
 
     platform::Platform& platform_;
     platform::WindowInfo window_;

@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-
 namespace kvc {
 
 TCaptureHTML::TCaptureHTML(platform::Platform& platform, QImage frozen, CandidateMap candidates,
@@ -36,7 +35,7 @@ void TCaptureHTML::onRelease(platform::MouseButton b, const QPoint&) {
         Done();
 }
 
-void TCaptureHTML::onKey(quint32) {
+void TCaptureHTML::onKey(platform::KeyCode) {
     Cancelled = true;
     if (!EngineRunning)
         Done();

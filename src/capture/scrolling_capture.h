@@ -28,7 +28,7 @@ protected:
     void onMove(const QPoint& p) override;
     void onPress(platform::MouseButton b, const QPoint& p) override;
     void onRelease(platform::MouseButton b, const QPoint& p) override;
-    void onKey(quint32 key) override;
+    void onKey(platform::KeyCode key) override;
 
 private:
     // Moves the overlay out of sight; it keeps the keyboard so that a key can stop the engine.

@@ -122,8 +122,8 @@ void TCaptureWindows::onRelease(platform::MouseButton b, const QPoint&) {
     Done();
 }
 
-void TCaptureWindows::onKey(quint32 key) {
-    if (key == keysym::Escape)
+void TCaptureWindows::onKey(platform::KeyCode key) {
+    if (key == keys::Escape)
         Done();
 }
 

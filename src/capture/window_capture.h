@@ -35,7 +35,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void onMove(const QPoint& p) override;
     void onRelease(platform::MouseButton b, const QPoint& p) override;
-    void onKey(quint32 key) override;
+    void onKey(platform::KeyCode key) override;
 
     void point();
     void follow(const QPoint& at);

@@ -89,6 +89,17 @@ public:
 
 enum class MouseButton { Left, Middle, Right };
 
+// A key as the program names it on both sides of the seam, for hotkeys, overlays and the keys
+// the program sends: the virtual-key codes the hotkey settings store (letters 0x41..0x5A,
+// digits 0x30..0x39, F1.. from 0x70, and the named keys below). Each backend converts them to
+// and from its own key codes.
+using KeyCode = quint32;
+namespace keys {
+constexpr KeyCode Return = 0x0D, Shift = 0x10, Control = 0x11, Alt = 0x12, Escape = 0x1B,
+                  Space = 0x20, PageUp = 0x21, PageDown = 0x22, End = 0x23, Home = 0x24,
+                  Left = 0x25, Up = 0x26, Right = 0x27, Down = 0x28, PrintScreen = 0x2C;
+} // namespace keys
+
 class Input {
 public:
     virtual ~Input() = default;
@@ -96,7 +107,7 @@ public:
     virtual void button(MouseButton b, bool press) = 0;
     virtual void wheel(int notches) = 0;           // positive scrolls up
     virtual void horizontalWheel(int notches) = 0; // positive scrolls right
-    virtual void key(quint32 keysym, bool press) = 0;
+    virtual void key(KeyCode key, bool press) = 0;
     // Returns once the desktop has taken in every input sent so far.
     virtual void sync() {}
 };
@@ -107,7 +118,7 @@ struct OverlayInputEvent {
     Kind kind = Kind::Move;
     QPoint position;                        // the pointer, screen coordinates (physical)
     MouseButton button = MouseButton::Left; // Press, Release
-    quint32 keysym = 0;                     // Key: the key pressed (X keysym values)
+    KeyCode key = 0;                        // Key: the key pressed
     quint32 time = 0;                       // milliseconds, the desktop's clock
 };
 
@@ -142,7 +153,7 @@ class Hotkeys {
 public:
     virtual ~Hotkeys() = default;
     // Registers (modifiers, virtual-key code) under `id`; false when another program holds it.
-    virtual bool registerHotkey(int id, quint32 modifiers, quint32 virtualKey) = 0;
+    virtual bool registerHotkey(int id, quint32 modifiers, KeyCode key) = 0;
     virtual void unregisterHotkey(int id) = 0;
     // Called with the id when a registered hotkey is pressed.
     virtual void setHandler(std::function<void(int id)> handler) = 0;

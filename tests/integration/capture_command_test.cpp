@@ -313,8 +313,8 @@ TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
     };
     const auto release = [&] { press(false); };
     const auto escape = [&] {
-        p->input->key(0xff1b, true);
-        p->input->key(0xff1b, false);
+        p->input->key(platform::keys::Escape, true);
+        p->input->key(platform::keys::Escape, false);
     };
     const std::vector<Case> cases = {
         {"drag (10,10) to (12,13)", drag({10, 10}, {12, 13}, release), 0, QRect(10, 10, 3, 4)},
@@ -334,8 +334,9 @@ TEST(RectangleCapture, DragGivesTheExactBlockAndCancelGivesNothing) {
          [&] {
              p->input->movePointer({20, 20});
              QThread::msleep(100);
-             for (quint32 key :
-                  {0xff0du, 0xff53u, 0xff53u, 0xff54u, 0xff0du}) { // Return, Right x2, Down, Return
+             for (platform::KeyCode key :
+                  {platform::keys::Return, platform::keys::Right, platform::keys::Right,
+                   platform::keys::Down, platform::keys::Return}) {
                  p->input->key(key, true);
                  p->input->key(key, false);
                  QThread::msleep(80);
@@ -484,8 +485,8 @@ TEST(FreehandCapture, ATriangleGivesItsBoundingBoxWithWhiteOutside) {
         p->input->button(platform::MouseButton::Left, false);
         QThread::msleep(300); // no double click
     }
-    p->input->key(0xff0d, true); // Enter closes the path
-    p->input->key(0xff0d, false);
+    p->input->key(platform::keys::Return, true); // Enter closes the path
+    p->input->key(platform::keys::Return, false);
     ASSERT_TRUE(run.waitForFinished(10000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     const QImage img(out);

@@ -92,11 +92,10 @@ TEST(X11Platform, HotkeysFireAndConflict) {
     EXPECT_FALSE(other->hotkeys->registerHotkey(1, ModControl, 44)) << "already taken";
     EXPECT_TRUE(other->hotkeys->registerHotkey(1, ModShift, 44));
 
-    const quint32 XK_Control_L = 0xffe3, XK_Print = 0xff61;
-    ours->input->key(XK_Control_L, true);
-    ours->input->key(XK_Print, true);
-    ours->input->key(XK_Print, false);
-    ours->input->key(XK_Control_L, false);
+    ours->input->key(platform::keys::Control, true);
+    ours->input->key(platform::keys::PrintScreen, true);
+    ours->input->key(platform::keys::PrintScreen, false);
+    ours->input->key(platform::keys::Control, false);
     QElapsedTimer clock;
     clock.start();
     while (fired < 0 && clock.elapsed() < 3000)

@@ -399,8 +399,9 @@ TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
 
     std::optional<platform::InstanceReply> reply;
     auto respond = [&](const platform::InstanceReply& r) { reply = r; };
-    input = {{Kind::Move, QPoint(40, 30)},
-             {Kind::Key, QPoint(), platform::MouseButton::Left, 0xff0d}}; // Enter picks
+    input = {
+        {Kind::Move, QPoint(40, 30)},
+        {Kind::Key, QPoint(), platform::MouseButton::Left, platform::keys::Return}}; // Enter picks
     panel.PickColorMenuClick(false, respond);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);
@@ -418,7 +419,7 @@ TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
     input = {{Kind::Press, QPoint(100, 100)},
              {Kind::Move, QPoint(120, 110)},
              {Kind::Release, QPoint(120, 110)},
-             {Kind::Key, QPoint(), platform::MouseButton::Left, 'q'}};
+             {Kind::Key, QPoint(), platform::MouseButton::Left, 'Q'}};
     panel.MagnifierMenuClick(respond);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);

@@ -104,10 +104,9 @@ public:
         if (auto* s = scrollableUnderPointer())
             scroll(*s, QPoint(notches * s->horizontalStep, 0));
     }
-    void key(quint32 keysym, bool press) override {
-        d_.inputLog << QStringLiteral("key %1 %2").arg(keysym).arg(press ? "down" : "up");
-        constexpr quint32 kHome = 0xff50;
-        if (auto* s = scrollableUnderPointer(); s && keysym == kHome && press)
+    void key(KeyCode key, bool press) override {
+        d_.inputLog << QStringLiteral("key %1 %2").arg(key).arg(press ? "down" : "up");
+        if (auto* s = scrollableUnderPointer(); s && key == keys::Home && press)
             scroll(*s, QPoint(0, -s->offset.y()));
     }
 

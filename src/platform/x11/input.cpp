@@ -2,7 +2,9 @@
 
 #include "x11_services.h"
 
+#include "virtual_keys.h"
 #include <cstdlib>
+
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
@@ -20,7 +22,10 @@ public:
     }
     void wheel(int notches) override { clicks(notches > 0 ? 4 : 5, std::abs(notches)); }
     void horizontalWheel(int notches) override { clicks(notches > 0 ? 7 : 6, std::abs(notches)); }
-    void key(quint32 keysym, bool press) override {
+    void key(KeyCode key, bool press) override {
+        const quint32 keysym = KeysymForVirtualKey(key);
+        if (keysym == 0)
+            return;
         // The mapping is read for each key: this connection does not follow layout changes.
         std::unique_ptr<xcb_key_symbols_t, void (*)(xcb_key_symbols_t*)> symbols(
             xcb_key_symbols_alloc(x_->c()), xcb_key_symbols_free);

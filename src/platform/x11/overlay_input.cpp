@@ -9,6 +9,8 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include "virtual_keys.h"
+
 #include <xcb/xcb_keysyms.h>
 
 namespace kvc::platform::x11 {
@@ -174,7 +176,7 @@ private:
             if (!symbols_)
                 return std::nullopt;
             out.kind = OverlayInputEvent::Kind::Key;
-            out.keysym = xcb_key_symbols_get_keysym(symbols_, k->detail, 0);
+            out.key = VirtualKeyForKeysym(xcb_key_symbols_get_keysym(symbols_, k->detail, 0));
             out.position = QPoint(k->root_x, k->root_y);
             out.time = k->time;
             return out;
