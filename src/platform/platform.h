@@ -273,8 +273,13 @@ struct Platform {
 QString DesktopName(const QByteArray& currentDesktop);
 QString DesktopName();
 
-// The platform of the running desktop (X11). Null when no display can be opened.
+// The platform of the running desktop: the backend $KVC_BACKEND names ("x11"; tests force it
+// so), else the session's. Only backends built in (the CMake options KVC_BACKEND_*) can be
+// chosen. Null when the backend is not built or its display cannot be opened.
 std::unique_ptr<Platform> CreateNativePlatform();
+// Which backend CreateNativePlatform takes for the forced name and the session's variables;
+// empty when none of those built in fits.
+QString ChooseBackend(const QByteArray& forced, const QStringList& builtIn);
 
 // The platform object the program was started with; set once by the program entry.
 Platform& CurrentPlatform();

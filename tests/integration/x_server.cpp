@@ -133,6 +133,7 @@ QProcessEnvironment XServer::environment() const {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("KVC_BACKEND"), QStringLiteral("x11"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     return env;
 }

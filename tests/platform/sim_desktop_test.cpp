@@ -56,3 +56,25 @@ TEST(DesktopName, TextsNameTheDesktopTheProgramRunsOn) {
     for (const Case& c : cases)
         EXPECT_EQ(kvc::platform::DesktopName(c.session), c.name) << c.session.toStdString();
 }
+
+// The backend is the one the environment forces, else the first built in; a forced backend
+// that is not built gives none rather than another.
+TEST(NativePlatform, TheBackendIsForcedOrTheSessionsAmongThoseBuiltIn) {
+    struct Case {
+        const char* forced;
+        QStringList builtIn;
+        const char* chosen;
+    } cases[] = {
+        {"", {"x11"}, "x11"},
+        {"x11", {"x11"}, "x11"},
+        {"wayland", {"x11"}, ""},
+        {"", {}, ""},
+        {"x11", {"wayland", "x11"}, "x11"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseBackend(c.forced, c.builtIn), QString::fromLatin1(c.chosen))
+            << c.forced << " " << c.builtIn.join(',').toStdString();
+    qputenv("KVC_BACKEND", "none");
+    EXPECT_EQ(CreateNativePlatform(), nullptr) << "no such backend: no platform, no fallback";
+    qunsetenv("KVC_BACKEND");
+}

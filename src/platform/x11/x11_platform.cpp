@@ -1,13 +1,13 @@
 // The X11 backend of the platform seam: one connection shared by the services, and one of its
 // own for the hotkeys.
 
+#include "x11_platform.h"
 #include "platform/local_instance_channel.h"
 #include "x11_services.h"
 
-namespace kvc::platform {
+namespace kvc::platform::x11 {
 
-std::unique_ptr<Platform> CreateNativePlatform() {
-    using namespace x11;
+std::unique_ptr<Platform> CreateX11Platform() {
     auto x = XConnection::Open();
     if (!x)
         return nullptr;
@@ -32,4 +32,4 @@ std::unique_ptr<Platform> CreateNativePlatform() {
     return p;
 }
 
-} // namespace kvc::platform
+} // namespace kvc::platform::x11
