@@ -49,8 +49,9 @@ inline uint16_t BigEndian16(const uint8_t* p) {
 }
 
 // Removes the stuffed zero bytes and notes where each restart segment starts. Ends at the
-// first marker that is no restart marker, or at the end of the data.
-inline void Unstuff(const uint8_t* p, const uint8_t* end, Frame& f) {
+// first marker that is no restart marker, which it returns, or at the end of the data (0).
+inline uint8_t Unstuff(const uint8_t* p, const uint8_t* end, Frame& f) {
+    uint8_t ending = 0;
     f.coded.clear();
     f.coded.reserve(size_t(end - p) + kPadding);
     f.segmentStarts = {0};
@@ -71,15 +72,25 @@ inline void Unstuff(const uint8_t* p, const uint8_t* end, Frame& f) {
         } else if (*q >= 0xD0 && *q <= 0xD7) {
             f.segmentStarts.push_back(uint64_t(f.coded.size()) * 8);
         } else {
+            ending = *q;
             break;
         }
         p = q + 1;
     }
     f.endBit = uint64_t(f.coded.size()) * 8;
     f.coded.resize(f.coded.size() + kPadding, 0);
+    return ending;
 }
 
-// Reads the markers up to the scan. False for any file this decoder does not take.
+// Whether the scan ends the picture: the end of the picture or the end of the data (0, a
+// truncated file). Anything else after the one scan (more scans, tables, reserved markers) is
+// left to libjpeg, which reads and checks it.
+inline bool EndsThePicture(uint8_t marker) {
+    return marker == 0 || marker == 0xD9;
+}
+
+// Reads the markers up to the scan. False for any file this decoder does not take; segment
+// lengths are checked as exactly as libjpeg checks them, so a file it refuses is refused here.
 inline bool ParseFrame(const uint8_t* data, size_t size, Frame& f) {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return false;
@@ -109,7 +120,7 @@ inline bool ParseFrame(const uint8_t* data, size_t size, Frame& f) {
             f.width = BigEndian16(s + 3);
             f.count = s[5];
             if (f.width == 0 || f.height == 0 || (f.count != 1 && f.count != 3) ||
-                n < size_t(6 + 3 * f.count) || !DecodedSizeAllowed(f.width, f.height))
+                n != size_t(6 + 3 * f.count) || !DecodedSizeAllowed(f.width, f.height))
                 return false;
             for (int c = 0; c < f.count; ++c) {
                 Component& comp = f.components[size_t(c)];
@@ -136,6 +147,10 @@ inline bool ParseFrame(const uint8_t* data, size_t size, Frame& f) {
                 for (int i = 0; i < 16; ++i)
                     total += s[at + 1 + size_t(i)];
                 if (total > 256 || at + 17 + size_t(total) > n)
+                    return false;
+                // A DC symbol is the size of a difference: 15 at most (libjpeg refuses more).
+                if (cls == 0 && std::any_of(s + at + 17, s + at + 17 + total,
+                                            [](uint8_t symbol) { return symbol > 15; }))
                     return false;
                 HuffmanTable& t = cls == 0 ? f.dcTables[size_t(slot)] : f.acTables[size_t(slot)];
                 if (!BuildHuffman(s + at + 1, s + at + 17, total, t))
@@ -164,14 +179,14 @@ inline bool ParseFrame(const uint8_t* data, size_t size, Frame& f) {
             break;
         }
         case 0xDD: // restart interval
-            if (n < 2)
+            if (n != 2)
                 return false;
             f.restartInterval = BigEndian16(s);
             break;
         case 0xEE: // an Adobe marker may say the colours are not YCbCr: libjpeg knows
             return false;
         case 0xDA: { // the scan
-            if (!haveFrame || n < 1 || s[0] != f.count || n < size_t(4 + 2 * f.count))
+            if (!haveFrame || n < 1 || s[0] != f.count || n != size_t(4 + 2 * f.count))
                 return false;
             for (int i = 0; i < f.count; ++i) {
                 const int id = s[1 + 2 * i];
@@ -200,13 +215,15 @@ inline bool ParseFrame(const uint8_t* data, size_t size, Frame& f) {
             f.blocksPerMcu = 0;
             for (int c = 0; c < f.count; ++c)
                 f.blocksPerMcu += f.components[size_t(c)].h * f.components[size_t(c)].v;
-            Unstuff(s + n, data + size, f);
-            return true;
+            return EndsThePicture(Unstuff(s + n, data + size, f));
         }
         default:
-            if (marker >= 0xC2 && marker <= 0xCF)
-                return false; // progressive, lossless, arithmetic coding: libjpeg's
-            break;
+            // Application data and comments are skipped. Progressive, lossless and arithmetic
+            // coding are libjpeg's; so are reserved and extension markers, which libjpeg
+            // refuses: a file it refuses must not be shown by this decoder.
+            if ((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE)
+                break;
+            return false;
         }
         pos += 2 + length;
     }

@@ -58,8 +58,8 @@ inline bool BuildHuffman(const uint8_t* counts, const uint8_t* symbols, int tota
     int code = 0, index = 0;
     for (int len = 1; len <= 16; ++len) {
         const int n = counts[len - 1];
-        if (code + n > (1 << len))
-            return false; // more codes than the length allows
+        if (n > 0 && code + n >= (1 << len))
+            return false; // more codes than the length allows, or a code of all ones (as libjpeg)
         t.firstCode[size_t(len)] = code;
         t.firstIndex[size_t(len)] = index;
         t.maxCode[size_t(len)] = n > 0 ? code + n - 1 : -1;
