@@ -96,19 +96,8 @@ QString GetAppDataFolder() {
     return GetSpecialFolderPath(SpecialFolder::AppData);
 }
 
-QString GetStartupFolder(int kind) {
-    if (kind == 1) {
-        const QString config = GetAppDataFolder();
-        return config.isEmpty() ? QString()
-                                : IncludeBackslash(config) + QStringLiteral("autostart");
-    }
-    if (kind == 2) {
-        const QStringList dirs = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS"))
-                                     .split(QLatin1Char(':'), Qt::SkipEmptyParts);
-        const QString first = dirs.isEmpty() ? QStringLiteral("/etc/xdg") : dirs.first();
-        return IncludeBackslash(first) + QStringLiteral("autostart");
-    }
-    return {};
+QString GetStartupFolder(platform::Platform& platform, int kind) {
+    return platform.shell ? platform.shell->startupFolder(kind) : QString();
 }
 
 QString IncludeBackslash(const QString& path) {

@@ -2,6 +2,8 @@
 // Small stateless helpers on texts, files, monitors and versions. None reports an error: each
 // returns the neutral result (empty text, false, 0, -1) when it cannot do its work.
 
+#include "platform/platform.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QRect>
@@ -36,8 +38,9 @@ bool IsWindowsVistaFamily();
 enum class SpecialFolder { AppData, Desktop, Documents, Pictures, Home, Temp };
 QString GetSpecialFolderPath(SpecialFolder id);
 QString GetAppDataFolder();
-// 1: the user's autostart folder, 2: the system-wide one; empty when undeterminable.
-QString GetStartupFolder(int kind);
+// 1: the user's autostart folder, 2: the system-wide one, as the desktop has them; empty when
+// it has none.
+QString GetStartupFolder(platform::Platform& platform, int kind);
 // Appends the directory separator to a non-empty path that does not end with one.
 QString IncludeBackslash(const QString& path);
 

@@ -92,25 +92,25 @@ QString FormatOptionLabel(int format) {
     return format == 1 || format == 3 ? Tr("彩色 :") : Tr("品質 :");
 }
 
-QString StartupShortcutPath(int kind) {
-    const QString folder = GetStartupFolder(kind);
+QString StartupShortcutPath(platform::Platform& platform, int kind) {
+    const QString folder = GetStartupFolder(platform, kind);
     return folder.isEmpty()
                ? QString()
                : IncludeBackslash(folder) + QStringLiteral("Korvelant Capture.desktop");
 }
 
-bool StartupShortcutExists() {
+bool StartupShortcutExists(platform::Platform& platform) {
     for (int kind : {1, 2}) {
-        const QString path = StartupShortcutPath(kind);
+        const QString path = StartupShortcutPath(platform, kind);
         if (!path.isEmpty() && QFile::exists(path))
             return true;
     }
     return false;
 }
 
-void RemoveStartupShortcuts() {
+void RemoveStartupShortcuts(platform::Platform& platform) {
     for (int kind : {1, 2})
-        if (const QString path = StartupShortcutPath(kind); !path.isEmpty())
+        if (const QString path = StartupShortcutPath(platform, kind); !path.isEmpty())
             QFile::remove(path);
 }
 

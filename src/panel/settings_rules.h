@@ -2,6 +2,8 @@
 // The settings window's rules apart from its controls: what a typed value is stored as, which
 // controls a value shows, the default templates and the autostart entry's place.
 
+#include "platform/platform.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,8 +38,8 @@ QString FormatOptionLabel(int format); // "彩色 :" for GIF and PNG, "品質 :"
 
 // The desktop entry that starts the program silently with the session: the user's (kind 1) or
 // the system-wide one (kind 2).
-QString StartupShortcutPath(int kind);
-bool StartupShortcutExists();
-void RemoveStartupShortcuts();
+QString StartupShortcutPath(platform::Platform& platform, int kind);
+bool StartupShortcutExists(platform::Platform& platform);
+void RemoveStartupShortcuts(platform::Platform& platform);
 
 } // namespace kvc

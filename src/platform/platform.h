@@ -216,6 +216,9 @@ public:
     // missing, 3 no mail program, 4 the mail program failed, 5 an attachment unreadable).
     virtual int sendMail(const MailMessage& message,
                          std::function<void(int status)> finished = nullptr) = 0;
+    // Where the desktop looks for the programs it starts with the session: the user's place
+    // (kind 1) or the system's (kind 2); empty when the desktop has none.
+    virtual QString startupFolder(int kind) const = 0;
     virtual QString computerName() const = 0;
     virtual QString userName() const = 0;
 };

@@ -271,9 +271,9 @@ QWidget* TSettingsWin::BuildEditorGroup() {
 void TSettingsWin::LoadControls() {
     TProgramSettings& s = host_.settings;
     // The user's autostart folder is made when missing, so the box needs only its place.
-    RunWhenWinStarts->setEnabled(!GetStartupFolder(1).isEmpty() ||
-                                 QFileInfo(GetStartupFolder(2)).isDir());
-    RunWhenWinStarts->setChecked(StartupShortcutExists());
+    RunWhenWinStarts->setEnabled(!GetStartupFolder(host_.platform, 1).isEmpty() ||
+                                 QFileInfo(GetStartupFolder(host_.platform, 2)).isDir());
+    RunWhenWinStarts->setChecked(StartupShortcutExists(host_.platform));
     hotkeysChanged_ = hotkeysUnregistered_ = false;
     ChkMinimizeAtStartUp->setChecked(s.MinimizeAtStartUp);
     ChkDisplayMouseCursor->setChecked(s.DisplayMouseCursor);
@@ -489,12 +489,13 @@ void TSettingsWin::StoreValues() {
     s.AutoGIFColor = AutoGifColorInRange(GifQualityList->currentIndex());
     s.AutoPNG16M = PngQualityList->currentIndex() == 1;
 
-    if (RunWhenWinStarts->isChecked() != StartupShortcutExists()) {
+    if (RunWhenWinStarts->isChecked() != StartupShortcutExists(host_.platform)) {
         if (RunWhenWinStarts->isChecked())
-            CreateShellLink(host_.platform, host_.programPath, StartupShortcutPath(1),
-                            {QStringLiteral("-Silent")}, texts::ProgramTitle());
+            CreateShellLink(host_.platform, host_.programPath,
+                            StartupShortcutPath(host_.platform, 1), {QStringLiteral("-Silent")},
+                            texts::ProgramTitle());
         else
-            RemoveStartupShortcuts();
+            RemoveStartupShortcuts(host_.platform);
     }
 
     s.MinimizeAtStartUp = ChkMinimizeAtStartUp->isChecked();

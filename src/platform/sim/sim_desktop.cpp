@@ -1,5 +1,7 @@
 #include "sim_desktop.h"
 
+#include "platform/xdg_folders.h"
+
 #include <stdexcept>
 
 #include <QPainter>
@@ -249,6 +251,7 @@ public:
         d_.shortcuts[linkFile] = QStringList{target} + arguments + QStringList{description};
         return true;
     }
+    QString startupFolder(int kind) const override { return XdgAutostartFolder(kind); }
     int sendMail(const MailMessage& m, std::function<void(int status)> finished) override {
         if (d_.mailCannotStart)
             return 3;

@@ -2,6 +2,8 @@
 
 #include "x11_services.h"
 
+#include "platform/xdg_folders.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -74,6 +76,8 @@ public:
         f.close();
         return QFileInfo::exists(linkFile);
     }
+    // The desktops on X11 follow the freedesktop.org autostart convention.
+    QString startupFolder(int kind) const override { return XdgAutostartFolder(kind); }
     int sendMail(const MailMessage& m, std::function<void(int status)> finished) override {
         QStringList args;
         if (!m.subject.isEmpty())
