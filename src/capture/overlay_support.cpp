@@ -57,12 +57,11 @@ QRect XorLine(QImage& image, const QPoint& from, const QPoint& to) {
 }
 
 void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb key) {
-    if (hooks.setKeyColor)
-        hooks.setKeyColor(RgbToColor(key));
-    if (hooks.applyEffects)
-        hooks.applyEffects(picture);
-    if (hooks.applyCaption)
-        hooks.applyCaption(picture);
+    if (hooks.postProcessing) {
+        hooks.postProcessing->setKeyColour(key);
+        hooks.postProcessing->applyEffects(picture, false, hooks.tornEdge);
+        hooks.postProcessing->applyCaption(picture, false);
+    }
 }
 
 class CornerPanel::Magnifier : public QWidget {

@@ -4,6 +4,8 @@
 
 #include "base/colour.h"
 
+#include "effects/post_processing.h"
+
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
@@ -35,14 +37,14 @@ struct ShapedCapture {
     QRegion region;
 };
 
-// Post-processing the overlay runs on its result, provided by the capture pipeline.
+// What the overlay does with its result, provided by the capture pipeline: the caption
+// question (a dialog of the panel's) and the post-processing every capture goes through.
 struct OverlayHooks {
     bool useCaption = false;
     // Modal caption dialog, shown above `overlay`, which has given up pointer and keyboard.
     std::function<void(QWidget* overlay)> askCaptionText;
-    std::function<void(QImage&)> applyEffects; // edge effects, as the settings ask
-    std::function<void(QImage&)> applyCaption; // caption band, as the settings ask
-    std::function<void(TColor)> setKeyColor;   // the colour outside the shape
+    CapturePostProcessing* postProcessing = nullptr; // key colour, edge effects, caption band
+    bool tornEdge = true;                            // the freehand capture never tears its edge
 };
 
 // The end of every overlay capture: record the key colour, then the edge effects, then the

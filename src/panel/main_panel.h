@@ -7,6 +7,7 @@
 #include "base/settings/program_settings.h"
 #include "base/settings/settings_store.h"
 #include "capture/capture_pipeline.h"
+#include "effects/post_processing.h"
 #include "platform/platform.h"
 
 #include <QDateTime>
@@ -242,6 +243,8 @@ private:
     platform::WindowId PreviousForeground = platform::kNoWindow;
     std::unique_ptr<TMainWin> CaptureEditor;
     CaptureShapeState shape_;
+    // The edge effects and caption band every capture goes through.
+    CapturePostProcessing postProcessing_{settings_, shape_, *platform_.shell};
     bool destroyed_ = false;
     bool silentStart_ = false;
     bool startUpTimerDone_ = false;

@@ -178,12 +178,10 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
     OverlayHooks hooks;
     hooks.useCaption = settings_.UseCaption;
     hooks.askCaptionText = [this](QWidget* overlay) { AskCaptionText(false, false, overlay); };
-    hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false); };
-    hooks.applyCaption = [this](QImage& img) { ApplyCaption(img, false); };
-    hooks.setKeyColor = [this](TColor colour) { shape_.CaptureKeyColor = colour; };
+    hooks.postProcessing = &postProcessing_;
     if (mode == CaptureMode::Freehand) {
         // A freehand capture never gets a torn edge; shadow and watermark apply as set.
-        hooks.applyEffects = [this](QImage& img) { ApplyEffects(img, false, false); };
+        hooks.tornEdge = false;
         TCaptureFreeHand overlay(platform_, frozen, PanelMonitor(), OutsideFillColor(settings_),
                                  hooks);
         return Overlaid(AdoptShape(overlay.Run()));
@@ -229,36 +227,11 @@ void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* over
 }
 
 void TMainPanel::ApplyEffects(QImage& bitmap, bool force, bool tornEdge) {
-    if (!force && !settings_.UseEffects)
-        return;
-    const bool torn = tornEdge && settings_.UseTornEdge;
-    if (!settings_.UseDropShadow && !torn && !settings_.UseWatermark)
-        return;
-    try {
-        // A watermark that cannot be read is left out silently: the effects run while an
-        // overlay may hold the keyboard and pointer, where no message could be answered.
-        bitmap =
-            RenderEdgeEffects(bitmap.convertToFormat(QImage::Format_RGB32),
-                              EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor)));
-    } catch (...) {
-    }
+    postProcessing_.applyEffects(bitmap, force, tornEdge);
 }
 
 void TMainPanel::ApplyCaption(QImage& bitmap, bool force) {
-    if (!(settings_.UseCaption || force) || shape_.CaptionText.isEmpty())
-        return;
-    // "~": the box was confirmed empty; the band may still carry the information line.
-    if (shape_.CaptionText == QLatin1String("~"))
-        shape_.CaptionText.clear();
-    try {
-        const QString info =
-            CaptionInfoLine(settings_.CaptionComputerName, settings_.CaptionUsername,
-                            settings_.CaptionDateTime, platform_.shell->computerName(),
-                            platform_.shell->userName(), QDateTime::currentDateTime());
-        bitmap = RenderCaptionBand(bitmap.convertToFormat(QImage::Format_RGB32), info,
-                                   shape_.CaptionText, CaptionStyleOf(settings_));
-    } catch (...) {
-    }
+    postProcessing_.applyCaption(bitmap, force);
 }
 
 bool TMainPanel::StampCaption(QImage& picture) {
