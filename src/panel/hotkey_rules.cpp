@@ -179,20 +179,25 @@ int MatchingHotkey(const TProgramSettings& s, int mask, int key) {
     return 0;
 }
 
-QString HotkeyCommandText(int n) {
+namespace {
+
+// A text of hotkey `n`: the capture command's (1 to 6) or the screen tool's (7, 8).
+QString HotkeyNaming(int n, QString (*ofCapture)(CaptureMode), const char* ToolHotkey::*ofTool) {
     if (n >= 1 && n <= int(kCaptureCommands.size()))
-        return CaptureCaption(kCaptureCommands[size_t(n - 1)].mode);
+        return ofCapture(kCaptureCommands[size_t(n - 1)].mode);
     const int tool = n - 1 - int(kCaptureCommands.size());
-    return tool >= 0 && tool < int(std::size(kToolHotkeys)) ? Tr(kToolHotkeys[tool].commandText)
+    return tool >= 0 && tool < int(std::size(kToolHotkeys)) ? Tr(kToolHotkeys[tool].*ofTool)
                                                             : QString();
 }
 
+} // namespace
+
+QString HotkeyCommandText(int n) {
+    return HotkeyNaming(n, CaptureCaption, &ToolHotkey::commandText);
+}
+
 QString HotkeySettingsLabel(int n) {
-    if (n >= 1 && n <= int(kCaptureCommands.size()))
-        return CaptureHotkeyLabel(kCaptureCommands[size_t(n - 1)].mode);
-    const int tool = n - 1 - int(kCaptureCommands.size());
-    return tool >= 0 && tool < int(std::size(kToolHotkeys)) ? Tr(kToolHotkeys[tool].settingsLabel)
-                                                            : QString();
+    return HotkeyNaming(n, CaptureHotkeyLabel, &ToolHotkey::settingsLabel);
 }
 
 QString HotkeyConflictLine(int n, Hotkey h) {
