@@ -1,4 +1,5 @@
-// Writes the program's icon, drawn in code, as PNG files at the sizes desktops look for:
+// Writes the program's icon (its SVG file in the resources) as PNG files at the sizes desktops
+// look for:
 // <out>/<size>x<size>/apps/<name>.png.
 #include "panel/panel_art.h"
 

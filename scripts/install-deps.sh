@@ -12,8 +12,8 @@ PACKAGES=(
   # Qt 6: widgets, print support, network (the instance channel), multimedia (the capture
   # sound), web sockets (the browser's document interface of the scrolling capture), the
   # toolkit's TIFF/WebP/ICO readers and writers, the X11 platform plugin, the toolkit's own
-  # texts in the program's language
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-websockets-dev
+  # texts in the program's language, SVG (the program's icons are SVG files)
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-websockets-dev qt6-svg-dev
   qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n
   # the X11 backend: screen reading (shm), pointer images (xfixes), monitors (randr), window
   # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map

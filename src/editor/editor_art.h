@@ -1,6 +1,6 @@
 #pragma once
-// The editor's own artwork, drawn in code: the icons of its button bar and of the drawing
-// board's text-style window. Every icon is drawn on a 32 x 32 grid, so it is sharp at any size.
+// The editor's icons: its button bar's and the drawing board's text-style window's, SVG files
+// in the resources (data/icons/editor/), drawn at the size asked for.
 
 #include <QIcon>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
-// The panel's own artwork, drawn in code: toolbar icons, the title picture, the tray icon and
-// the four skins.
+// The panel's artwork: its icons (SVG files in the resources, data/icons/panel/: toolbar,
+// destinations, tray and program) and the four skins.
 
 #include <QIcon>
 #include <QImage>

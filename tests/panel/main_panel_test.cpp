@@ -2,7 +2,9 @@
 #include "editor/main_win.h"
 #include "editor/viewer/full_screen_preview.h"
 #include "editor/viewer_info.h"
+#include "editor/editor_art.h"
 #include "panel/main_panel.h"
+#include "panel/panel_art.h"
 #include "panel/panel_rules.h"
 #include "platform/sim/sim_desktop.h"
 
@@ -710,4 +712,21 @@ TEST(MainPanelEdge, AWatermarkKeepsTheShadowOfATransparentPictureAsDarkAsWithout
     EXPECT_EQ(changed, 0) << "the watermark lightened the shadow";
     EXPECT_GT(qRed(marked.pixel(2, 2)), 150) << "the watermark is drawn";
     EXPECT_GT(qAlpha(marked.pixel(2, 2)), 150);
+}
+
+// Every icon of the panel and the editor comes from its SVG file: drawn, not empty, at each size.
+TEST(Artwork, EveryIconIsDrawnFromItsFile) {
+    const auto drawn = [](const QImage& image) {
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 128;
+        return opaque;
+    };
+    for (int i = 0; i <= int(PanelIcon::Program); ++i)
+        for (int size : {16, 32, 64})
+            EXPECT_GT(drawn(RenderPanelIcon(PanelIcon(i), size)), size / 2) << i << " " << size;
+    for (int i = 0; i <= int(EditorIcon::Justify); ++i)
+        EXPECT_GT(drawn(RenderEditorIcon(EditorIcon(i), 24)), 12) << i;
+    EXPECT_FALSE(MakePanelIcon(PanelIcon::Program).isNull());
 }
