@@ -159,3 +159,44 @@ TEST(BoardEditing, SelectMoveResizeOrderAndDelete) {
     EXPECT_EQ(rig.board.objects[0].rect().topLeft(), QPoint(30, 20));
     EXPECT_EQ(rig.board.selected, -1);
 }
+
+// What a tool's template takes from the page controls is what a selected object of it puts
+// back into them: a template made from controls loaded from an object is that object's style.
+TEST(BoardTools, EveryToolsStyleGoesThroughItsControlsBothWays) {
+    TTextBoardSettings c;
+    c.TextBorderColor = 0x102030, c.TextBackgroundColor = 0x405060, c.TextWeight = 5;
+    c.TextRoundCorner = true, c.TextTrans = 70, c.TextShadow = false, c.TextSpace = 4;
+    c.TextChkBackground = false;
+    c.FreeHandColor = 0x111111, c.FreeHandWeight = 6, c.FreeHandTrans = 40;
+    c.SLineColor = 0x222222, c.SLineWeight = 7, c.SLineTrans = 30, c.SLineArrow = false;
+    c.RectColor = 0x333333, c.RectWeight = 8, c.RectTrans = 20, c.RectRoundCorner = true;
+    c.Rect2FColor = 0x444444, c.Rect2BColor = 0x454545, c.Rect2Weight = 0, c.Rect2Trans = 10;
+    c.EllipseColor = 0x555555, c.EllipseWeight = 2, c.EllipseShadow = false;
+    c.Ellipse2FColor = 0x666666, c.Ellipse2BColor = 0x676767, c.Ellipse2Weight = 4;
+    c.MarkerColor = 0x777777, c.MarkerTrans = 50, c.WatermarkBackground = true;
+    c.WatermarkTrans = 80, c.WatermarkShadow = true;
+    const ShadowRecords r = ShadowRecordsOf(c);
+    for (Tool tool :
+         {Tool::Text, Tool::Pen, Tool::Line, Tool::OutlineRect, Tool::FilledRect,
+          Tool::OutlineEllipse, Tool::FilledEllipse, Tool::Highlighter, Tool::Picture}) {
+        const BoardObject made = TemplateFor(tool, c, r);
+        TTextBoardSettings loaded; // the defaults, then what the object puts back
+        ShadowRecords records = ShadowRecordsOf(loaded);
+        LoadObjectIntoControls(made, loaded, records);
+        const BoardObject again = TemplateFor(tool, loaded, records);
+        const int page = PageOfTool(tool);
+        EXPECT_EQ(again.kind, made.kind) << page;
+        EXPECT_EQ(again.penColour, made.penColour) << page;
+        EXPECT_EQ(again.penWidth, made.penWidth) << page;
+        EXPECT_EQ(again.penSolid, made.penSolid) << page;
+        EXPECT_EQ(again.brushColour, made.brushColour) << page;
+        EXPECT_EQ(again.brushSolid, made.brushSolid) << page;
+        EXPECT_EQ(again.transparency, made.transparency) << page;
+        EXPECT_EQ(again.shadow, made.shadow) << page;
+        EXPECT_EQ(again.arrow, made.arrow) << page;
+        EXPECT_EQ(again.rounded(), made.rounded()) << page;
+        EXPECT_EQ(again.borderColour, made.borderColour) << page;
+        EXPECT_EQ(again.lineSpacing, made.lineSpacing) << page;
+        EXPECT_EQ(again.highlight, made.highlight) << page;
+    }
+}

@@ -99,26 +99,36 @@ BoardObject TemplateFor(Tool tool, const TTextBoardSettings& c, const ShadowReco
     BoardObject o;
     o.highlight = false;
     o.penSolid = true;
-    auto style = [&](ObjectKind kind, TColor pen, int width, bool penSolid, int opacity,
-                     bool shadow, int page) {
-        o.kind = kind;
-        o.penColour = QColorOf(pen);
-        o.penWidth = width;
-        o.penSolid = penSolid;
-        o.transparency = TransparencyOfOpacity(opacity);
-        o.shadow = ShadowOf(r[size_t(RecordOfPage(page))], shadow);
-    };
+    const ToolInfo& info = ToolInfoOf(tool);
+    if (info.page == 0)
+        return o;
+    // What the tool's page controls give, as the tools' table names them.
+    const ToolControls& k = info.controls;
+    o.kind = info.kind;
+    if (k.pen)
+        o.penColour = QColorOf(c.*k.pen);
+    if (k.width)
+        o.penWidth = c.*k.width;
+    o.transparency = TransparencyOfOpacity(k.opacity ? c.*k.opacity : 100);
+    o.shadow = ShadowOf(r[size_t(RecordOfPage(info.page))], k.shadow && c.*k.shadow);
+    if (k.fill) {
+        o.brushColour = QColorOf(c.*k.fill);
+        o.brushSolid = true;
+    }
+    if (k.rounded)
+        o.name = c.*k.rounded ? kRoundName : QString();
+    // What some tools have of their own.
     switch (tool) {
     case Tool::Select:
+    case Tool::Pen:
+    case Tool::OutlineRect:
+    case Tool::OutlineEllipse:
         break;
     case Tool::Text:
-        style(ObjectKind::TextBox, c.TextBorderColor, c.TextWeight, c.TextWeight > 0, c.TextTrans,
-              c.TextShadow, 1);
+        o.penSolid = c.TextWeight > 0;
         o.borderColour = QColorOf(c.TextBorderColor);
         o.borderSolid = c.TextWeight > 0;
-        o.brushColour = QColorOf(c.TextBackgroundColor);
         o.brushSolid = c.TextChkBackground;
-        o.name = c.TextRoundCorner ? kRoundName : QString();
         o.font = QFont(c.TextFontName);
         o.font.setPointSize(c.TextSize > 0 ? c.TextSize : 14);
         o.font.setBold(c.TextBold);
@@ -132,47 +142,24 @@ BoardObject TemplateFor(Tool tool, const TTextBoardSettings& c, const ShadowReco
         o.lineSpacing = c.TextSpace;
         o.setRect(QRect(0, 0, 200, 80));
         break;
-    case Tool::Pen:
-        style(ObjectKind::Polyline, c.FreeHandColor, c.FreeHandWeight, true, c.FreeHandTrans,
-              c.FreeHandShadow, 2);
-        break;
     case Tool::Line:
-        style(ObjectKind::Line, c.SLineColor, c.SLineWeight, true, c.SLineTrans, c.SLineShadow, 3);
-        o.brushColour = QColorOf(c.SLineColor);
+        o.brushColour = o.penColour; // the arrow head is filled in the line's colour
         o.brushSolid = true;
         o.arrow = c.SLineArrow;
         break;
-    case Tool::OutlineRect:
-        style(ObjectKind::Box, c.RectColor, c.RectWeight, true, c.RectTrans, c.RectShadow, 4);
-        o.brushSolid = false;
-        o.name = c.RectRoundCorner ? kRoundName : QString();
-        break;
     case Tool::FilledRect:
-        style(ObjectKind::Box, c.Rect2FColor, c.Rect2Weight, c.Rect2Weight > 0, c.Rect2Trans,
-              c.Rect2Shadow, 5);
-        o.brushColour = QColorOf(c.Rect2BColor);
-        o.brushSolid = true;
-        o.name = c.Rect2RoundCorner ? kRoundName : QString();
-        break;
-    case Tool::OutlineEllipse:
-        style(ObjectKind::Ellipse, c.EllipseColor, c.EllipseWeight, true, c.EllipseTrans,
-              c.EllipseShadow, 6);
-        o.brushSolid = false;
-        break;
     case Tool::FilledEllipse:
-        style(ObjectKind::Ellipse, c.Ellipse2FColor, c.Ellipse2Weight, c.Ellipse2Weight > 0,
-              c.Ellipse2Trans, c.Ellipse2Shadow, 7);
-        o.brushColour = QColorOf(c.Ellipse2BColor);
-        o.brushSolid = true;
+        o.penSolid = o.penWidth > 0; // width 0: no outline
         break;
     case Tool::Highlighter:
-        style(ObjectKind::Box, clRed, 3, true, c.MarkerTrans, c.MarkerShadow, 8);
+        o.penColour = QColorOf(clRed);
+        o.penWidth = 3;
         o.highlight = true;
-        o.brushColour = QColorOf(c.MarkerColor);
-        o.brushSolid = true;
         break;
     case Tool::Picture:
-        style(ObjectKind::Bitmap, clBlack, 0, false, c.WatermarkTrans, c.WatermarkShadow, 9);
+        o.penColour = QColorOf(clBlack);
+        o.penWidth = 0;
+        o.penSolid = false;
         o.brushSolid = c.WatermarkBackground;
         break;
     }
@@ -181,53 +168,36 @@ BoardObject TemplateFor(Tool tool, const TTextBoardSettings& c, const ShadowReco
 
 void LoadObjectIntoControls(const BoardObject& o, TTextBoardSettings& c, ShadowRecords& r) {
     const int page = PageOfObject(o);
-    const TColor pen = ColourOf(o.penColour), brush = ColourOf(o.brushColour);
-    const int opacity = OpacityOfTransparency(o.transparency);
-    const bool round = o.rounded();
-    switch (page) {
-    case 1:
+    if (page < 1 || page > 9)
+        return;
+    const Tool tool = ToolOfPage(page);
+    const ToolControls& k = ToolInfoOf(tool).controls;
+    if (k.pen)
+        c.*k.pen = ColourOf(o.penColour);
+    if (k.width)
+        c.*k.width = o.penWidth;
+    if (k.opacity)
+        c.*k.opacity = OpacityOfTransparency(o.transparency);
+    if (k.shadow)
+        c.*k.shadow = o.shadow.enabled;
+    if (k.fill)
+        c.*k.fill = ColourOf(o.brushColour);
+    if (k.rounded)
+        c.*k.rounded = o.rounded();
+    switch (tool) {
+    case Tool::Text:
         c.TextBorderColor = ColourOf(o.borderColour);
-        c.TextBackgroundColor = brush;
         c.TextChkBackground = o.brushSolid;
-        c.TextWeight = o.penWidth;
-        c.TextRoundCorner = round;
-        c.TextTrans = opacity;
-        c.TextShadow = o.shadow.enabled;
         c.TextSpace = o.lineSpacing;
         break;
-    case 2:
-        c.FreeHandColor = pen, c.FreeHandWeight = o.penWidth, c.FreeHandTrans = opacity;
-        c.FreeHandShadow = o.shadow.enabled;
+    case Tool::Line:
+        c.SLineArrow = o.arrow;
         break;
-    case 3:
-        c.SLineColor = pen, c.SLineWeight = o.penWidth, c.SLineTrans = opacity;
-        c.SLineShadow = o.shadow.enabled, c.SLineArrow = o.arrow;
-        break;
-    case 4:
-        c.RectColor = pen, c.RectWeight = o.penWidth, c.RectTrans = opacity;
-        c.RectShadow = o.shadow.enabled, c.RectRoundCorner = round;
-        break;
-    case 5:
-        c.Rect2FColor = pen, c.Rect2BColor = brush, c.Rect2Weight = o.penWidth;
-        c.Rect2Trans = opacity, c.Rect2Shadow = o.shadow.enabled, c.Rect2RoundCorner = round;
-        break;
-    case 6:
-        c.EllipseColor = pen, c.EllipseWeight = o.penWidth, c.EllipseTrans = opacity;
-        c.EllipseShadow = o.shadow.enabled;
-        break;
-    case 7:
-        c.Ellipse2FColor = pen, c.Ellipse2BColor = brush, c.Ellipse2Weight = o.penWidth;
-        c.Ellipse2Trans = opacity, c.Ellipse2Shadow = o.shadow.enabled;
-        break;
-    case 8:
-        c.MarkerColor = brush, c.MarkerTrans = opacity, c.MarkerShadow = o.shadow.enabled;
-        break;
-    case 9:
-        c.WatermarkBackground = o.brushSolid, c.WatermarkTrans = opacity;
-        c.WatermarkShadow = o.shadow.enabled;
+    case Tool::Picture:
+        c.WatermarkBackground = o.brushSolid;
         break;
     default:
-        return;
+        break;
     }
     r[size_t(RecordOfPage(page))] = ParamsOf(o.shadow);
 }

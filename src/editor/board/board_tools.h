@@ -31,40 +31,137 @@ enum class Tool {
 // How a tool's pointer looks over the picture.
 enum class ToolPointer { Arrow, Pen, Cross };
 
+// The page controls whose values a tool's objects take, and which a selected object of the
+// tool puts back (null: the tool has no such control).
+struct ToolControls {
+    settings_types::Colour TTextBoardSettings::*pen = nullptr;
+    settings_types::Int TTextBoardSettings::*width = nullptr;
+    settings_types::Int TTextBoardSettings::*opacity = nullptr;
+    settings_types::Bool TTextBoardSettings::*shadow = nullptr;
+    settings_types::Colour TTextBoardSettings::*fill = nullptr;
+    settings_types::Bool TTextBoardSettings::*rounded = nullptr;
+};
+
 // The tools, one row each in the order of the board's tool column: the tool, its option page
-// (0 the idle page), the button's hint (translation context "kvc::board::TTextBoard") and
-// picture, the letter that chooses it (with Shift for the filled shapes) and its pointer.
-// A new tool is a new row here, its template in TemplateFor and its page.
+// (0 the idle page), the kind of object it draws, the button's hint (translation context
+// "kvc::board::TTextBoard") and picture, the letter that chooses it (with Shift for the filled
+// shapes), its pointer and its page's controls. A new tool is a new row here, what it has of
+// its own in TemplateFor and LoadObjectIntoControls, and its page.
 struct ToolInfo {
     Tool tool;
     int page;
+    ObjectKind kind;
     const char* hint;
     const char* glyph;
     char letter;
     bool shift;
     ToolPointer pointer;
+    ToolControls controls;
 };
 inline constexpr std::array<ToolInfo, 10> kTools{{
-    {Tool::Select, 0, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "選取物件"), "↖", 'S', false,
-     ToolPointer::Arrow},
-    {Tool::Text, 1, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "文字"), "T", 'T', false,
-     ToolPointer::Cross},
-    {Tool::Line, 3, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "直線"), "╱", 'L', false,
-     ToolPointer::Cross},
-    {Tool::Pen, 2, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "畫筆"), "✎", 'P', false,
-     ToolPointer::Pen},
-    {Tool::OutlineRect, 4, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "矩形 (僅邊框)"), "▭", 'R',
-     false, ToolPointer::Cross},
-    {Tool::FilledRect, 5, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "矩形"), "■", 'R', true,
-     ToolPointer::Cross},
-    {Tool::OutlineEllipse, 6, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "橢圓 (僅邊框)"), "◯",
-     'E', false, ToolPointer::Cross},
-    {Tool::FilledEllipse, 7, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "橢圓"), "●", 'E', true,
-     ToolPointer::Cross},
-    {Tool::Highlighter, 8, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "高亮"), "▒", 'H', false,
-     ToolPointer::Cross},
-    {Tool::Picture, 9, QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "水印圖像"), "▣", 'W', false,
-     ToolPointer::Cross},
+    {Tool::Select,
+     0,
+     ObjectKind::Box,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "選取物件"),
+     "↖",
+     'S',
+     false,
+     ToolPointer::Arrow,
+     {}},
+    {Tool::Text,
+     1,
+     ObjectKind::TextBox,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "文字"),
+     "T",
+     'T',
+     false,
+     ToolPointer::Cross,
+     {&TTextBoardSettings::TextBorderColor, &TTextBoardSettings::TextWeight,
+      &TTextBoardSettings::TextTrans, &TTextBoardSettings::TextShadow,
+      &TTextBoardSettings::TextBackgroundColor, &TTextBoardSettings::TextRoundCorner}},
+    {Tool::Line,
+     3,
+     ObjectKind::Line,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "直線"),
+     "╱",
+     'L',
+     false,
+     ToolPointer::Cross,
+     {&TTextBoardSettings::SLineColor, &TTextBoardSettings::SLineWeight,
+      &TTextBoardSettings::SLineTrans, &TTextBoardSettings::SLineShadow, nullptr, nullptr}},
+    {Tool::Pen,
+     2,
+     ObjectKind::Polyline,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "畫筆"),
+     "✎",
+     'P',
+     false,
+     ToolPointer::Pen,
+     {&TTextBoardSettings::FreeHandColor, &TTextBoardSettings::FreeHandWeight,
+      &TTextBoardSettings::FreeHandTrans, &TTextBoardSettings::FreeHandShadow, nullptr, nullptr}},
+    {Tool::OutlineRect,
+     4,
+     ObjectKind::Box,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "矩形 (僅邊框)"),
+     "▭",
+     'R',
+     false,
+     ToolPointer::Cross,
+     {&TTextBoardSettings::RectColor, &TTextBoardSettings::RectWeight,
+      &TTextBoardSettings::RectTrans, &TTextBoardSettings::RectShadow, nullptr,
+      &TTextBoardSettings::RectRoundCorner}},
+    {Tool::FilledRect,
+     5,
+     ObjectKind::Box,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "矩形"),
+     "■",
+     'R',
+     true,
+     ToolPointer::Cross,
+     {&TTextBoardSettings::Rect2FColor, &TTextBoardSettings::Rect2Weight,
+      &TTextBoardSettings::Rect2Trans, &TTextBoardSettings::Rect2Shadow,
+      &TTextBoardSettings::Rect2BColor, &TTextBoardSettings::Rect2RoundCorner}},
+    {Tool::OutlineEllipse,
+     6,
+     ObjectKind::Ellipse,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "橢圓 (僅邊框)"),
+     "◯",
+     'E',
+     false,
+     ToolPointer::Cross,
+     {&TTextBoardSettings::EllipseColor, &TTextBoardSettings::EllipseWeight,
+      &TTextBoardSettings::EllipseTrans, &TTextBoardSettings::EllipseShadow, nullptr, nullptr}},
+    {Tool::FilledEllipse,
+     7,
+     ObjectKind::Ellipse,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "橢圓"),
+     "●",
+     'E',
+     true,
+     ToolPointer::Cross,
+     {&TTextBoardSettings::Ellipse2FColor, &TTextBoardSettings::Ellipse2Weight,
+      &TTextBoardSettings::Ellipse2Trans, &TTextBoardSettings::Ellipse2Shadow,
+      &TTextBoardSettings::Ellipse2BColor, nullptr}},
+    {Tool::Highlighter,
+     8,
+     ObjectKind::Box,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "高亮"),
+     "▒",
+     'H',
+     false,
+     ToolPointer::Cross,
+     {nullptr, nullptr, &TTextBoardSettings::MarkerTrans, &TTextBoardSettings::MarkerShadow,
+      &TTextBoardSettings::MarkerColor, nullptr}},
+    {Tool::Picture,
+     9,
+     ObjectKind::Bitmap,
+     QT_TRANSLATE_NOOP("kvc::board::TTextBoard", "水印圖像"),
+     "▣",
+     'W',
+     false,
+     ToolPointer::Cross,
+     {nullptr, nullptr, &TTextBoardSettings::WatermarkTrans, &TTextBoardSettings::WatermarkShadow,
+      nullptr, nullptr}},
 }};
 const ToolInfo& ToolInfoOf(Tool tool);
 // The tool of a letter key (upper case), with or without Shift; none for other keys.
