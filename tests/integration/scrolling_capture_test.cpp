@@ -109,15 +109,15 @@ TEST(ScrollingCapture, TheHotkeyOfARunningInstanceUnderAWindowManager) {
     ASSERT_TRUE(WaitFor([&] {
         return !(window = WindowGeometry(server, QStringLiteral("Scroll Probe"))).isEmpty();
     }));
-    // The hotkey of the scrolling capture; the instance may still be registering it. Each press
-    // waits long enough for a loaded machine to show the overlay: a press while it is coming
-    // would cancel it.
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            XDoTool(server, {"key", "ctrl+alt+Print"});
-            return WindowShown(server, kOverlayTitle, 4000);
-        },
-        40000));
+    // The hotkey of the scrolling capture; the instance may still be registering it. A press
+    // while the overlay is still coming would cancel it, so each press waits long enough for a
+    // loaded machine (the suite runs two tests at once, one of them a browser) to show it.
+    bool shown = false;
+    for (int press = 0; press < 4 && !shown; ++press) {
+        XDoTool(server, {"key", "ctrl+alt+Print"});
+        shown = WindowShown(server, kOverlayTitle, 15000);
+    }
+    ASSERT_TRUE(shown);
     const QPoint centre = window.center();
     ASSERT_TRUE(XDoTool(server, {"mousemove", QString::number(centre.x()),
                                  QString::number(centre.y()), "click", "1"}));
