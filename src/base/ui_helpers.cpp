@@ -134,6 +134,13 @@ bool CreateShellLink(platform::Platform& platform, const QString& target, const 
     }
 }
 
+void RaiseModalDialog(const QWidget* except) {
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != except) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
 void SetClientSize(QWidget* form, int width, int height) {
     if (!form)
         return;

@@ -19,6 +19,9 @@ namespace kvc {
 // afterwards.
 bool ForceForegroundWindow(platform::Platform& platform, platform::WindowId window);
 bool ForceForegroundWindow(platform::Platform& platform, QWidget* form);
+// Brings the modal dialog that is open, if any and if it is not `except`, in front of the
+// program's other windows and gives it the focus.
+void RaiseModalDialog(const QWidget* except = nullptr);
 // Focuses the control when the application is active and the control does not have the focus.
 void FocusIfActive(QWidget* control);
 // Suspends painting of the control, or resumes it and repaints it with all its children.

@@ -761,12 +761,8 @@ void TMainWin::changeEvent(QEvent* event) {
 }
 
 void TMainWin::BringModalDialogForward() {
-    if (!isVisible() || !ModalDialogActive)
-        return;
-    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != this) {
-        dialog->raise();
-        dialog->activateWindow();
-    }
+    if (isVisible() && ModalDialogActive)
+        RaiseModalDialog(this);
 }
 
 TMainWin::~TMainWin() = default;

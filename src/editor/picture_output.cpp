@@ -50,16 +50,16 @@ int QualityOfJpegFile(const QString& path) {
 SavePlan PlanSaveAs(QWidget* parent, const QImage& picture, const SaveAsRequest& request,
                     TProgramSettings& s) {
     SavePlan plan;
-    const QString& CurrentFileName = request.currentFile;
+    const QString& currentFile = request.currentFile;
     plan.options.dotsPerInch = request.dotsPerInch;
     plan.options.jpegQuality = s.JPEGQuality < 10 || s.JPEGQuality > 100 ? 90 : s.JPEGQuality;
     plan.options.pngPalette = !s.PNG16M;
     const QString folder = StartFolder(s);
     QString proposed;
-    if (!CurrentFileName.isEmpty()) {
-        proposed = folder + QFileInfo(CurrentFileName).fileName();
-        if (IsJpegExtension(imaging::ExtensionOf(CurrentFileName))) {
-            plan.estimatedQuality = QualityOfJpegFile(CurrentFileName);
+    if (!currentFile.isEmpty()) {
+        proposed = folder + QFileInfo(currentFile).fileName();
+        if (IsJpegExtension(imaging::ExtensionOf(currentFile))) {
+            plan.estimatedQuality = QualityOfJpegFile(currentFile);
             if (plan.estimatedQuality > 0)
                 plan.options.jpegQuality = plan.estimatedQuality;
         }
@@ -96,7 +96,7 @@ SavePlan PlanSaveAs(QWidget* parent, const QImage& picture, const SaveAsRequest&
         path += imaging::ExtensionOfSaveFilter(selected);
     const QString ext = imaging::ExtensionOf(path);
     if (TSaveOptionsDialog::HasOptions(ext)) {
-        const qint64 sourceSize = CurrentFileName.isEmpty() ? 0 : QFileInfo(CurrentFileName).size();
+        const qint64 sourceSize = currentFile.isEmpty() ? 0 : QFileInfo(currentFile).size();
         TSaveOptionsDialog dialog(ext, plan.options, parent, picture, sourceSize);
         if (dialog.exec() != QDialog::Accepted)
             return plan;
@@ -169,7 +169,7 @@ bool CopyPictureToClipboard(const QImage& picture) {
 }
 
 DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int dotsPerInch,
-                              const PrintPlacement& owner, TProgramSettings& settings) {
+                              const PrintPlacement& placement, TProgramSettings& settings) {
     switch (action) {
     case DispatchAction::ShowEditor:
         break;
@@ -177,23 +177,24 @@ DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int 
         return {DeliveryOutcome::Of(CopyPictureToClipboard(picture), texts::ClipboardRefused())};
     case DispatchAction::SaveAs: {
         if (picture.isNull()) {
-            QMessageBox::information(owner.owner, texts::EditorTitle(), EmptyImageMessage());
+            QMessageBox::information(placement.owner, texts::EditorTitle(), EmptyImageMessage());
             return {DeliveryOutcome::Cancelled()};
         }
         const SaveAsRequest request{
             QCoreApplication::translate("kvc::TimgFrame", "另存為"), {}, false, dotsPerInch};
-        return {SavePictureAs(owner.owner, picture, request, settings).isEmpty()
+        return {SavePictureAs(placement.owner, picture, request, settings).isEmpty()
                     ? DeliveryOutcome::Cancelled()
                     : DeliveryOutcome::Done()};
     }
     case DispatchAction::AutoSave: {
         const AutoSaveResult saved =
-            AutoSavePicture(picture, dotsPerInch, settings, *owner.platform->shell);
+            AutoSavePicture(picture, dotsPerInch, settings, *placement.platform->shell);
         return {saved.outcome, saved.folderOpened};
     }
     case DispatchAction::Print:
-        return {PrintPicture(picture, dotsPerInch, owner, settings) ? DeliveryOutcome::Done()
-                                                                    : DeliveryOutcome::Cancelled()};
+        return {PrintPicture(picture, dotsPerInch, placement, settings)
+                    ? DeliveryOutcome::Done()
+                    : DeliveryOutcome::Cancelled()};
     }
     return {DeliveryOutcome::Done()};
 }

@@ -67,9 +67,9 @@ struct DeliveryResult {
     bool folderOpened = false; // the automatic save showed the output folder
 };
 // Delivers a capture to the clipboard, the Save As dialog, the automatic save or the printer
-// (the editor destination is the caller's: it shows the editor). `owner.owner` is the capture
-// panel; the automatic save moves the serial number in `settings` on.
+// (the editor destination is the caller's: it shows the editor). `placement.owner` is the
+// capture panel; the automatic save moves the serial number in `settings` on.
 DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int dotsPerInch,
-                              const PrintPlacement& owner, TProgramSettings& settings);
+                              const PrintPlacement& placement, TProgramSettings& settings);
 
 } // namespace kvc

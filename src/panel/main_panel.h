@@ -118,9 +118,6 @@ public:
     // the caption and edge-effect parts of the program.
     // `overlay`: the capture overlay the question is asked over, if any.
     void AskCaptionText(bool ownTaskbarButton, bool force, QWidget* overlay = nullptr);
-    // `tornEdge` false leaves the torn edge out whatever the settings say (freehand captures).
-    void ApplyEffects(QImage& bitmap, bool force, bool tornEdge = true);
-    void ApplyCaption(QImage& bitmap, bool force);
     // Asks for a caption and stamps it on the picture; false when the user cancelled.
     bool StampCaption(QImage& picture);
     // The caption settings dialog of the panel's menus.

@@ -112,8 +112,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
             if (!postProcessed) {
                 if (settings_.UseCaption)
                     AskCaptionText(true, false);
-                ApplyEffects(*shot, false);
-                ApplyCaption(*shot, false);
+                postProcessing_.applyEffects(*shot, false);
+                postProcessing_.applyCaption(*shot, false);
             }
             CaptureEditor->LoadCapture(
                 *shot, GetOutputDPI(settings_, platform_.desktop->screenDpi()), captureNotice_);
@@ -226,19 +226,11 @@ void TMainPanel::AskCaptionText(bool ownTaskbarButton, bool force, QWidget* over
         shape_.CaptionText = QStringLiteral("~");
 }
 
-void TMainPanel::ApplyEffects(QImage& bitmap, bool force, bool tornEdge) {
-    postProcessing_.applyEffects(bitmap, force, tornEdge);
-}
-
-void TMainPanel::ApplyCaption(QImage& bitmap, bool force) {
-    postProcessing_.applyCaption(bitmap, force);
-}
-
 bool TMainPanel::StampCaption(QImage& picture) {
     AskCaptionText(false, true);
     if (shape_.CaptionText.isEmpty())
         return false; // cancelled
-    ApplyCaption(picture, true);
+    postProcessing_.applyCaption(picture, true);
     return true;
 }
 
@@ -277,11 +269,11 @@ bool TMainPanel::EdgeEffectsForEditor(QImage& picture) {
                     shape_.CaptureRegion.translated(-shape_.CaptureRegionBounds.topLeft()));
                 p.drawImage(0, 0, picture);
             }
-            ApplyEffects(keyed, true);
+            postProcessing_.applyEffects(keyed, true);
             picture = keyed;
         } else {
             shape_.CaptureKeyColor = TransparencyKeyColor;
-            ApplyEffects(picture, true);
+            postProcessing_.applyEffects(picture, true);
         }
     } catch (...) {
     }

@@ -50,24 +50,26 @@ QColor ColourOfFormat(const QTextCharFormat& format) {
     return format.foreground().color();
 }
 
-QTextCharFormat PartOf(const QTextCharFormat& format, CharAttributes which) {
+QTextCharFormat PartOf(const QTextCharFormat& format, StyleChange change) {
     std::vector<int> touched;
-    switch (which) {
-    case CharAttributes::Family:
+    switch (change) {
+    case StyleChange::FontName:
         touched = {QTextFormat::FontFamilies, QTextFormat::FontFamily};
         break;
-    case CharAttributes::Size:
+    case StyleChange::Size:
         touched = {QTextFormat::FontPixelSize, QTextFormat::FontPointSize, kPointSizeProperty};
         break;
-    case CharAttributes::Styles:
+    case StyleChange::Styles:
         touched = {QTextFormat::FontWeight, QTextFormat::FontItalic, QTextFormat::FontUnderline,
                    QTextFormat::TextUnderlineStyle};
         break;
-    case CharAttributes::Colour:
+    case StyleChange::Colour:
         touched = {QTextFormat::ForegroundBrush};
         break;
-    case CharAttributes::All:
+    case StyleChange::All:
         return format;
+    case StyleChange::Alignment:
+        break;
     }
     QTextCharFormat part;
     for (int property : touched)

@@ -18,10 +18,11 @@ QTextCharFormat CharFormatAt(const QFont& font, const QColor& colour, double sca
 QFont FontOfFormat(const QTextCharFormat& format);
 QColor ColourOfFormat(const QTextCharFormat& format);
 
-// The attributes of a character that one change of style touches; the others stay as each
-// character has them.
-enum class CharAttributes { Family, Size, Styles, Colour, All };
-QTextCharFormat PartOf(const QTextCharFormat& format, CharAttributes which);
+// What one change of the text style touches (the codes the text-style window sends).
+enum class StyleChange { FontName = 1, Size = 2, Styles = 3, Colour = 4, All = 5, Alignment = 6 };
+// The part of `format` a change touches; the other attributes stay as each character has them
+// (an alignment change touches no character).
+QTextCharFormat PartOf(const QTextCharFormat& format, StyleChange change);
 
 // Alignment and line spacing of every paragraph of `box` on a surface of `scale`.
 QTextBlockFormat ParagraphFormatAt(const BoardObject& box, double scale);

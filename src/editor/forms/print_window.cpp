@@ -1,6 +1,7 @@
 #include "print_window.h"
 
-#include <QApplication>
+#include "base/ui_helpers.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -244,10 +245,7 @@ void TPrintWindow::CheckPrinterDialog() {
     // so it is never left behind the print window or another program's windows.
     const bool active = QGuiApplication::applicationState() == Qt::ApplicationActive;
     if (printerDialogOpen_ && active && !wasActive_)
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            dialog->raise();
-            dialog->activateWindow();
-        }
+        RaiseModalDialog();
     wasActive_ = active;
 }
 

@@ -607,25 +607,6 @@ void TTextBoard::ReadTextStyleAtCursor() {
         {FontOfFormat(at), ColourOfFormat(at), editor_.objects[size_t(editing_)].alignment});
 }
 
-namespace {
-
-CharAttributes AttributesOf(StyleChange change) {
-    switch (change) {
-    case StyleChange::FontName:
-        return CharAttributes::Family;
-    case StyleChange::Size:
-        return CharAttributes::Size;
-    case StyleChange::Styles:
-        return CharAttributes::Styles;
-    case StyleChange::Colour:
-        return CharAttributes::Colour;
-    default:
-        return CharAttributes::All;
-    }
-}
-
-} // namespace
-
 void TTextBoard::ApplyTextStyle(const TextStyle& style, StyleChange change) {
     // The style becomes the style of the next text box.
     controls_.TextFontName = style.font.family();
@@ -651,7 +632,7 @@ void TTextBoard::ApplyTextStyle(const TextStyle& style, StyleChange change) {
         }
         if (change != StyleChange::Alignment)
             TextEditor->mergeCurrentCharFormat(
-                PartOf(CharFormatAt(style.font, style.colour, zoom), AttributesOf(change)));
+                PartOf(CharFormatAt(style.font, style.colour, zoom), change));
     }
     if (editor_.tool == Tool::Text)
         editor_.templ = TemplateFor(Tool::Text, controls_, records_);

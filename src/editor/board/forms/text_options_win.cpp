@@ -81,9 +81,7 @@ TTextOptionsWin::TTextOptionsWin(QWidget* parent)
     });
     connect(FontSize->lineEdit(), &QLineEdit::editingFinished, this, [this] {
         typingSize_ = false;
-        bool ok = false;
-        const int size = FontSize->currentText().toInt(&ok);
-        if (!ok || size <= 0) {
+        if (!TypedSize()) {
             FontSize->setEditText(QString()); // not a size: cleared, and the box keeps the focus
             return;
         }
@@ -159,18 +157,20 @@ void TTextOptionsWin::ReadStyle(const TextStyle& s) {
 QFont TTextOptionsWin::FontDialogPreset() const {
     QFont font = style().font;
     // The dialog opens on 8 points when the size box holds no number (the text itself takes 16).
+    font.setPointSize(TypedSize().value_or(8));
+    return font;
+}
+
+std::optional<int> TTextOptionsWin::TypedSize() const {
     bool ok = false;
     const int size = FontSize->currentText().toInt(&ok);
-    font.setPointSize(ok && size > 0 ? size : 8);
-    return font;
+    return ok && size > 0 ? std::optional<int>(size) : std::nullopt;
 }
 
 TextStyle TTextOptionsWin::style() const {
     TextStyle s;
     s.font = FontName->currentFont();
-    bool ok = false;
-    const int size = FontSize->currentText().toInt(&ok);
-    s.font.setPointSize(ok && size > 0 ? size : 16);
+    s.font.setPointSize(TypedSize().value_or(16));
     s.font.setBold(BoldButton->isChecked());
     s.font.setItalic(ItalicButton->isChecked());
     s.font.setUnderline(UnderlineButton->isChecked());

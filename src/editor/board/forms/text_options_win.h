@@ -4,11 +4,13 @@
 // from the text for long: after each change the focus returns to the text.
 
 #include "editor/board/board_object.h"
+#include "editor/board/text_document.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QFontComboBox;
@@ -16,9 +18,6 @@ class QSpinBox;
 class QToolButton;
 
 namespace kvc::board {
-
-// What a change of the window touches.
-enum class StyleChange { FontName = 1, Size = 2, Styles = 3, Colour = 4, All = 5, Alignment = 6 };
 
 struct TextStyle {
     QFont font;
@@ -57,6 +56,8 @@ protected:
 
 private:
     void Apply(StyleChange change);
+    // The size in the size box when it is a whole number above 0.
+    std::optional<int> TypedSize() const;
     void ShowColour();
 
     QColor colour_ = Qt::black;
