@@ -18,9 +18,14 @@ XServer::XServer(const QString& size) {
     chmod(QFile::encodeName(runtimeDir()).constData(), 0700);
     startServer(QStringLiteral("Xvfb"), [&](int n) {
         return QStringList{QStringLiteral(":%1").arg(n), QStringLiteral("-screen"),
-                           QStringLiteral("0"),          size,
-                           QStringLiteral("-nolisten"),  QStringLiteral("tcp"),
-                           QStringLiteral("+extension"), QStringLiteral("RANDR")};
+                           QStringLiteral("0"), size, QStringLiteral("-nolisten"),
+                           QStringLiteral("tcp"), QStringLiteral("+extension"),
+                           QStringLiteral("RANDR"),
+                           // A desktop always has clients (a window manager, a session); a
+                           // bare server resets when its last client leaves and refuses the
+                           // next one meanwhile, as between a capture's connection and the
+                           // editor's.
+                           QStringLiteral("-noreset")};
     });
 }
 
