@@ -1,7 +1,7 @@
 // The scrolling engine's own work per step at 1920x1080, beyond the window's settle time: the
 // window is the simulated desktop's, which repaints at once, so nothing is waited for. Peer in
-// the same run: what a step would cost if it compared the whole window instead of its samples
-// (one full compare of two 1920x1080 grabs).
+// the same run: one full compare of two 1920x1080 grabs, the least a step that looks at its
+// pixels can cost.
 #include "capture/scroll_engine.h"
 #include "capture/scroll_target.h"
 #include "median_time.h"
@@ -22,21 +22,13 @@ public:
     explicit NoWait(ScrollTarget& t) : t_(t) {}
     int steps = 0;
     QImage grab(const QRect& r) override { return t_.grab(r); }
-    bool hasVerticalBar() const override { return t_.hasVerticalBar(); }
-    bool hasHorizontalBar() const override { return t_.hasHorizontalBar(); }
-    int barThickness() const override { return 0; }
-    bool wheelOnly() const override { return true; }
-    bool mayScrollHorizontally() const override { return false; }
-    int verticalPosition() override { return -1; }
-    int horizontalPosition() override { return -1; }
-    void scrollToStart(bool left) override { t_.scrollToStart(left); }
-    void lineDown() override { t_.lineDown(); }
-    void wheelDown(const QRect& inner) override {
+    void keyToStart(const QPoint& at) override { t_.keyToStart(at); }
+    void wheel(const QPoint& at, int notches) override {
         ++steps;
-        t_.wheelDown(inner);
+        t_.wheel(at, notches);
     }
-    void lineRight() override {}
-    void settle() override {}
+    void wheelAcross(const QPoint&, int) override {}
+    QImage settle(const QRect& watch, const QImage&) override { return t_.grab(watch); }
     bool cancelled() override { return false; }
 
 private:
@@ -68,7 +60,7 @@ int main(int argc, char** argv) {
         info.rect = window;
         qint64 now = 0;
         PlatformScrollTarget target(
-            *platform, info, window, nullptr, [] { return false; },
+            *platform, info, nullptr, [] { return false; },
             SettleClock{[&] { return now; }, [&](int ms) { now += ms; }});
         NoWait fast(target);
         const ScrollCapture result = CaptureScrolling(fast, window);

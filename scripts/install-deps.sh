@@ -27,8 +27,9 @@ PACKAGES=(
   # the real-program tests: X servers, a window manager, input and screen tools
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
   xserver-xorg-core scrot imagemagick
-  # programs we did not write, captured in the tests: a Tk program (python3-tk) and a browser
-  python3 python3-tk chromium
+  # programs we did not write, captured in the tests: a Tk program (python3-tk), a browser and
+  # a GTK text window (zenity)
+  python3 python3-tk chromium zenity
   # run time: the desktop's mail hand-over (xdg-email) and printing (CUPS; the tests print to
   # PDF through cups-pdf)
   xdg-utils cups printer-driver-cups-pdf

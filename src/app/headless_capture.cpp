@@ -271,8 +271,11 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
     panel.RunCapture(cmd.captureMode.value_or(CaptureMode::FullScreen), false, std::move(request));
     if (code != 0 && !message.isEmpty())
         Fail(message);
-    if (code == 0 && toClipboard)
-        return StartClipboardKeeper(handOver);
+    // A capture that ended early (exit 2) was still written for the clipboard: it goes there.
+    if (toClipboard && (code == 0 || QFileInfo::exists(handOver))) {
+        const int kept = StartClipboardKeeper(handOver);
+        return code != 0 ? code : kept;
+    }
     return code;
 }
 

@@ -46,6 +46,7 @@ private:
     QRect frame_;
     QImage page_;
     QImage lastFrame_;
+    int columnBottom_ = 0; // rows of the current column captured from its top
 };
 
 void DocumentRun::grabFrame(int left, int top) {
@@ -53,9 +54,15 @@ void DocumentRun::grabFrame(int left, int top) {
     lastFrame_ = SettledGrab(*env_.grabber, frame_, lastFrame_, env_.clock, env_.timing);
     if (lastFrame_.isNull())
         return; // a copy that fails is skipped
+    // Only rows not captured yet: the top of the view may be shaded or covered by the
+    // browser's own bars, and those rows are already in the picture from the frame before.
+    const int y = physical(top);
+    const int skip = std::clamp(columnBottom_ - y, 0, lastFrame_.height());
     QPainter p(&page_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(physical(left), physical(top)), lastFrame_);
+    p.drawImage(QPoint(physical(left), y + skip), lastFrame_,
+                QRect(0, skip, lastFrame_.width(), lastFrame_.height() - skip));
+    columnBottom_ = std::max(columnBottom_, y + lastFrame_.height());
 }
 
 ScrollCapture DocumentRun::run() {
@@ -117,6 +124,7 @@ ScrollCapture DocumentRun::run() {
             break;
         Need(doc_.scrollBy(0, -100000));
         columnDone = false;
+        columnBottom_ = 0;
     }
     if (out.cancelled && capturedBottom > 0 && page_.height() > capturedBottom)
         page_ = page_.copy(0, 0, page_.width(), capturedBottom);

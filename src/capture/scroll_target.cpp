@@ -34,49 +34,34 @@ bool SamePixels(const QImage& a, const QImage& b) {
 }
 
 PlatformScrollTarget::PlatformScrollTarget(
-    platform::Platform& platform, const platform::WindowInfo& window, QRect area,
+    platform::Platform& platform, const platform::WindowInfo& window,
     std::function<void(const std::function<void()>&)> keysThrough, std::function<bool()> cancelled,
     SettleClock clock, SettleTiming timing)
-    : platform_(platform), window_(window), area_(area), keysThrough_(std::move(keysThrough)),
+    : platform_(platform), window_(window), keysThrough_(std::move(keysThrough)),
       cancelled_(std::move(cancelled)), clock_(std::move(clock)), timing_(timing) {}
 
 QImage PlatformScrollTarget::grab(const QRect& rect) {
-    // The grab taken when the window settled still shows the screen until the next input.
-    if (rect == area_ && fresh_)
-        return lastArea_;
-    QImage image = platform_.grabber->grab(rect);
-    if (rect == area_) {
-        lastArea_ = image;
-        fresh_ = true;
-    }
-    return image;
+    return platform_.grabber->grab(rect);
 }
 
-void PlatformScrollTarget::beforeInput() {
-    ++steps_;
-    reference_ = grab(area_);
-    fresh_ = false;
+void PlatformScrollTarget::pointAt(const QPoint& at) {
+    const QPoint now = platform_.cursor->position();
+    if (!pointerWas_)
+        pointerWas_ = now;
+    if (now != at)
+        platform_.input->movePointer(at);
 }
 
-void PlatformScrollTarget::withPointerInside(const QRect& inner,
-                                             const std::function<void()>& send) {
-    const QPoint was = platform_.cursor->position();
-    const bool outside = !inner.contains(was);
-    if (outside)
-        platform_.input->movePointer(inner.topLeft());
-    send();
-    if (outside)
-        platform_.input->movePointer(was);
-}
-
-void PlatformScrollTarget::sendKey(platform::KeyCode key, bool ctrl) {
+void PlatformScrollTarget::keyToStart(const QPoint& at) {
+    // Keys go to the window with the focus: the window is activated, with the pointer over it
+    // as a user's would be, and the toolkit gives the key to its own focused part.
+    pointAt(at);
+    platform_.windows->activate(window_.id);
     auto send = [&] {
-        if (ctrl)
-            platform_.input->key(kControl, true);
-        platform_.input->key(key, true);
-        platform_.input->key(key, false);
-        if (ctrl)
-            platform_.input->key(kControl, false);
+        platform_.input->key(kControl, true);
+        platform_.input->key(kHome, true);
+        platform_.input->key(kHome, false);
+        platform_.input->key(kControl, false);
         platform_.input->sync(); // delivered before the keyboard is taken back
     };
     if (keysThrough_)
@@ -85,36 +70,28 @@ void PlatformScrollTarget::sendKey(platform::KeyCode key, bool ctrl) {
         send();
 }
 
-void PlatformScrollTarget::scrollToStart(bool) {
-    beforeInput();
-    // Keys go to the window with the focus: give it the focus first, with the pointer over it
-    // as a user's would be.
-    withPointerInside(area_.adjusted(1, 1, -1, -1), [&] {
-        platform_.windows->activate(window_.id);
-        sendKey(kHome, true);
-    });
+void PlatformScrollTarget::wheel(const QPoint& at, int notches) {
+    pointAt(at);
+    // One notch at a time: the desktop's wheel is a button per notch.
+    platform_.input->wheel(-notches);
 }
 
-void PlatformScrollTarget::lineDown() {
-    // This desktop has no scroll-bar messages; a line down is a wheel notch.
-    wheelDown(area_.adjusted(1, 1, -1, -1));
+void PlatformScrollTarget::wheelAcross(const QPoint& at, int notches) {
+    pointAt(at);
+    platform_.input->horizontalWheel(notches);
 }
 
-void PlatformScrollTarget::wheelDown(const QRect& inner) {
-    beforeInput();
-    withPointerInside(inner, [&] { platform_.input->wheel(-1); });
-}
-
-void PlatformScrollTarget::lineRight() {
-    beforeInput();
-    withPointerInside(area_.adjusted(1, 1, -1, -1), [&] { platform_.input->horizontalWheel(1); });
-}
-
-void PlatformScrollTarget::settle() {
+QImage PlatformScrollTarget::settle(const QRect& watch, const QImage& before) {
     const qint64 start = clock_.nowMs();
-    lastArea_ = SettledGrab(*platform_.grabber, area_, reference_, clock_, timing_);
+    QImage settled = SettledGrab(*platform_.grabber, watch, before, clock_, timing_);
     settleMs_ += clock_.nowMs() - start;
-    fresh_ = true;
+    return settled;
+}
+
+void PlatformScrollTarget::finish() {
+    if (pointerWas_)
+        platform_.input->movePointer(*pointerWas_);
+    pointerWas_.reset();
 }
 
 QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QImage& reference,

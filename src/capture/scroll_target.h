@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 
 #include <functional>
+#include <optional>
 
 namespace kvc {
 
@@ -36,51 +37,35 @@ QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QI
 
 class PlatformScrollTarget final : public ScrollTarget {
 public:
-    // `window` and its area (screen coordinates). `keysThrough` runs its argument with the
+    // `window` is the window under the pointer. `keysThrough` runs its argument with the
     // keyboard handed to the desktop, so keys sent then reach the window; `cancelled` lets
     // pending input through and answers whether the user asked to stop.
     PlatformScrollTarget(platform::Platform& platform, const platform::WindowInfo& window,
-                         QRect area, std::function<void(const std::function<void()>&)> keysThrough,
+                         std::function<void(const std::function<void()>&)> keysThrough,
                          std::function<bool()> cancelled, SettleClock clock = RealClock(),
                          SettleTiming timing = {});
 
     QImage grab(const QRect& rect) override;
-    bool hasVerticalBar() const override { return window_.hasVerticalScrollBar; }
-    bool hasHorizontalBar() const override { return window_.hasHorizontalScrollBar; }
-    int barThickness() const override { return 0; }
-    bool wheelOnly() const override { return true; }
-    bool mayScrollHorizontally() const override { return true; }
-    int verticalPosition() override { return -1; }
-    int horizontalPosition() override { return -1; }
-    void scrollToStart(bool left) override;
-    void lineDown() override;
-    void wheelDown(const QRect& inner) override;
-    void lineRight() override;
-    void settle() override;
+    void keyToStart(const QPoint& at) override;
+    void wheel(const QPoint& at, int notches) override;
+    void wheelAcross(const QPoint& at, int notches) override;
+    QImage settle(const QRect& watch, const QImage& before) override;
     bool cancelled() override { return cancelled_(); }
+    void finish() override;
 
-    // What the run cost: scroll steps sent, and the time spent waiting for the window.
-    int steps() const { return steps_; }
+    // What the run cost: the time spent waiting for the window.
     qint64 settleMs() const { return settleMs_; }
 
 private:
-    // Remembers the window's pixels before input that may move them.
-    void beforeInput();
-    // The pointer inside `inner` while `send` runs, put back afterwards.
-    void withPointerInside(const QRect& inner, const std::function<void()>& send);
-    void sendKey(platform::KeyCode key, bool ctrl);
+    void pointAt(const QPoint& at);
 
     platform::Platform& platform_;
     platform::WindowInfo window_;
-    QRect area_;
     std::function<void(const std::function<void()>&)> keysThrough_;
     std::function<bool()> cancelled_;
     SettleClock clock_;
     SettleTiming timing_;
-    QImage reference_;   // the area before the latest input
-    QImage lastArea_;    // the latest grab of the area
-    bool fresh_ = false; // lastArea_ still shows the screen (no input since)
-    int steps_ = 0;
+    std::optional<QPoint> pointerWas_; // where the user left it, before the first move
     qint64 settleMs_ = 0;
 };
 

@@ -76,7 +76,7 @@ std::optional<ScrollCapture> TCaptureHTML::captureDocument(const platform::Windo
 ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window) {
     const QRect area = Current->Bounds.translated(desktop_.topLeft());
     PlatformScrollTarget target(
-        platform_, window, area,
+        platform_, window,
         [this](const std::function<void()>& send) {
             if (platform_.overlayInput)
                 platform_.overlayInput->withKeyboardReleased(send);
@@ -88,8 +88,10 @@ ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window)
     clock.start();
     ScrollCapture capture = CaptureScrolling(target, area, limits_);
     // What the benchmark reads: the run's cost beside the time its waits took.
-    qCDebug(lcScroll, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld", target.steps(),
-            static_cast<long long>(target.settleMs()), static_cast<long long>(clock.elapsed()));
+    qCDebug(lcScroll, "scroll-stats steps=%d settle_ms=%lld total_ms=%lld pane=%d,%d,%dx%d",
+            capture.steps, static_cast<long long>(target.settleMs()),
+            static_cast<long long>(clock.elapsed()), capture.pane.x(), capture.pane.y(),
+            capture.pane.width(), capture.pane.height());
     return capture;
 }
 
@@ -120,8 +122,9 @@ void TCaptureHTML::onPress(platform::MouseButton b, const QPoint&) {
                 hooks_.askCaptionText(this);
             }
             RunPostProcessing(hooks_, capture->picture, ColorToRgb(TransparencyKeyColor));
-            result_ = Result{capture->picture, capture->capped};
         }
+        if (capture && (!capture->picture.isNull() || capture->problem != ScrollProblem::None))
+            result_ = Result{capture->picture, capture->capped, capture->problem};
         Done();
     });
 }

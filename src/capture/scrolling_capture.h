@@ -19,8 +19,9 @@ public:
                  OverlayHooks hooks, ScrollLimits limits = {});
 
     struct Result {
-        QImage picture;
+        QImage picture;      // null when nothing could be captured (`problem` says why)
         bool capped = false; // the page went on beyond the picture's limits
+        ScrollProblem problem = ScrollProblem::None; // why it ended before the content's end
     };
     std::optional<Result> Run();
 

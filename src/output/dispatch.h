@@ -49,18 +49,20 @@ int DestinationOf(const QString& name, int fallback);
 
 // What became of one delivery. A failed one carries the reason the user is shown.
 struct DeliveryOutcome {
-    enum class Result { Done, Cancelled, Failed };
+    // Incomplete: delivered, but the capture ended before what was asked for (`error` says why).
+    enum class Result { Done, Cancelled, Failed, Incomplete };
     Result result = Result::Done;
     QString error;
 
     static DeliveryOutcome Done() { return {}; }
     static DeliveryOutcome Cancelled() { return {Result::Cancelled, QString()}; }
     static DeliveryOutcome Failed(const QString& why) { return {Result::Failed, why}; }
+    static DeliveryOutcome Incomplete(const QString& why) { return {Result::Incomplete, why}; }
     static DeliveryOutcome Of(bool ok, const QString& whyNot) {
         return ok ? Done() : Failed(whyNot);
     }
     bool failed() const { return result == Result::Failed; }
-    // The command line's exit code: 0 done, 1 cancelled, 2 failed.
+    // The command line's exit code: 0 done, 1 cancelled, 2 failed or incomplete.
     int exitCode() const {
         return result == Result::Done ? 0 : result == Result::Cancelled ? 1 : 2;
     }

@@ -234,9 +234,12 @@ private:
     bool BusyMessageShown = false;
     bool dispatching_ = false;
     // What became of the last grab: a picture, the user's cancel, or an unreadable screen.
-    enum class ShotStatus { Taken, Cancelled, ScreenUnreadable };
+    // Refused: the capture could not be made, for the reason in captureProblem_.
+    enum class ShotStatus { Taken, Cancelled, ScreenUnreadable, Refused };
     ShotStatus shotStatus_ = ShotStatus::Taken;
     QString captureNotice_; // shown in the editor's status bar with the capture
+    // Why a capture is incomplete or missing; the command that asked for it fails with it.
+    QString captureProblem_;
     platform::WindowId PreviousForeground = platform::kNoWindow;
     std::unique_ptr<TMainWin> CaptureEditor;
     CaptureShapeState shape_;

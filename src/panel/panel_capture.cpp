@@ -94,6 +94,7 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         bool postProcessed = false;
         shotStatus_ = ShotStatus::Taken;
         captureNotice_.clear();
+        captureProblem_.clear();
         if (mode == CaptureMode::Rectangle || mode == CaptureMode::WindowObject ||
             mode == CaptureMode::Freehand || mode == CaptureMode::Scrolling) {
             shot = RunOverlay(mode);
@@ -192,6 +193,12 @@ std::optional<QImage> TMainPanel::RunOverlay(CaptureMode mode) {
         std::optional<TCaptureHTML::Result> result = overlay.Run();
         if (result && result->capped)
             captureNotice_ = texts::ScrollCaptureCapped();
+        if (result && result->problem != ScrollProblem::None)
+            captureNotice_ = captureProblem_ = ScrollProblemText(result->problem);
+        if (result && result->picture.isNull()) {
+            shotStatus_ = ShotStatus::Refused; // nothing scrolled: no picture, and the reason
+            return std::nullopt;
+        }
         return Overlaid(result ? std::optional<QImage>(result->picture) : std::nullopt);
     }
     if (mode == CaptureMode::WindowObject) {
@@ -353,9 +360,11 @@ void TMainPanel::FinishCapture(CaptureRequest& request) {
     } else {
         // Nothing was captured though the user asked for it: say so, never pass it off as a
         // cancel. A command without a panel of its own reports it on its error output.
-        Respond(request, DeliveryOutcome::Failed(texts::ScreenUnreadable()));
+        const QString why =
+            shotStatus_ == ShotStatus::Refused ? captureProblem_ : texts::ScreenUnreadable();
+        Respond(request, DeliveryOutcome::Failed(why));
         if (!options_.headless)
-            QMessageBox::critical(nullptr, texts::ProgramTitle(), texts::ScreenUnreadable());
+            QMessageBox::critical(nullptr, texts::ProgramTitle(), why);
     }
     Busy = false;
     ScheduleMemoryTrim();
@@ -415,11 +424,16 @@ void TMainPanel::EditorTimerTimer(CaptureRequest& request) {
     if (!dispatching_) {
         dispatching_ = true;
         DeliveryOutcome outcome = DeliveryOutcome::Failed(texts::DeliveryInterrupted());
+        // A capture that ended early is delivered as far as it goes; the user hears why first.
+        if (!captureProblem_.isEmpty() && !request.respond && !options_.headless)
+            QMessageBox::warning(nullptr, texts::ProgramTitle(), captureProblem_);
         try {
             outcome = Deliver(request);
         } catch (...) {
             // The picture is still in the editor: it opens there like any failed delivery.
         }
+        if (!outcome.failed() && !captureProblem_.isEmpty())
+            outcome = DeliveryOutcome::Incomplete(captureProblem_);
         Respond(request, outcome);
         if (outcome.failed())
             DeliverFailed(outcome.error);

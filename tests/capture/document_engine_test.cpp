@@ -95,6 +95,14 @@ TEST(DocumentEngine, ThePageComesOutWholeFromItsScrollOffsets) {
     }
 }
 
+TEST(DocumentEngine, RowsUnderTheBrowsersBarShadowAreTakenOnlyWhereTheyAreAtTheTop) {
+    Fixture f({320, 1500});
+    f.desktop.scrollable->shadedRows = 7;
+    const auto result = f.capture();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->picture.copy(0, 7, 320, 1493) == f.content().copy(0, 7, 320, 1493));
+}
+
 TEST(DocumentEngine, TheTallerOfBodyAndRootDecides) {
     EXPECT_EQ(ChooseScrollingElement({0, 900, 0, 0}, {0, 800, 0, 0}), ScrollingElement::Body);
     EXPECT_EQ(ChooseScrollingElement({0, 800, 0, 0}, {0, 800, 0, 0}), ScrollingElement::Root);

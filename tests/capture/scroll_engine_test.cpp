@@ -1,6 +1,8 @@
-// The scrolling engine on the simulated desktop: a window whose content moves under the wheel,
-// captured through the same target the program uses, with a clock of the test's own.
+// The scrolling engine on the simulated desktop: a window whose pane moves under the wheel,
+// between a toolbar, a status bar and a scroll bar drawn into the same window, captured through
+// the same target the program uses, with a clock of the test's own.
 #include "capture/scroll_engine.h"
+#include "capture/scroll_pane.h"
 #include "capture/scroll_target.h"
 #include "platform/sim/sim_desktop.h"
 #include "test_pictures.h"
@@ -14,15 +16,11 @@ using platform::sim::SimDesktop;
 
 namespace {
 
-// The window's area as the engine sees it: the picture the header and content make together.
-QImage Expected(const SimDesktop::Scrollable& s) {
-    QImage image(s.content.width(), s.fixedHeader + s.content.height(), QImage::Format_RGB32);
-    QPainter p(&image);
-    p.drawImage(0, s.fixedHeader, s.content);
-    for (int y = 0; y < s.fixedHeader; ++y)
-        p.fillRect(QRect(0, y, image.width(), 1), QColor(200, 100 + (y * 7) % 100, 30 + y % 3));
-    return image;
-}
+struct Window {
+    QRect rect;
+    QSize content;
+    int header = 0, footer = 0, bar = 0;
+};
 
 struct Fixture {
     SimDesktop desktop;
@@ -31,180 +29,223 @@ struct Fixture {
     int cancelAfter = -1; // polls before the user presses a key; -1 never
     int polls = 0;
 
-    Fixture(QRect rect, QImage content, int header = 0) {
+    explicit Fixture(const Window& w) {
         desktop.resetScreen(Qt::darkGray);
         SimDesktop::Scrollable window;
-        window.rect = rect;
-        window.content = std::move(content);
-        window.fixedHeader = header;
+        window.rect = w.rect;
+        window.content = Noise(w.content.width(), w.content.height());
+        window.fixedHeader = w.header;
+        window.fixedFooter = w.footer;
+        window.barWidth = w.bar;
         desktop.scrollable = window;
         desktop.paintScrollable();
         desktop.cursorPos = QPoint(5, 5);
     }
-    std::unique_ptr<PlatformScrollTarget> target() {
-        platform::WindowInfo window;
-        window.id = 42;
-        window.rect = desktop.scrollable->rect;
-        return std::make_unique<PlatformScrollTarget>(
-            *platform, window, window.rect, nullptr,
-            [this] { return cancelAfter >= 0 && ++polls > cancelAfter; },
-            SettleClock{[this] { return now; }, [this](int ms) { now += ms; }});
-    }
+    SimDesktop::Scrollable& window() { return *desktop.scrollable; }
     ScrollCapture capture(const ScrollLimits& limits = {}) {
-        auto t = target();
-        return CaptureScrolling(*t, desktop.scrollable->rect, limits);
+        platform::WindowInfo info;
+        info.id = 42;
+        info.rect = window().rect;
+        PlatformScrollTarget target(
+            *platform, info, nullptr, [this] { return cancelAfter >= 0 && ++polls > cancelAfter; },
+            SettleClock{[this] { return now; }, [this](int ms) { now += ms; }});
+        return CaptureScrolling(target, window().rect, limits);
+    }
+    // The window's bars once, above and below its whole content, over the pane's columns.
+    QImage expected() {
+        const SimDesktop::Scrollable& s = window();
+        const QRect view = desktop.scrollableView();
+        QImage image(s.content.width(), s.fixedHeader + s.content.height() + s.fixedFooter,
+                     QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        const QImage screen = desktop.screen;
+        p.drawImage(0, 0, screen.copy(view.left(), s.rect.top(), view.width(), s.fixedHeader));
+        p.drawImage(0, s.fixedHeader, s.content);
+        p.drawImage(0, s.fixedHeader + s.content.height(),
+                    screen.copy(view.left(), view.bottom() + 1, view.width(), s.fixedFooter));
+        return image;
     }
 };
 
 } // namespace
 
-TEST(ScrollSignatures, SampleLayoutsFollowTheWindowSize) {
-    struct Case {
-        scroll::VerticalPattern pattern;
-        int w, h;
-        size_t count;
-        QPoint first, last;
-    } cases[] = {
-        // Wide and tall: 100 columns of 50 samples, 4 pixels apart, from the middle row up.
-        {scroll::VerticalPattern::A, 450, 400, 5000, {20, 200}, {20 + 99 * 4, 151}},
-        {scroll::VerticalPattern::B, 450, 400, 5000, {20, 375}, {20 + 99 * 4, 375 - 98}},
-        {scroll::VerticalPattern::C, 450, 400, 5000, {5, 390}, {5 + 99, 341}},
-        // Narrow: one column per pixel from 10 on; low: half the samples in columns of 25.
-        {scroll::VerticalPattern::A, 100, 120, 2125, {10, 110}, {10 + 84, 86}},
-        // Very low: columns of 15, a quarter of the samples.
-        {scroll::VerticalPattern::C, 40, 60, 313, {5, 55}, {5 + 20, 55 - 12}},
+TEST(ScrollPane, FoundBetweenTheFixedPartsWithItsShift) {
+    // A window: toolbar rows 0-39, pane rows 40-339 over columns 0-279, a scroll bar at
+    // columns 280-299 whose thumb moves, a status bar from row 340.
+    const QImage content = Noise(280, 900);
+    auto window = [&](int offset) {
+        QImage w(300, 360, QImage::Format_RGB32);
+        w.fill(QColor(210, 210, 210));
+        QPainter p(&w);
+        for (int y = 0; y < 40; ++y)
+            p.fillRect(0, y, 300, 1, QColor(100 + y, 40, 40));
+        p.drawImage(0, 40, content.copy(0, offset, 280, 300));
+        p.fillRect(280, 40 + offset / 3, 20, 100, Qt::darkGray);
+        for (int y = 340; y < 360; ++y)
+            p.fillRect(0, y, 300, 1, QColor(40, y - 200, 40));
+        return w;
     };
-    for (const Case& c : cases) {
-        const auto samples = scroll::VerticalSamples(c.pattern, c.w, c.h);
-        ASSERT_EQ(samples.size(), c.count) << int(c.pattern) << " " << c.w << "x" << c.h;
-        EXPECT_EQ(samples.front(), c.first);
-        EXPECT_EQ(samples.back(), c.last);
-    }
-    // A window too small for a pattern has none.
-    EXPECT_TRUE(scroll::VerticalSamples(scroll::VerticalPattern::A, 10, 10).empty());
-    EXPECT_EQ(scroll::HorizontalSamples(scroll::HorizontalPattern::One, 400, 300).size(), 4351u);
-    EXPECT_EQ(scroll::HorizontalSamples(scroll::HorizontalPattern::Three, 400, 300).back(),
-              QPoint(50 + 3750 / 250, 40 + 3750 % 250));
+    const auto found = scroll::FindPane(window(0), window(57));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->pane, QRect(0, 40, 280, 300));
+    EXPECT_EQ(found->shift, 57);
+    EXPECT_FALSE(scroll::FindPane(window(0), window(0))) << "nothing moved";
+    EXPECT_FALSE(scroll::Moved(window(0), window(0)));
+    QImage blink = window(0);
+    QPainter(&blink).fillRect(100, 100, 2, 16, Qt::black); // a caret
+    EXPECT_FALSE(scroll::Moved(window(0), blink));
+    EXPECT_TRUE(scroll::Moved(window(0), window(10)));
 }
 
-TEST(ScrollSignatures, TheShiftIsFoundOnlyInsideItsRange) {
+TEST(ScrollPane, TheShiftIsMeasuredDespiteACaretAndRepeatingRows) {
     const QImage content = Noise(300, 800);
+    const auto rows = [](const QImage& i) { return scroll::RowPrints(i); };
     const QImage before = content.copy(0, 0, 300, 400);
-    const auto samples = scroll::VerticalSamples(scroll::VerticalPattern::B, 299, 399);
-    for (int shift : {1, 48, 150, 198}) {
-        const QImage after = content.copy(0, shift, 300, 400);
-        EXPECT_EQ(scroll::FindVerticalShift(before, after, samples, 0, 199), shift);
-    }
-    EXPECT_EQ(scroll::FindVerticalShift(before, before, samples, 0, 199), -1) << "no movement";
-    EXPECT_EQ(scroll::FindVerticalShift(before, content.copy(0, 199, 300, 400), samples, 0, 199),
-              -1)
-        << "half the window or more is not a measured distance";
-    const auto across = scroll::HorizontalSamples(scroll::HorizontalPattern::Two, 299, 399);
-    const QImage wide = Noise(900, 400);
-    EXPECT_EQ(scroll::FindHorizontalShift(wide.copy(0, 0, 300, 400), wide.copy(37, 0, 300, 400),
-                                          across, 149),
+    for (int shift : {1, 48, 150, 300})
+        EXPECT_EQ(scroll::MeasureShift(rows(before), rows(content.copy(0, shift, 300, 400)), 0, 24),
+                  shift);
+    EXPECT_EQ(scroll::MeasureShift(rows(before), rows(before), 100, 24), 0) << "no movement";
+    EXPECT_EQ(scroll::MeasureShift(rows(before), rows(content.copy(0, 390, 300, 400)), 0, 24), -1)
+        << "an overlap too small to trust";
+    QImage caret = content.copy(0, 90, 300, 400);
+    QPainter(&caret).fillRect(20, 200, 2, 16, Qt::black);
+    EXPECT_EQ(scroll::MeasureShift(rows(before), rows(caret), 0, 24), 90);
+    // Rows repeating every 64: 22, 86, 150, 214... all fit; the expected distance chooses.
+    QImage stripes(300, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < 1000; ++y)
+        for (int x = 0; x < 300; ++x)
+            stripes.setPixel(x, y, content.pixel(x, y % 64));
+    EXPECT_EQ(scroll::MeasureShift(rows(stripes.copy(0, 0, 300, 400)),
+                                   rows(stripes.copy(0, 150, 300, 400)), 140, 24),
+              150);
+    // Columns: content moved to the left.
+    const QImage wide = Noise(900, 300);
+    EXPECT_EQ(scroll::MeasureShift(scroll::ColumnPrints(wide.copy(0, 0, 400, 300)),
+                                   scroll::ColumnPrints(wide.copy(37, 0, 400, 300)), 0, 24),
               37);
 }
 
-TEST(ScrollingEngine, TheWholeContentComesOutExact) {
+TEST(ScrollingEngine, TheWholeContentComesOutExactWithTheBarsOnce) {
     struct Case {
         const char* name;
-        QRect window;
-        QSize content;
-        int header;
+        Window window;
     } cases[] = {
-        {"tall", {100, 50, 300, 400}, {300, 2000}, 0},
-        {"a header that does not scroll", {100, 50, 300, 400}, {300, 1500}, 30},
-        {"lower than 150 pixels", {40, 40, 260, 120}, {260, 700}, 0},
-        {"wider than the window: columns", {100, 50, 300, 400}, {700, 1300}, 0},
-        {"fits in the window", {100, 50, 300, 400}, {300, 400}, 0},
+        {"tall", {{100, 50, 300, 400}, {300, 2000}}},
+        {"a toolbar, a status bar and a scroll bar",
+         {{100, 50, 320, 460}, {300, 2300}, 40, 20, 20}},
+        {"lower than 150 pixels", {{40, 40, 260, 120}, {260, 700}}},
+        {"wider than the window: columns", {{100, 50, 300, 400}, {700, 1300}}},
     };
     for (const Case& c : cases) {
-        Fixture f(c.window, Noise(c.content.width(), c.content.height()), c.header);
-        const QImage expected = Expected(*f.desktop.scrollable);
+        Fixture f(c.window);
+        const QImage expected = f.expected();
         const ScrollCapture result = f.capture();
+        EXPECT_EQ(result.problem, ScrollProblem::None) << c.name;
         EXPECT_FALSE(result.cancelled) << c.name;
         EXPECT_FALSE(result.capped) << c.name;
+        EXPECT_EQ(result.pane, f.desktop.scrollableView().translated(-c.window.rect.topLeft()))
+            << c.name;
         ASSERT_EQ(result.picture.size(), expected.size()) << c.name;
         EXPECT_TRUE(result.picture == expected) << c.name;
     }
 }
 
-TEST(ScrollingEngine, UnevenStepsLeaveNoRowOut) {
-    Fixture f({100, 50, 300, 400}, Noise(300, 2500));
-    f.desktop.scrollable->unevenSteps = {30, 90, 45, 120, 60};
-    const ScrollCapture result = f.capture();
-    EXPECT_TRUE(result.picture == f.desktop.scrollable->content);
+TEST(ScrollingEngine, AWindowScrolledPartWayIsTakenBackToItsTop) {
+    struct Case {
+        const char* name;
+        bool homeKey;
+        int steps; // of 48 rows below the top before the capture
+    } cases[] = {
+        {"Home works", true, 20},
+        {"Home does nothing: the wheel goes up", false, 20},
+        {"further down than one round of the wheel", false, 70},
+    };
+    for (const Case& c : cases) {
+        Fixture f({{100, 50, 320, 460}, {300, 4000}, 40, 20, 20});
+        f.window().homeKey = c.homeKey;
+        f.window().offset = QPoint(0, 48 * c.steps);
+        f.desktop.paintScrollable();
+        const ScrollCapture result = f.capture();
+        EXPECT_EQ(result.problem, ScrollProblem::None) << c.name;
+        EXPECT_TRUE(result.picture == f.expected()) << c.name;
+    }
 }
 
-// A window that ignores line messages: the engine turns to the wheel after three steps that
-// moved nothing, and only then.
-class LineDeafTarget : public ScrollTarget {
-public:
-    explicit LineDeafTarget(ScrollTarget& inner) : inner_(inner) {}
-    int lineDowns = 0, wheelsBeforeFourthLine = 0;
-    QImage grab(const QRect& r) override { return inner_.grab(r); }
-    bool hasVerticalBar() const override { return false; }
-    bool hasHorizontalBar() const override { return false; }
-    int barThickness() const override { return 0; }
-    bool mayScrollHorizontally() const override { return false; }
-    int verticalPosition() override { return -1; }
-    int horizontalPosition() override { return -1; }
-    void scrollToStart(bool left) override { inner_.scrollToStart(left); }
-    void lineDown() override { ++lineDowns; }
-    void wheelDown(const QRect& inner) override {
-        EXPECT_EQ(lineDowns, 3);
-        inner_.wheelDown(inner);
+TEST(ScrollingEngine, UnevenStepsLeaveNoRowOut) {
+    Fixture f({{100, 50, 300, 400}, {300, 2500}});
+    f.window().unevenSteps = {30, 90, 45, 120, 60};
+    const ScrollCapture result = f.capture();
+    EXPECT_TRUE(result.picture == f.window().content);
+}
+
+TEST(ScrollingEngine, WhatCannotBeCapturedSoundlyIsSaid) {
+    {
+        // Content that fits: nothing scrolls, no picture.
+        Fixture f({{100, 50, 300, 400}, {300, 400}});
+        const ScrollCapture result = f.capture();
+        EXPECT_EQ(result.problem, ScrollProblem::NothingScrolled);
+        EXPECT_TRUE(result.picture.isNull());
+        EXPECT_FALSE(ScrollProblemText(result.problem).isEmpty());
     }
-    void lineRight() override {}
-    void settle() override { inner_.settle(); }
-    bool cancelled() override { return inner_.cancelled(); }
-
-private:
-    ScrollTarget& inner_;
-};
-
-TEST(ScrollingEngine, AWindowDeafToLinesIsScrolledByTheWheel) {
-    Fixture f({100, 50, 300, 400}, Noise(300, 1200));
-    auto target = f.target();
-    LineDeafTarget deaf(*target);
-    const ScrollCapture result = CaptureScrolling(deaf, f.desktop.scrollable->rect);
-    EXPECT_EQ(deaf.lineDowns, 3);
-    EXPECT_TRUE(result.picture == f.desktop.scrollable->content);
+    {
+        // A page that changes under the scrolling: the picture ends before it, exact.
+        Fixture f({{100, 50, 300, 400}, {300, 20000}});
+        const QImage content = f.window().content;
+        f.window().invertAfterNotches = 60;
+        const ScrollCapture result = f.capture();
+        EXPECT_EQ(result.problem, ScrollProblem::LostTrack);
+        ASSERT_GT(result.picture.height(), 400);
+        EXPECT_TRUE(result.picture == content.copy(0, 0, 300, result.picture.height()));
+    }
+    {
+        // A notch now and then far longer than the others (an accelerating wheel): the step
+        // that went too far is taken back and made smaller.
+        Fixture f({{100, 50, 300, 400}, {300, 6000}});
+        f.window().unevenSteps = {48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 48, 200};
+        const ScrollCapture result = f.capture();
+        EXPECT_EQ(result.problem, ScrollProblem::None);
+        EXPECT_TRUE(result.picture == f.window().content);
+    }
+    {
+        // Wide content whose window cannot be scrolled back up: the first column only.
+        Fixture f({{100, 50, 300, 400}, {700, 1300}});
+        f.window().homeKey = false;
+        f.window().wheelUp = false;
+        const ScrollCapture result = f.capture();
+        EXPECT_EQ(result.problem, ScrollProblem::NotBackAtStart);
+        EXPECT_TRUE(result.picture == f.window().content.copy(0, 0, 300, 1300));
+    }
 }
 
 TEST(ScrollingEngine, AKeyStopsItWithThePartReached) {
-    Fixture f({100, 50, 300, 400}, Noise(300, 3000));
-    f.cancelAfter = 8;
+    Fixture f({{100, 50, 300, 400}, {300, 6000}});
+    f.cancelAfter = 10;
     const ScrollCapture result = f.capture();
     EXPECT_TRUE(result.cancelled);
     const int height = result.picture.height();
     EXPECT_GT(height, 400);
-    EXPECT_LT(height, 3000);
-    // Everything above the strip in progress is the content's own.
-    EXPECT_TRUE(result.picture.copy(0, 0, 300, height - 400) ==
-                f.desktop.scrollable->content.copy(0, 0, 300, height - 400));
+    EXPECT_LT(height, 6000);
+    EXPECT_TRUE(result.picture == f.window().content.copy(0, 0, 300, height));
 }
 
 TEST(ScrollingEngine, LimitsEndTheColumnWithWhatFits) {
     {
-        Fixture f({100, 50, 300, 400}, Noise(300, 5000));
+        Fixture f({{100, 50, 300, 400}, {300, 5000}});
         ScrollLimits limits;
         limits.maxHeight = 1000;
         const ScrollCapture result = f.capture(limits);
         EXPECT_TRUE(result.capped);
         EXPECT_LE(result.picture.height(), 1000);
-        EXPECT_GT(result.picture.height(), 1000 - 48);
-        EXPECT_TRUE(result.picture ==
-                    f.desktop.scrollable->content.copy(0, 0, 300, result.picture.height()));
+        EXPECT_GT(result.picture.height(), 1000 - 400);
+        EXPECT_TRUE(result.picture == f.window().content.copy(0, 0, 300, result.picture.height()));
     }
     {
-        Fixture f({100, 50, 300, 400}, Noise(300, 5000));
+        Fixture f({{100, 50, 300, 400}, {300, 50000}});
         ScrollLimits limits;
-        limits.maxSteps = 5; // distances the first column can record
+        limits.maxSteps = 5;
         const ScrollCapture result = f.capture(limits);
-        EXPECT_EQ(result.picture.height(), 400 + 5 * 48);
-        EXPECT_TRUE(result.picture ==
-                    f.desktop.scrollable->content.copy(0, 0, 300, result.picture.height()));
+        EXPECT_TRUE(result.capped);
+        EXPECT_TRUE(result.picture == f.window().content.copy(0, 0, 300, result.picture.height()));
     }
 }

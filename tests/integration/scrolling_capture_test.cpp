@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kvc;
@@ -171,13 +172,19 @@ QString WriteLongPage(const QTemporaryDir& dir) {
     return file.fileName();
 }
 
-// Rows whose left edge does not have the colour of their block; -1 for a wrong height.
+constexpr int kPageHeight = 6000;
+constexpr int kShaded = 8; // rows at the page's top the information bar's shadow may shade
+
+// Rows of the page (the picture's last 6000) whose left edge does not have the colour of their
+// block, the shaded rows aside; -1 when the picture is shorter than the page, or has more above
+// it than the browser's bar.
 int RowsOutOfPlace(const QImage& picture) {
-    if (picture.height() != 300 * kBlockColours.size())
+    const int above = picture.height() - kPageHeight;
+    if (above < 0 || above > 100)
         return -1;
     int wrong = 0;
-    for (int y = 0; y < picture.height(); ++y)
-        if ((picture.pixel(10, y) & 0xffffff) != kBlockColours[y / 300].toUInt(nullptr, 16))
+    for (int y = kShaded; y < kPageHeight; ++y)
+        if ((picture.pixel(10, above + y) & 0xffffff) != kBlockColours[y / 300].toUInt(nullptr, 16))
             ++wrong;
     return wrong;
 }
@@ -196,7 +203,6 @@ TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
     for (const bool debuggingPort : {false, true}) {
         QTemporaryDir profile;
         QStringList args = {"--no-sandbox",
-                            "--test-type",
                             "--no-first-run",
                             "--no-default-browser-check",
                             "--disable-gpu",
@@ -209,6 +215,7 @@ TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
         Running browser(server, chromium, args);
         if (!WindowShown(server, QStringLiteral("Long Page"), 40000))
             GTEST_SKIP() << "chromium did not show the page on this machine";
+        QThread::msleep(1500); // the information bar slides in
         const QString out = dir.filePath(debuggingPort ? "document.png" : "generic.png");
         Running capture(server, kProgram, {"capture", "scroll", "--output", out});
         ASSERT_TRUE(WindowShown(server, kOverlayTitle, 30000));
@@ -227,9 +234,10 @@ TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
         }
         EXPECT_EQ(RowsOutOfPlace(byEngine[debuggingPort]), 0) << out.toStdString();
     }
-    // The generic engine takes the whole window, scroll bar included; the document engine
-    // the page's visible area without it. Over the page both give the same pixels.
-    EXPECT_EQ(byEngine[0].width(), 700);
-    ASSERT_EQ(byEngine[1].width(), 685) << "the page's width: the document engine ran";
-    EXPECT_TRUE(byEngine[0].copy(0, 0, 685, byEngine[0].height()) == byEngine[1]);
+    // The document engine takes the page's visible area; the generic engine finds the same
+    // pane from the pixels, without the scroll bar, and has the information bar above it once.
+    ASSERT_EQ(byEngine[1].size(), QSize(685, kPageHeight)) << "the document engine ran";
+    ASSERT_EQ(byEngine[0].width(), 685);
+    const int above = byEngine[0].height() - kPageHeight;
+    EXPECT_TRUE(byEngine[0].copy(0, above, 685, kPageHeight) == byEngine[1]);
 }

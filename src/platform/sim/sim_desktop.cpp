@@ -94,11 +94,17 @@ public:
     }
     void wheel(int notches) override {
         d_.inputLog << QStringLiteral("wheel %1").arg(notches);
-        if (auto* s = scrollableUnderPointer(); s && s->verticalWheel) {
-            const int step = s->unevenSteps.empty()
-                                 ? s->wheelStep
-                                 : s->unevenSteps[size_t(s->notches++) % s->unevenSteps.size()];
-            scroll(*s, QPoint(0, -notches * step));
+        if (auto* s = scrollableUnderPointer();
+            s && s->verticalWheel && (notches < 0 || s->wheelUp)) {
+            int rows = 0;
+            for (int i = 0; i < std::abs(notches); ++i, ++s->notches) {
+                rows += s->unevenSteps.empty()
+                            ? s->wheelStep
+                            : s->unevenSteps[size_t(s->notches) % s->unevenSteps.size()];
+                if (s->notches == s->invertAfterNotches)
+                    s->content.invertPixels();
+            }
+            scroll(*s, QPoint(0, notches < 0 ? rows : -rows));
         }
     }
     void horizontalWheel(int notches) override {
@@ -108,7 +114,7 @@ public:
     }
     void key(KeyCode key, bool press) override {
         d_.inputLog << QStringLiteral("key %1 %2").arg(key).arg(press ? "down" : "up");
-        if (auto* s = scrollableUnderPointer(); s && key == keys::Home && press)
+        if (auto* s = scrollableUnderPointer(); s && key == keys::Home && press && s->homeKey)
             scroll(*s, QPoint(0, -s->offset.y()));
     }
 
@@ -118,7 +124,7 @@ private:
         return s && s->rect.contains(d_.cursorPos) ? &*s : nullptr;
     }
     void scroll(SimDesktop::Scrollable& s, QPoint by) {
-        const QSize view(s.rect.width(), s.rect.height() - s.fixedHeader);
+        const QSize view = d_.scrollableView().size();
         const QPoint most(std::max(0, s.content.width() - view.width()),
                           std::max(0, s.content.height() - view.height()));
         s.offset = QPoint(std::clamp(s.offset.x() + by.x(), 0, most.x()),
@@ -320,14 +326,34 @@ void SimDesktop::paintScrollable() {
     QPainter p(&screen);
     const QRect r = s.rect.translated(-bounds().topLeft());
     p.fillRect(r, Qt::white);
-    const QRect view = r.adjusted(0, s.fixedHeader, 0, 0);
+    const QRect view = scrollableView().translated(-bounds().topLeft());
     p.setClipRect(view);
     p.drawImage(view.topLeft() - s.offset, s.content);
+    p.fillRect(QRect(view.topLeft(), QSize(view.width(), s.shadedRows)), QColor(0, 0, 0, 60));
     p.setClipping(false);
-    // The fixed header: stripes that no content row has.
+    // The fixed bars: stripes that no content row has.
     for (int y = 0; y < s.fixedHeader; ++y)
         p.fillRect(QRect(r.left(), r.top() + y, r.width(), 1),
                    QColor(200, 100 + (y * 7) % 100, 30 + y % 3));
+    for (int y = 0; y < s.fixedFooter; ++y)
+        p.fillRect(QRect(r.left(), r.bottom() - y, r.width(), 1),
+                   QColor(30 + y % 5, 150, 100 + (y * 11) % 100));
+    if (s.barWidth > 0) {
+        const QRect track(view.right() + 1, view.top(), s.barWidth, view.height());
+        p.fillRect(track, QColor(220, 220, 220));
+        const int thumb =
+            std::max(10, track.height() * view.height() / std::max(1, s.content.height()));
+        const int range = std::max(1, s.content.height() - view.height());
+        const int top = (track.height() - thumb) * std::min(s.offset.y(), range) / range;
+        p.fillRect(QRect(track.left(), track.top() + top, s.barWidth, thumb), QColor(90, 90, 90));
+    }
+}
+
+QRect SimDesktop::scrollableView() const {
+    if (!scrollable)
+        return {};
+    const Scrollable& s = *scrollable;
+    return s.rect.adjusted(0, s.fixedHeader, -s.barWidth, -s.fixedFooter);
 }
 
 bool SimDesktop::pressHotkey(quint32 modifiers, quint32 virtualKey) {

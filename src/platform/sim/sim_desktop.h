@@ -36,19 +36,28 @@ public:
 
     // A window whose content scrolls under the wheel, and back to its top with Home (with or
     // without Ctrl), while the pointer is over it. Painted into `screen` by paintScrollable().
+    // Around its pane it may have a toolbar, a status bar and a scroll bar that show the
+    // position, drawn into the same window as real toolkits do.
     struct Scrollable {
         QRect rect;                   // on the screen
         QImage content;               // everything there is to see
         int fixedHeader = 0;          // rows at the top of the window that never scroll
+        int fixedFooter = 0;          // rows at the bottom that never scroll
+        int barWidth = 0;             // a vertical scroll bar at the right, with its thumb
+        bool homeKey = true;          // Home takes it to the top
+        bool wheelUp = true;          // the wheel scrolls it up as well as down
+        int shadedRows = 0;           // the top of the pane under a bar's shadow
         QPoint offset;                // the content's point at the top-left of the view
         int wheelStep = 48;           // rows per notch
         std::vector<int> unevenSteps; // when given: rows of notch i, i taken round
+        int invertAfterNotches = -1;  // the content changes (inverted) after so many notches
         int notches = 0;
         int horizontalStep = 40;   // columns per notch
         bool verticalWheel = true; // whether the vertical wheel scrolls it
     };
     std::optional<Scrollable> scrollable;
     void paintScrollable();
+    QRect scrollableView() const; // the pane, on the screen
 
     std::set<std::pair<quint32, quint32>> takenHotkeys; // held by "another program"
     std::map<int, std::pair<quint32, quint32>> registeredHotkeys;

@@ -1,0 +1,381 @@
+// The scrolling capture of programs we did not write, in their ordinary state under a window
+// manager: a browser's normal window with its tabs, address bar and information bar; a Tk text
+// between a toolbar and a status bar; a GTK text window with buttons below. Each is captured
+// from a known content, and the picture is checked for that content: every block or line once,
+// in order, at its height, and the program's bars only above and below it.
+#include "capture/scroll_engine.h"
+#include "program_driver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace kvc;
+using namespace kvc::xtest;
+
+namespace {
+
+const QString kOverlayTitle = QString::fromUtf8("擷取捲動視窗");
+
+struct Outcome {
+    int exitCode = -1;
+    QString err;
+    QImage picture;
+};
+
+// `capture scroll --output` with a click at `at`.
+Outcome CaptureScrollAt(const XServer& server, const QPoint& at, const QString& out) {
+    Running capture(server, kProgram, {"capture", "scroll", "--output", out});
+    if (!WindowShown(server, kOverlayTitle, 30000))
+        return {};
+    XDoTool(server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    if (!capture.process.waitForFinished(120000))
+        return {};
+    return {capture.process.exitCode(), QString::fromUtf8(capture.process.readAllStandardError()),
+            QImage(out).convertToFormat(QImage::Format_RGB32)};
+}
+
+// Runs of one colour down column `x`: (colour, first row, rows).
+struct ColourRun {
+    QRgb colour;
+    int top, rows;
+};
+std::vector<ColourRun> RunsDown(const QImage& picture, int x) {
+    std::vector<ColourRun> runs;
+    for (int y = 0; y < picture.height(); ++y) {
+        const QRgb c = picture.pixel(x, y) & 0xffffff;
+        if (!runs.empty() && runs.back().colour == c)
+            ++runs.back().rows;
+        else
+            runs.push_back({c, y, 1});
+    }
+    return runs;
+}
+
+// --- A browser ---------------------------------------------------------------------------
+
+const QStringList kBlockColours = {"e6194b", "3cb44b", "ffe119", "4363d8", "f58231",
+                                   "911eb4", "46f0f0", "f032e6", "bcf60c", "fabebe",
+                                   "008080", "e6beff", "9a6324", "fffac8", "800000",
+                                   "aaffc3", "808000", "ffd8b1", "000075", "808080"};
+constexpr int kBlock = 300;
+
+// Twenty coloured blocks with a line of text every 20 pixels; `header` adds a bar that stays
+// at the top of the view while the page scrolls under it.
+QString WritePage(const QTemporaryDir& dir, bool header) {
+    QString html = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Long Page</title><style>"
+        "html,body{margin:0;padding:0} div.b{height:300px;padding-left:40px;"
+        "font:16px/20px monospace;overflow:hidden}"
+        "#h{position:fixed;top:0;left:0;right:0;height:48px;background:#223344;color:#fff;"
+        "font:20px/48px sans-serif;padding-left:12px}</style></head><body>");
+    if (header)
+        html += QStringLiteral("<div id=\"h\">A header that stays</div><div style=\"height:48px\">"
+                               "</div>");
+    int line = 0;
+    for (int b = 0; b < kBlockColours.size(); ++b) {
+        html += QStringLiteral("<div class=\"b\" style=\"background:#%1\">").arg(kBlockColours[b]);
+        for (int j = 0; j < 15; ++j, ++line)
+            html += QStringLiteral("Line %1 of block %2: %3<br>")
+                        .arg(line)
+                        .arg(b)
+                        .arg(QString(line % 37 + 5, QChar('a' + j % 10)));
+        html += QStringLiteral("</div>");
+    }
+    html += QStringLiteral("</body></html>");
+    const QString path = dir.filePath(header ? "header.html" : "page.html");
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(html.toUtf8());
+    return path;
+}
+
+// Where the page's twenty blocks start in `picture` (their rows at x = 10 in their colours, the
+// first `shaded` rows of the first block aside: a bar above the page may shade them), or -1.
+int BlocksStart(const QImage& picture, int shaded) {
+    const std::vector<ColourRun> runs = RunsDown(picture, 10);
+    for (size_t i = 0; i + kBlockColours.size() <= runs.size(); ++i) {
+        if (runs[i].colour != kBlockColours[0].toUInt(nullptr, 16))
+            continue;
+        const int start = runs[i].top + runs[i].rows - kBlock;
+        if (runs[i].rows < kBlock - shaded || runs[i].rows > kBlock)
+            continue;
+        bool all = true;
+        for (int b = 1; b < kBlockColours.size() && all; ++b)
+            all = runs[i + size_t(b)].colour == kBlockColours[b].toUInt(nullptr, 16) &&
+                  runs[i + size_t(b)].rows == kBlock &&
+                  runs[i + size_t(b)].top == start + b * kBlock;
+        if (all)
+            return start;
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
+    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+    if (chromium.isEmpty())
+        GTEST_SKIP() << "no chromium on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        bool header;
+        bool debuggingPort;
+    } cases[] = {
+        {"generic engine", false, false},
+        {"document engine", false, true},
+        {"a header that stays, generic engine", true, false},
+    };
+    std::map<bool, QImage> pages; // by engine, the page part of the picture
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir profile;
+        // No flag that hides the browser's bars: the information bar about the sandbox shows,
+        // as it does for anyone who starts it so.
+        QStringList args = {"--no-sandbox",
+                            "--no-first-run",
+                            "--no-default-browser-check",
+                            "--disable-gpu",
+                            "--user-data-dir=" + profile.path(),
+                            "--window-position=100,60",
+                            "--window-size=800,640",
+                            "file://" + WritePage(dir, c.header)};
+        if (c.debuggingPort)
+            args << "--remote-debugging-port=0";
+        Running browser(server, chromium, args);
+        if (!WindowShown(server, QStringLiteral("Long Page - Chromium"), 40000))
+            GTEST_SKIP() << "chromium did not show the page on this machine";
+        QThread::msleep(1500); // the information bar slides in
+        // Part-way down before the capture, as a reader leaves it.
+        XDoTool(server, {"mousemove", "500", "450", "click", "--repeat", "8", "5"});
+        QThread::msleep(500);
+        const Outcome got = CaptureScrollAt(server, {500, 450}, dir.filePath("page.png"));
+        ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+        const int start = BlocksStart(got.picture, 8);
+        if (start < 0)
+            got.picture.save(QStringLiteral("/tmp/kvc-scroll-%1.png").arg(c.name));
+        ASSERT_GE(start, 0) << "the twenty blocks, whole and in order";
+        const int below = got.picture.height() - start - kBlockColours.size() * kBlock;
+        if (c.debuggingPort) {
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(below, 0);
+        } else {
+            // The tabs, the address bar and the information bar (and the header) once above
+            // the page; below it only the window's edge.
+            EXPECT_GT(start, c.header ? 150 : 100);
+            EXPECT_LT(start, 260);
+            EXPECT_LE(below, 8);
+        }
+        if (!c.header)
+            pages[c.debuggingPort] = got.picture.copy(0, start + 8, got.picture.width(),
+                                                      kBlockColours.size() * kBlock - 8);
+    }
+    // Below the rows the information bar shades, both engines give the same page.
+    ASSERT_EQ(pages[false].size(), pages[true].size());
+    EXPECT_TRUE(pages[false] == pages[true]);
+}
+
+// --- A Tk text --------------------------------------------------------------------------------
+
+namespace {
+
+const QStringList kLineColours = {"#ffd0d0", "#d0ffd0", "#d0d0ff", "#ffffc0", "#c0ffff", "#ffc0ff",
+                                  "#e0c090", "#90c0e0", "#c0e090", "#f0a0a0", "#a0f0a0", "#a0a0f0"};
+constexpr int kTkLines = 240;
+
+QString TkProgram(bool scrolls) {
+    QString colours;
+    for (const QString& c : kLineColours)
+        colours += QLatin1Char('\'') + c + QStringLiteral("',");
+    if (!scrolls)
+        return QStringLiteral("import tkinter as tk\n"
+                              "r = tk.Tk(); r.title('TkStill'); r.geometry('400x300+150+120')\n"
+                              "tk.Label(r, text='Nothing here scrolls').pack(expand=True)\n"
+                              "r.mainloop()\n");
+    return QStringLiteral(
+               "import tkinter as tk\n"
+               "r = tk.Tk(); r.title('TkText'); r.geometry('520x420+120+100')\n"
+               "bar = tk.Frame(r, relief='raised', bd=1); bar.pack(side='top', fill='x')\n"
+               "for n in ('Open', 'Save', 'Find'): tk.Button(bar, text=n).pack(side='left')\n"
+               "tk.Label(r, text='Ready', relief='sunken', anchor='w').pack(side='bottom', "
+               "fill='x')\n"
+               "sb = tk.Scrollbar(r); sb.pack(side='right', fill='y')\n"
+               "t = tk.Text(r, wrap='none', yscrollcommand=sb.set, font=('Courier', 12))\n"
+               "t.pack(side='left', fill='both', expand=True); sb.config(command=t.yview)\n"
+               "colours = [%1]\n"
+               "for i in range(%2):\n"
+               "    t.insert('end', 'Line %03d %s\\n' % (i, 'x' * (i % 13)), 'c%d' % i)\n"
+               "    t.tag_configure('c%d' % i, background=colours[i % len(colours)])\n"
+               "t.focus_set(); t.update(); t.yview_moveto(0.4)\n"
+               "r.mainloop()\n")
+        .arg(colours)
+        .arg(kTkLines);
+}
+
+QProcess* StartTk(QProcess& tk, const XServer& server, bool scrolls) {
+    tk.setProcessEnvironment(server.environment());
+    tk.start(QStringLiteral("/usr/bin/python3"), {"-c", TkProgram(scrolls)});
+    return &tk;
+}
+
+} // namespace
+
+TEST(ScrollingRealPrograms, ATkTextBetweenAToolbarAndAStatusBarThroughTheRunningPanel) {
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir out;
+    WriteSettings(server, [&](TProgramSettings& s) {
+        s.CaptureDestination = 3;
+        s.AutoOutputFolder = out.path() + "/";
+        s.FilenameTemplate = "text#";
+        s.AutoOutputFormat = 3;
+        s.AudioNotification = false;
+    });
+    Running wm(server, QStringLiteral("icewm"), {});
+    Running program(server, kProgram, {"-SILENT"});
+    QProcess tk;
+    StartTk(tk, server, true);
+    QRect window;
+    ASSERT_TRUE(
+        WaitFor([&] { return (window = WindowGeometry(server, "TkText")).width() == 520; }, 20000));
+    QThread::msleep(500);
+    bool shown = false;
+    for (int press = 0; press < 4 && !shown; ++press) {
+        XDoTool(server, {"key", "ctrl+alt+Print"});
+        shown = WindowShown(server, kOverlayTitle, 15000);
+    }
+    ASSERT_TRUE(shown);
+    const QPoint at = window.center();
+    ASSERT_TRUE(XDoTool(
+        server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+    QImage got;
+    ASSERT_TRUE(
+        WaitFor([&] { return !(got = QImage(out.filePath("text1.png"))).isNull(); }, 90000));
+    got = got.convertToFormat(QImage::Format_RGB32);
+    tk.kill();
+    tk.waitForFinished();
+
+    // Down a column right of the text: every line's colour once, in order, all of one height,
+    // and no colour of a line above the first or below the last.
+    std::vector<ColourRun> lines;
+    for (const ColourRun& r : RunsDown(got, 400))
+        if (kLineColours.contains(QStringLiteral("#%1").arg(r.colour, 6, 16, QLatin1Char('0'))))
+            lines.push_back(r);
+    ASSERT_EQ(int(lines.size()), kTkLines);
+    for (int i = 0; i < kTkLines; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QStringLiteral("#%1").arg(lines[size_t(i)].colour, 6, 16, QLatin1Char('0')),
+                  kLineColours[i % kLineColours.size()]);
+        EXPECT_EQ(lines[size_t(i)].rows, lines[0].rows);
+        if (i > 0) {
+            EXPECT_EQ(lines[size_t(i)].top, lines[size_t(i) - 1].top + lines[0].rows);
+        }
+    }
+    // Tk makes the text a window of its own, so the window under the pointer is the text: the
+    // picture is its content with its edges (the toolbar and the status bar are other windows).
+    EXPECT_LT(lines.front().top, 40);
+    EXPECT_LT(got.height() - (lines.back().top + lines.back().rows), 40);
+}
+
+TEST(ScrollingRealPrograms, AWindowThatDoesNotScrollIsRefusedWithAReason) {
+    XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QProcess tk;
+    StartTk(tk, server, false);
+    QRect window;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowGeometry(server, "TkStill")).width() == 400; },
+                        20000));
+    QThread::msleep(500);
+    QTemporaryDir dir;
+    const Outcome got = CaptureScrollAt(server, window.center(), dir.filePath("still.png"));
+    tk.kill();
+    tk.waitForFinished();
+    EXPECT_EQ(got.exitCode, 2);
+    EXPECT_TRUE(got.err.contains(ScrollProblemText(ScrollProblem::NothingScrolled)))
+        << got.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir.filePath("still.png")));
+}
+
+// --- A GTK text window ------------------------------------------------------------------------
+
+TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
+    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    if (zenity.isEmpty())
+        GTEST_SKIP() << "no zenity on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QTemporaryDir dir;
+    // Lines whose lengths run 1..23 over and over: the right end of each line's ink tells
+    // which line of the cycle it is.
+    constexpr int kLines = 300, kCycle = 23;
+    {
+        QFile text(dir.filePath("lines.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        for (int i = 0; i < kLines; ++i)
+            text.write(QStringLiteral("%1 %2\n")
+                           .arg(i, 4, 10, QLatin1Char('0'))
+                           .arg(QString(i % kCycle + 1, QLatin1Char('M')))
+                           .toUtf8());
+    }
+    Running gtk(server, zenity,
+                {"--text-info", "--title=GtkText", "--width=520", "--height=440",
+                 "--filename=" + dir.filePath("lines.txt")});
+    QRect window;
+    ASSERT_TRUE(
+        WaitFor([&] { return !(window = WindowGeometry(server, "GtkText")).isEmpty(); }, 30000));
+    QThread::msleep(1000);
+    const Outcome got =
+        CaptureScrollAt(server, window.center() - QPoint(0, 60), dir.filePath("gtk.png"));
+    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+
+    // Bands of rows with ink (dark pixels), and how far right each reaches.
+    struct Band {
+        int top, rows, right;
+    };
+    std::vector<Band> bands;
+    for (int y = 0; y < got.picture.height(); ++y) {
+        int right = -1;
+        for (int x = 8; x < got.picture.width() - 8; ++x)
+            if (qGray(got.picture.pixel(x, y)) < 110)
+                right = x;
+        if (right < 0)
+            continue;
+        if (!bands.empty() && bands.back().top + bands.back().rows == y) {
+            ++bands.back().rows;
+            bands.back().right = std::max(bands.back().right, right);
+        } else {
+            bands.push_back({y, 1, right});
+        }
+    }
+    ASSERT_GE(int(bands.size()), kLines);
+    // The text's lines come first (the buttons' captions follow them): one band per line,
+    // evenly spaced, each reaching as far as its length in the cycle says.
+    const int pitch = bands[1].top - bands[0].top;
+    std::map<int, int> reach; // place in the cycle -> right end
+    for (int i = 0; i < kLines; ++i) {
+        SCOPED_TRACE(i);
+        if (i > 0) {
+            EXPECT_EQ(bands[size_t(i)].top - bands[size_t(i) - 1].top, pitch);
+        }
+        const auto known = reach.emplace(i % kCycle, bands[size_t(i)].right).first->second;
+        EXPECT_EQ(bands[size_t(i)].right, known);
+        if (i % kCycle > 0) {
+            EXPECT_GT(bands[size_t(i)].right, bands[size_t(i) - 1].right);
+        }
+    }
+    EXPECT_LE(int(bands.size()) - kLines, 3) << "only the buttons' captions below the text";
+}
