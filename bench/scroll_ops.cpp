@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
     const double perStep = capture / steps;
     std::printf("20-screen page at 1920x1080: %d steps, picture %dx%d (exact: %s)\n", steps,
                 size.width(), size.height(), size == page.size() ? "size" : "NO");
-    std::printf("engine work per step: %.2f ms (goal 10 ms); one full-window compare: %.2f ms\n",
-                perStep, fullCompare);
+    std::printf("engine work per step: %.2f ms, per screen of content: %.2f ms; one full-window "
+                "compare: %.2f ms\n",
+                perStep, capture / 20, fullCompare);
     std::printf("ratio per step / full-window compare: %.2f\n", perStep / fullCompare);
     return 0;
 }
