@@ -6,6 +6,7 @@
 #include "capture/scroll_engine.h"
 #include "program_driver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -38,6 +39,42 @@ Outcome CaptureScrollAt(const XServer& server, const QPoint& at, const QString& 
         return {};
     return {capture.process.exitCode(), QString::fromUtf8(capture.process.readAllStandardError()),
             QImage(out).convertToFormat(QImage::Format_RGB32)};
+}
+
+// Settings under which a running instance saves every capture as `folder`/shot<n>.png.
+void SaveCapturesIn(const XServer& server, const QString& folder) {
+    WriteSettings(server, [&](TProgramSettings& s) {
+        s.CaptureDestination = 3;
+        s.AutoOutputFolder = folder + "/";
+        s.FilenameTemplate = "shot#";
+        s.AutoOutputFormat = 3;
+        s.AudioNotification = false;
+    });
+}
+
+// The scrolling capture's hotkey pressed for a running instance (which may still be
+// registering it), and a click at `at`; true once the overlay came and took the click.
+bool HotkeyAndClick(const XServer& server, const QPoint& at) {
+    bool shown = false;
+    for (int press = 0; press < 4 && !shown; ++press) {
+        XDoTool(server, {"key", "ctrl+alt+Print"});
+        shown = WindowShown(server, kOverlayTitle, 15000);
+    }
+    return shown && XDoTool(server, {"mousemove", QString::number(at.x()), QString::number(at.y()),
+                                     "click", "1"});
+}
+
+// The same through the panel of a running instance: the picture it saves as `file`.
+QImage CaptureScrollByHotkey(const XServer& server, const QPoint& at, const QString& file) {
+    // The instance listens once its panel is up, hotkeys registered.
+    WaitFor(
+        [&] { return !QDir(server.runtimeDir()).entryList({"*.sock"}, QDir::System).isEmpty(); },
+        20000);
+    if (!HotkeyAndClick(server, at))
+        return {};
+    QImage got;
+    WaitFor([&] { return !(got = QImage(file)).isNull(); }, 90000);
+    return got.convertToFormat(QImage::Format_RGB32);
 }
 
 // Runs of one colour down column `x`: (colour, first row, rows).
@@ -124,9 +161,9 @@ TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
         GTEST_SKIP() << "no chromium on this machine";
     XServer server("1024x768x24");
     ASSERT_TRUE(server.isRunning());
-    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
-    Running wm(server, QStringLiteral("icewm"), {});
     QTemporaryDir dir;
+    SaveCapturesIn(server, dir.path());
+    Running wm(server, QStringLiteral("icewm"), {});
     struct Case {
         const char* name;
         bool header;
@@ -179,6 +216,18 @@ TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
         if (!c.header)
             pages[c.debuggingPort] = got.picture.copy(0, start + 8, got.picture.width(),
                                                       kBlockColours.size() * kBlock - 8);
+        if (!c.header && !c.debuggingPort) {
+            // Through the panel of a running instance, from where the first capture left it.
+            // The page is the same; the browser's bars may be drawn otherwise now that it has
+            // the focus.
+            Running program(server, kProgram, {"-SILENT"});
+            const QImage byPanel =
+                CaptureScrollByHotkey(server, {500, 450}, dir.filePath("shot1.png"));
+            EXPECT_EQ(BlocksStart(byPanel, 8), start);
+            EXPECT_TRUE(
+                byPanel.copy(0, start, byPanel.width(), byPanel.height() - start) ==
+                got.picture.copy(0, start, got.picture.width(), got.picture.height() - start));
+        }
     }
     // Below the rows the information bar shades, both engines give the same page.
     ASSERT_EQ(pages[false].size(), pages[true].size());
@@ -230,40 +279,26 @@ QProcess* StartTk(QProcess& tk, const XServer& server, bool scrolls) {
 
 } // namespace
 
-TEST(ScrollingRealPrograms, ATkTextBetweenAToolbarAndAStatusBarThroughTheRunningPanel) {
+TEST(ScrollingRealPrograms, ATkTextBetweenAToolbarAndAStatusBarByCommandAndPanel) {
     XServer server("1024x768x24");
     ASSERT_TRUE(server.isRunning());
     QTemporaryDir out;
-    WriteSettings(server, [&](TProgramSettings& s) {
-        s.CaptureDestination = 3;
-        s.AutoOutputFolder = out.path() + "/";
-        s.FilenameTemplate = "text#";
-        s.AutoOutputFormat = 3;
-        s.AudioNotification = false;
-    });
+    SaveCapturesIn(server, out.path());
     Running wm(server, QStringLiteral("icewm"), {});
-    Running program(server, kProgram, {"-SILENT"});
     QProcess tk;
     StartTk(tk, server, true);
     QRect window;
     ASSERT_TRUE(
         WaitFor([&] { return (window = WindowGeometry(server, "TkText")).width() == 520; }, 20000));
     QThread::msleep(500);
-    bool shown = false;
-    for (int press = 0; press < 4 && !shown; ++press) {
-        XDoTool(server, {"key", "ctrl+alt+Print"});
-        shown = WindowShown(server, kOverlayTitle, 15000);
-    }
-    ASSERT_TRUE(shown);
-    const QPoint at = window.center();
-    ASSERT_TRUE(XDoTool(
-        server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
-    QImage got;
-    ASSERT_TRUE(
-        WaitFor([&] { return !(got = QImage(out.filePath("text1.png"))).isNull(); }, 90000));
-    got = got.convertToFormat(QImage::Format_RGB32);
+    const Outcome byCommand = CaptureScrollAt(server, window.center(), out.filePath("cmd.png"));
+    ASSERT_EQ(byCommand.exitCode, 0) << byCommand.err.toStdString();
+    // Through the panel of a running instance, from the end where the first capture left it.
+    Running program(server, kProgram, {"-SILENT"});
+    const QImage got = CaptureScrollByHotkey(server, window.center(), out.filePath("shot1.png"));
     tk.kill();
     tk.waitForFinished();
+    EXPECT_TRUE(got == byCommand.picture);
 
     // Down a column right of the text: every line's colour once, in order, all of one height,
     // and no colour of a line above the first or below the last.
@@ -300,12 +335,21 @@ TEST(ScrollingRealPrograms, AWindowThatDoesNotScrollIsRefusedWithAReason) {
     QThread::msleep(500);
     QTemporaryDir dir;
     const Outcome got = CaptureScrollAt(server, window.center(), dir.filePath("still.png"));
-    tk.kill();
-    tk.waitForFinished();
     EXPECT_EQ(got.exitCode, 2);
     EXPECT_TRUE(got.err.contains(ScrollProblemText(ScrollProblem::NothingScrolled)))
         << got.err.toStdString();
     EXPECT_FALSE(QFile::exists(dir.filePath("still.png")));
+    // Through the panel: the reason in a message, and nothing saved.
+    SaveCapturesIn(server, dir.path());
+    Running program(server, kProgram, {"-SILENT"});
+    WaitFor(
+        [&] { return !QDir(server.runtimeDir()).entryList({"*.sock"}, QDir::System).isEmpty(); },
+        20000);
+    ASSERT_TRUE(HotkeyAndClick(server, window.center()));
+    EXPECT_TRUE(WindowShown(server, QStringLiteral("Korvelant Capture"), 30000));
+    tk.kill();
+    tk.waitForFinished();
+    EXPECT_FALSE(QFile::exists(dir.filePath("shot1.png")));
 }
 
 // --- A GTK text window ------------------------------------------------------------------------
@@ -341,6 +385,13 @@ TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
     const Outcome got =
         CaptureScrollAt(server, window.center() - QPoint(0, 60), dir.filePath("gtk.png"));
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+    {
+        // Through the panel of a running instance, from where the first capture left it.
+        SaveCapturesIn(server, dir.path());
+        Running program(server, kProgram, {"-SILENT"});
+        EXPECT_TRUE(CaptureScrollByHotkey(server, window.center() - QPoint(0, 60),
+                                          dir.filePath("shot1.png")) == got.picture);
+    }
 
     // Bands of rows with ink (dark pixels), and how far right each reaches.
     struct Band {

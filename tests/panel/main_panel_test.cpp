@@ -1,4 +1,5 @@
 #include "base/texts.h"
+#include "capture/scroll_engine.h"
 #include "editor/editor_art.h"
 #include "editor/main_win.h"
 #include "editor/viewer/full_screen_preview.h"
@@ -336,48 +337,87 @@ TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     EXPECT_EQ(QImage(out.filePath("cli.png")).size(), QSize(320, 200));
 }
 
-TEST(MainPanelCapture, AScrollingWindowIsCapturedWholeWithAClick) {
-    PanelFixture f;
-    f.writeSettings([](auto& s) { s.AudioNotification = false; });
-    f.desktop.monitors = {QRect(0, 0, 640, 480)};
-    f.desktop.resetScreen(Qt::darkGray);
-    platform::sim::SimDesktop::Scrollable window;
-    window.rect = QRect(100, 40, 300, 360);
-    window.content = testing_support::Noise(300, 1000);
-    window.wheelStep = 120;
-    f.desktop.scrollable = window;
-    f.desktop.paintScrollable();
-    platform::WindowInfo info;
-    info.id = 42;
-    info.rect = window.rect;
-    info.viewable = info.topLevel = true;
-    f.desktop.windows = {info};
-    f.desktop.cursorPos = QPoint(250, 200);
-    TMainPanel panel(*f.platform, f.options());
+TEST(MainPanelCapture, AScrollingWindowIsCapturedWholeWithAClickOrTheCommandHearsWhyNot) {
+    struct Case {
+        const char* name;
+        int contentHeight;
+        int changesAfterNotches; // the page changes under the scrolling; -1 never
+        int code;
+        ScrollProblem problem;
+        bool saved;
+        bool command = true; // asked for by a command that hears the outcome
+    } cases[] = {
+        {"whole", 1000, -1, 0, ScrollProblem::None, true},
+        {"the page changed half-way: the part before, exit 2", 3000, 30, 2,
+         ScrollProblem::LostTrack, true},
+        {"nothing to scroll: no picture, exit 2", 360, -1, 2, ScrollProblem::NothingScrolled,
+         false},
+        {"the page changed half-way, from the panel: a message, then the part before", 3000, 30, -1,
+         ScrollProblem::LostTrack, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        f.writeSettings([](auto& s) { s.AudioNotification = false; });
+        f.desktop.monitors = {QRect(0, 0, 640, 480)};
+        f.desktop.resetScreen(Qt::darkGray);
+        platform::sim::SimDesktop::Scrollable window;
+        window.rect = QRect(100, 40, 300, 360);
+        window.content = testing_support::Noise(300, c.contentHeight);
+        window.wheelStep = 120;
+        window.invertAfterNotches = c.changesAfterNotches;
+        f.desktop.scrollable = window;
+        f.desktop.paintScrollable();
+        platform::WindowInfo info;
+        info.id = 42;
+        info.rect = window.rect;
+        info.viewable = info.topLevel = true;
+        f.desktop.windows = {info};
+        f.desktop.cursorPos = QPoint(250, 200);
+        TMainPanel panel(*f.platform, f.options());
 
-    // The user clicks the window once the overlay is up.
-    QTimer clicker;
-    clicker.setInterval(10);
-    QObject::connect(&clicker, &QTimer::timeout, [&] {
-        if (!f.desktop.overlayHandler)
-            return;
-        clicker.stop();
-        using Kind = platform::OverlayInputEvent::Kind;
-        f.desktop.sendOverlayInput({Kind::Move, QPoint(250, 200)});
-        f.desktop.sendOverlayInput({Kind::Press, QPoint(250, 200)});
-        f.desktop.sendOverlayInput({Kind::Release, QPoint(250, 200)});
-    });
-    clicker.start();
-    QTemporaryDir out;
-    std::optional<platform::InstanceReply> reply;
-    CaptureRequest request;
-    request.outputFile = out.filePath("page.png");
-    request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-    panel.RunCapture(CaptureMode::Scrolling, false, request);
-    ASSERT_TRUE(reply.has_value());
-    EXPECT_EQ(reply->code, 0) << reply->message.toStdString();
-    const QImage page(out.filePath("page.png"));
-    EXPECT_TRUE(page.convertToFormat(QImage::Format_RGB32) == window.content);
+        // The user clicks the window once the overlay is up.
+        QTimer clicker;
+        clicker.setInterval(10);
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (!f.desktop.overlayHandler)
+                return;
+            clicker.stop();
+            using Kind = platform::OverlayInputEvent::Kind;
+            f.desktop.sendOverlayInput({Kind::Move, QPoint(250, 200)});
+            f.desktop.sendOverlayInput({Kind::Press, QPoint(250, 200)});
+            f.desktop.sendOverlayInput({Kind::Release, QPoint(250, 200)});
+        });
+        clicker.start();
+        QTemporaryDir out;
+        std::optional<platform::InstanceReply> reply;
+        CaptureRequest request;
+        request.outputFile = out.filePath("page.png");
+        if (c.command)
+            request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+        // Without a picture, or from the panel, the reason is also said in a message.
+        QString said;
+        if (!c.saved || !c.command)
+            testing_support::AnswerModals({[&](QWidget* w) {
+                said = static_cast<QMessageBox*>(w)->text();
+                static_cast<QMessageBox*>(w)->accept();
+            }});
+        panel.RunCapture(CaptureMode::Scrolling, false, request);
+        if (!c.saved || !c.command) {
+            EXPECT_EQ(said, ScrollProblemText(c.problem));
+        }
+        if (c.command) {
+            ASSERT_TRUE(reply.has_value());
+            EXPECT_EQ(reply->code, c.code) << reply->message.toStdString();
+            EXPECT_EQ(reply->message, ScrollProblemText(c.problem));
+        }
+        const QImage page = QImage(out.filePath("page.png")).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(!page.isNull(), c.saved);
+        if (c.saved) {
+            EXPECT_GT(page.height(), 360);
+            EXPECT_TRUE(page == window.content.copy(0, 0, 300, page.height()));
+        }
+    }
 }
 
 TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
