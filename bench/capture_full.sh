@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Whole-program capture figure: a full-screen capture written to a PNG file through the command
 # line (no instance running), side by side with scrot on the same 3840x2160 Xvfb screen showing
-# a realistic desktop. Prints the ratio of wall times and of file sizes (ours / scrot), and the
-# same capture written uncompressed (PPM): start-up, the grab and writing 25 MB, no encoding.
+# a realistic desktop. Prints the ratio of wall times (median and 90th percentile, paired round by
+# round), the share of slow runs, the ratio of file sizes (ours / scrot), and the same capture
+# written uncompressed (PPM): start-up, the grab and writing 25 MB, no encoding.
 set -euo pipefail
 build="${1:-build}"
 prog="$(cd "$build" && pwd)/bin/korvelant-capture"
@@ -46,12 +47,25 @@ for _ in range(runs):
     for name, argv in commands.items():
         times[name].append(timed(argv))
 med = statistics.median
-ratio = med(o / s for o, s in zip(times["korvelant"], times["scrot"]))
-floor = med(o / s for o, s in zip(times["uncompressed"], times["scrot"]))
+
+def p90(values):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(0.9 * (len(ordered) - 1))))]
+
+ours, peer = times["korvelant"], times["scrot"]
+ratio = med(o / s for o, s in zip(ours, peer))
+floor = med(o / s for o, s in zip(times["uncompressed"], peer))
+# A slow run: more than one and a half times our own median.
+slow = [o for o in ours if o > 1.5 * med(ours)]
 size_ours = os.path.getsize(f"{work}/ours.png")
 size_scrot = os.path.getsize(f"{work}/scrot.png")
-print(f"median wall time: korvelant {med(times['korvelant'])*1000:.1f} ms, "
-      f"scrot {med(times['scrot'])*1000:.1f} ms, ratio {ratio:.3f} (median of the rounds' ratios)")
+print(f"median wall time: korvelant {med(ours)*1000:.1f} ms, "
+      f"scrot {med(peer)*1000:.1f} ms, ratio {ratio:.3f} (median of the rounds' ratios); "
+      f"medians' ratio {med(ours)/med(peer):.3f}")
+print(f"90th percentile: korvelant {p90(ours)*1000:.1f} ms, scrot {p90(peer)*1000:.1f} ms, "
+      f"ratio {p90(ours)/p90(peer):.3f}")
+print(f"slow runs (over 1.5 x our median): {len(slow)} of {len(ours)}"
+      + (f" ({', '.join(f'{t*1000:.0f}' for t in slow)} ms)" if slow else ""))
 print(f"same capture written uncompressed (PPM): {med(times['uncompressed'])*1000:.1f} ms, "
       f"ratio {floor:.3f}")
 print(f"file size: korvelant {size_ours} B, scrot {size_scrot} B, ratio {size_ours/size_scrot:.3f}")
