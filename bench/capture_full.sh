@@ -9,6 +9,9 @@ build="${1:-build}"
 prog="$(cd "$build" && pwd)/bin/korvelant-capture"
 scene="$(cd "$build" && pwd)/bench/desktop_scene"
 runs="${RUNS:-15}"
+# PAUSE=SECONDS waits before each command, as captures taken by a person are apart: on a virtual
+# machine whose free memory goes back to the host meanwhile, every capture then starts cold.
+pause="${PAUSE:-0}"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -25,9 +28,9 @@ sleep 3
 
 # Rounds that run the three commands back to back, in turn, so that a machine that slows down
 # for a while slows all of them alike; the ratios are taken round by round.
-python3 - "$prog" "$work" "$runs" <<'PY'
+python3 - "$prog" "$work" "$runs" "$pause" <<'PY'
 import os, statistics, subprocess, sys, time
-prog, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+prog, work, runs, pause = sys.argv[1], sys.argv[2], int(sys.argv[3]), float(sys.argv[4])
 commands = {
     "korvelant": [prog, "capture", "full", "--output", f"{work}/ours.png"],
     "uncompressed": [prog, "capture", "full", "--output", f"{work}/ours.ppm"],
@@ -45,6 +48,7 @@ for argv in commands.values():  # warm-up
 times = {name: [] for name in commands}
 for _ in range(runs):
     for name, argv in commands.items():
+        time.sleep(pause)
         times[name].append(timed(argv))
 med = statistics.median
 

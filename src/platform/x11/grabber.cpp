@@ -2,13 +2,13 @@
 
 #include "x11_services.h"
 
+#include "platform/picture_memory.h"
+
 #include <QRegion>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 
@@ -25,27 +25,6 @@ struct ShmSlots {
     xcb_shm_seg_t seg = 0;
     size_t slotBytes = 0;
 };
-
-// Pixels of a large grab live in memory backed by huge pages where the kernel allows it: one
-// fault per two megabytes instead of one per page when the rows are first written.
-constexpr size_t kHugePage = size_t(2) << 20;
-
-void FreePixels(void* pixels) {
-    std::free(pixels);
-}
-
-QImage NewRgb32Image(const QSize& size) {
-    const size_t bytes = size_t(size.width()) * size_t(size.height()) * 4;
-    if (bytes < kHugePage)
-        return QImage(size, QImage::Format_RGB32);
-    const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-    void* pixels = std::aligned_alloc(kHugePage, rounded);
-    if (pixels == nullptr)
-        return QImage(size, QImage::Format_RGB32);
-    madvise(pixels, rounded, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(pixels), size.width(), size.height(), size.width() * 4,
-                  QImage::Format_RGB32, FreePixels, pixels);
-}
 
 // Grabs are taken on one thread: the two slots are shared by every grab.
 class XGrabber final : public ScreenGrabber {
@@ -116,9 +95,10 @@ private:
             return {};
         const int bandRows = int(slots_.slotBytes / rowBytes);
         const int bands = (r.height() + bandRows - 1) / bandRows;
-        QImage img = NewRgb32Image(r.size());
+        QImage img = NewRgb32Picture(r.size());
         if (img.isNull())
             return {};
+        const BackgroundPrefault prefault(img);
         xcb_shm_get_image_cookie_t pending[2];
         const auto request = [&](int band) {
             const int top = band * bandRows;
@@ -206,7 +186,7 @@ private:
         const int len = xcb_get_image_data_length(reply.get());
         if (len < r.width() * r.height() * 4)
             return {};
-        QImage img = NewRgb32Image(r.size());
+        QImage img = NewRgb32Picture(r.size());
         const uint8_t* src = xcb_get_image_data(reply.get());
         for (int y = 0; y < r.height(); ++y)
             memcpy(img.scanLine(y), src + size_t(y) * r.width() * 4, size_t(r.width()) * 4);
