@@ -19,6 +19,9 @@ PACKAGES=(
   # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
+  # the Wayland backend: the client library; its tests: a headless compositor (sway), its
+  # screenshot tool to compare with (grim), and the toolkit's Wayland plugin for our test window
+  libwayland-dev sway grim qt6-wayland
   # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
   # EXIF orientation (exiv2)
   libjpeg-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexiv2-dev
@@ -27,9 +30,9 @@ PACKAGES=(
   # the real-program tests: X servers, a window manager, input and screen tools
   xvfb xauth icewm xdotool x11-utils x11-xserver-utils xclip xserver-xorg-video-dummy
   xserver-xorg-core scrot imagemagick
-  # programs we did not write, captured in the tests: a Tk program (python3-tk), a browser and
-  # a GTK text window (zenity)
-  python3 python3-tk chromium zenity
+  # programs we did not write, captured in the tests: a Tk program (python3-tk), a browser, a
+  # GTK text window (zenity) and a Qt editor with menus, toolbar and status bar (featherpad)
+  python3 python3-tk chromium zenity featherpad
   # run time: the desktop's mail hand-over (xdg-email) and printing (CUPS; the tests print to
   # PDF through cups-pdf)
   xdg-utils cups printer-driver-cups-pdf

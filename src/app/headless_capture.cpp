@@ -145,6 +145,10 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
         Fail(QStringLiteral("cannot open the display"));
         return 2;
     }
+    if (mode == CaptureMode::ActiveWindow && !p->windows) {
+        Fail(platform::MissingServicesText());
+        return 2;
+    }
     const int screenDpi = p->desktop->screenDpi();
     const TProgramSettings settings = LoadSettingsFor(cmd, screenDpi);
 
@@ -201,6 +205,10 @@ int WithHiddenPanel(int argc, char** argv, const CommandLine& cmd,
     std::unique_ptr<platform::Platform> p = platform::CreateNativePlatform();
     if (!p) {
         Fail(QStringLiteral("cannot open the display"));
+        return 2;
+    }
+    if (!platform::OffersEveryService(*p)) {
+        Fail(platform::MissingServicesText());
         return 2;
     }
     StartOptions options;

@@ -90,6 +90,10 @@ int RunFirstInstance(int argc, char** argv, const CommandLine& cmd, const QStrin
         PrintTo(stderr, QStringLiteral("korvelant-capture: cannot open the display"));
         return 2;
     }
+    if (!platform::OffersEveryService(*native)) {
+        PrintTo(stderr, QStringLiteral("korvelant-capture: ") + platform::MissingServicesText());
+        return 2;
+    }
     native->instance = std::move(channel);
     static bool terminationRequested = false;
     platform::OnTerminationRequest([] {

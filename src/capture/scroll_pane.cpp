@@ -178,7 +178,7 @@ std::pair<int, int> PaneColumns(const QImage& before, const QImage& after, int d
     }
     // A scroll bar's track beside its thumb, or a window's border, is of one colour from top to
     // bottom, so it seems to move with the pane: strips of a few such columns at the pane's
-    // edge, each of a colour the next column inwards does not have, are not the pane's.
+    // edge, each of a colour the next column inwards nowhere has, are not the pane's.
     auto columnColour = [&](int x) -> std::optional<QRgb> {
         const QRgb c = Row(after, y0)[x];
         for (int y = y0 + 1; y < y1; ++y)
@@ -195,7 +195,15 @@ std::pair<int, int> PaneColumns(const QImage& before, const QImage& after, int d
         while (n <= kTrackBeside && columnColour(edge + inward * n) == colour)
             ++n;
         const int inner = edge + inward * n;
-        const bool distinct = inner >= 0 && inner < w && columnColour(inner) != colour;
+        // A margin of the pane's own background is the pane's: its colour is found again
+        // between the content's marks.
+        auto inColumn = [&](int x, QRgb c) {
+            for (int y = y0; y < y1; ++y)
+                if (Row(after, y)[x] == c)
+                    return true;
+            return false;
+        };
+        const bool distinct = inner >= 0 && inner < w && !inColumn(inner, *colour);
         return n <= kTrackBeside && distinct ? n : 0;
     };
     // A frame may have two such strips (an outer line and an inner border).

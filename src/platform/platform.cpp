@@ -1,6 +1,17 @@
 #include "platform.h"
 
 namespace kvc::platform {
+
+bool OffersEveryService(const Platform& p) {
+    return p.desktop && p.grabber && p.cursor && p.windows && p.input && p.hotkeys &&
+           p.keyboardGrab && p.overlayInput && p.shell;
+}
+
+QString MissingServicesText() {
+    return QStringLiteral("this desktop's backend offers only the full-screen capture so far "
+                          "(capture full --output FILE); the panel, the overlays and the "
+                          "window captures need the X11 backend (KVC_BACKEND=x11)");
+}
 namespace {
 std::unique_ptr<Platform>& Holder() {
     static std::unique_ptr<Platform> holder;

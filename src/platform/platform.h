@@ -284,6 +284,11 @@ std::unique_ptr<Platform> CreateNativePlatform();
 // empty when none of those built in fits.
 QString ChooseBackend(const QByteArray& forced, const QStringList& builtIn);
 
+// Whether `p` offers everything the panel, the overlays and the editor use (a backend may offer
+// only the desktop, the grab and the pointer so far), and the text that says what it lacks.
+bool OffersEveryService(const Platform& p);
+QString MissingServicesText();
+
 // The platform object the program was started with; set once by the program entry.
 Platform& CurrentPlatform();
 void SetCurrentPlatform(std::unique_ptr<Platform> platform);

@@ -1,6 +1,7 @@
 // The scrolling capture of the real program on a private X server: a window of ours with a
 // known picture taller (or wider) than itself is pointed at and clicked, and the capture
 // written by the command line must be that picture, pixel for pixel.
+#include "long_page.h"
 #include "program_driver.h"
 #include "test_pictures.h"
 
@@ -141,36 +142,6 @@ TEST(ScrollingCapture, AKeyBeforeTheClickCancels) {
 }
 
 namespace {
-
-// A long page of twenty coloured blocks, 300 pixels each, with a different line of text on
-// every 20 pixels: every screen has texture, and the colour at the left edge says which block
-// a row belongs to.
-const QStringList kBlockColours = {"e6194b", "3cb44b", "ffe119", "4363d8", "f58231",
-                                   "911eb4", "46f0f0", "f032e6", "bcf60c", "fabebe",
-                                   "008080", "e6beff", "9a6324", "fffac8", "800000",
-                                   "aaffc3", "808000", "ffd8b1", "000075", "808080"};
-
-QString WriteLongPage(const QTemporaryDir& dir) {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Long Page</title><style>"
-        "html,body{margin:0;padding:0} div{height:300px;padding-left:40px;"
-        "font:16px/20px monospace;overflow:hidden}</style></head><body>");
-    int line = 0;
-    for (int b = 0; b < kBlockColours.size(); ++b) {
-        html += QStringLiteral("<div style=\"background:#%1\">").arg(kBlockColours[b]);
-        for (int j = 0; j < 15; ++j, ++line)
-            html += QStringLiteral("Line %1 of block %2: %3<br>")
-                        .arg(line)
-                        .arg(b)
-                        .arg(QString(line % 37 + 5, QChar('a' + j % 10)));
-        html += QStringLiteral("</div>");
-    }
-    html += QStringLiteral("</body></html>");
-    QFile file(dir.filePath("page.html"));
-    file.open(QIODevice::WriteOnly);
-    file.write(html.toUtf8());
-    return file.fileName();
-}
 
 constexpr int kPageHeight = 6000;
 constexpr int kShaded = 8; // rows at the page's top the information bar's shadow may shade

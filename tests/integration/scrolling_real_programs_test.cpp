@@ -4,6 +4,7 @@
 // from a known content, and the picture is checked for that content: every block or line once,
 // in order, at its height, and the program's bars only above and below it.
 #include "capture/scroll_engine.h"
+#include "long_page.h"
 #include "program_driver.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unistd.h>
 
 using namespace kvc;
 using namespace kvc::xtest;
@@ -96,42 +98,6 @@ std::vector<ColourRun> RunsDown(const QImage& picture, int x) {
 
 // --- A browser ---------------------------------------------------------------------------
 
-const QStringList kBlockColours = {"e6194b", "3cb44b", "ffe119", "4363d8", "f58231",
-                                   "911eb4", "46f0f0", "f032e6", "bcf60c", "fabebe",
-                                   "008080", "e6beff", "9a6324", "fffac8", "800000",
-                                   "aaffc3", "808000", "ffd8b1", "000075", "808080"};
-constexpr int kBlock = 300;
-
-// Twenty coloured blocks with a line of text every 20 pixels; `header` adds a bar that stays
-// at the top of the view while the page scrolls under it.
-QString WritePage(const QTemporaryDir& dir, bool header) {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Long Page</title><style>"
-        "html,body{margin:0;padding:0} div.b{height:300px;padding-left:40px;"
-        "font:16px/20px monospace;overflow:hidden}"
-        "#h{position:fixed;top:0;left:0;right:0;height:48px;background:#223344;color:#fff;"
-        "font:20px/48px sans-serif;padding-left:12px}</style></head><body>");
-    if (header)
-        html += QStringLiteral("<div id=\"h\">A header that stays</div><div style=\"height:48px\">"
-                               "</div>");
-    int line = 0;
-    for (int b = 0; b < kBlockColours.size(); ++b) {
-        html += QStringLiteral("<div class=\"b\" style=\"background:#%1\">").arg(kBlockColours[b]);
-        for (int j = 0; j < 15; ++j, ++line)
-            html += QStringLiteral("Line %1 of block %2: %3<br>")
-                        .arg(line)
-                        .arg(b)
-                        .arg(QString(line % 37 + 5, QChar('a' + j % 10)));
-        html += QStringLiteral("</div>");
-    }
-    html += QStringLiteral("</body></html>");
-    const QString path = dir.filePath(header ? "header.html" : "page.html");
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(html.toUtf8());
-    return path;
-}
-
 // Where the page's twenty blocks start in `picture` (their rows at x = 10 in their colours, the
 // first `shaded` rows of the first block aside: a bar above the page may shade them), or -1.
 int BlocksStart(const QImage& picture, int shaded) {
@@ -186,7 +152,7 @@ TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
                             "--user-data-dir=" + profile.path(),
                             "--window-position=100,60",
                             "--window-size=800,640",
-                            "file://" + WritePage(dir, c.header)};
+                            "file://" + WriteLongPage(dir, c.header)};
         if (c.debuggingPort)
             args << "--remote-debugging-port=0";
         Running browser(server, chromium, args);
@@ -352,56 +318,35 @@ TEST(ScrollingRealPrograms, AWindowThatDoesNotScrollIsRefusedWithAReason) {
     EXPECT_FALSE(QFile::exists(dir.filePath("shot1.png")));
 }
 
-// --- A GTK text window ------------------------------------------------------------------------
+// --- Text windows of GTK and Qt programs ----------------------------------------------------
 
-TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
-    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
-    if (zenity.isEmpty())
-        GTEST_SKIP() << "no zenity on this machine";
-    XServer server("1024x768x24");
-    ASSERT_TRUE(server.isRunning());
-    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
-    Running wm(server, QStringLiteral("icewm"), {});
-    QTemporaryDir dir;
-    // Lines whose lengths run 1..23 over and over: the right end of each line's ink tells
-    // which line of the cycle it is.
-    constexpr int kLines = 300, kCycle = 23;
-    {
-        QFile text(dir.filePath("lines.txt"));
-        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-        for (int i = 0; i < kLines; ++i)
-            text.write(QStringLiteral("%1 %2\n")
-                           .arg(i, 4, 10, QLatin1Char('0'))
-                           .arg(QString(i % kCycle + 1, QLatin1Char('M')))
-                           .toUtf8());
-    }
-    Running gtk(server, zenity,
-                {"--text-info", "--title=GtkText", "--width=520", "--height=440",
-                 "--filename=" + dir.filePath("lines.txt")});
-    QRect window;
-    ASSERT_TRUE(
-        WaitFor([&] { return !(window = WindowGeometry(server, "GtkText")).isEmpty(); }, 30000));
-    QThread::msleep(1000);
-    const Outcome got =
-        CaptureScrollAt(server, window.center() - QPoint(0, 60), dir.filePath("gtk.png"));
-    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
-    {
-        // Through the panel of a running instance, from where the first capture left it.
-        SaveCapturesIn(server, dir.path());
-        Running program(server, kProgram, {"-SILENT"});
-        EXPECT_TRUE(CaptureScrollByHotkey(server, window.center() - QPoint(0, 60),
-                                          dir.filePath("shot1.png")) == got.picture);
-    }
+namespace {
 
-    // Bands of rows with ink (dark pixels), and how far right each reaches.
-    struct Band {
-        int top, rows, right;
-    };
+// Lines whose lengths run 1..23 over and over: the right end of each line's ink tells which
+// line of the cycle it is.
+constexpr int kTextLines = 300, kCycle = 23;
+
+QString WriteLines(const QTemporaryDir& dir) {
+    QFile text(dir.filePath("lines.txt"));
+    text.open(QIODevice::WriteOnly);
+    for (int i = 0; i < kTextLines; ++i)
+        text.write(QStringLiteral("%1 %2\n")
+                       .arg(i, 4, 10, QLatin1Char('0'))
+                       .arg(QString(i % kCycle + 1, QLatin1Char('M')))
+                       .toUtf8());
+    return text.fileName();
+}
+
+// Bands of rows with ink (dark pixels), and how far right each reaches.
+struct Band {
+    int top, rows, right;
+};
+std::vector<Band> InkBands(const QImage& picture) {
     std::vector<Band> bands;
-    for (int y = 0; y < got.picture.height(); ++y) {
+    for (int y = 0; y < picture.height(); ++y) {
         int right = -1;
-        for (int x = 8; x < got.picture.width() - 8; ++x)
-            if (qGray(got.picture.pixel(x, y)) < 110)
+        for (int x = 8; x < picture.width() - 8; ++x)
+            if (qGray(picture.pixel(x, y)) < 110)
                 right = x;
         if (right < 0)
             continue;
@@ -412,21 +357,107 @@ TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
             bands.push_back({y, 1, right});
         }
     }
-    ASSERT_GE(int(bands.size()), kLines);
-    // The text's lines come first (the buttons' captions follow them): one band per line,
-    // evenly spaced, each reaching as far as its length in the cycle says.
-    const int pitch = bands[1].top - bands[0].top;
+    return bands;
+}
+
+// Checks that `picture` holds the text's lines once each, in order: 300 bands evenly spaced,
+// each reaching as far as its length in the cycle says, and returns how many bands of ink lie
+// above and below them (the program's bars, once).
+std::pair<int, int> ExpectLinesOnce(const QImage& picture) {
+    const std::vector<Band> bands = InkBands(picture);
+    // The first line is the first band that reaches no further than the one after it.
+    size_t first = 0;
+    while (
+        first + kTextLines <= bands.size() &&
+        !(bands[first + 1].right > bands[first].right &&
+          bands[first + 2].right > bands[first + 1].right &&
+          bands[first + 2].top - bands[first + 1].top == bands[first + 1].top - bands[first].top))
+        ++first;
+    if (first + kTextLines > bands.size()) {
+        ADD_FAILURE() << "no run of " << kTextLines << " lines among " << bands.size() << " bands";
+        return {-1, -1};
+    }
+    const int pitch = bands[first + 1].top - bands[first].top;
     std::map<int, int> reach; // place in the cycle -> right end
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < kTextLines; ++i) {
         SCOPED_TRACE(i);
+        const Band& b = bands[first + size_t(i)];
         if (i > 0) {
-            EXPECT_EQ(bands[size_t(i)].top - bands[size_t(i) - 1].top, pitch);
+            EXPECT_EQ(b.top - bands[first + size_t(i) - 1].top, pitch);
         }
-        const auto known = reach.emplace(i % kCycle, bands[size_t(i)].right).first->second;
-        EXPECT_EQ(bands[size_t(i)].right, known);
+        EXPECT_EQ(b.right, reach.emplace(i % kCycle, b.right).first->second);
         if (i % kCycle > 0) {
-            EXPECT_GT(bands[size_t(i)].right, bands[size_t(i) - 1].right);
+            EXPECT_GT(b.right, bands[first + size_t(i) - 1].right);
         }
     }
-    EXPECT_LE(int(bands.size()) - kLines, 3) << "only the buttons' captions below the text";
+    return {int(first), int(bands.size() - first) - kTextLines};
+}
+
+// A text program showing the lines, captured at `at` by the command line and then by the
+// panel of a running instance (from where the first capture left it): both pictures the same.
+QImage CaptureBothWays(const XServer& server, const QTemporaryDir& dir, const QPoint& at) {
+    const Outcome got = CaptureScrollAt(server, at, dir.filePath("cmd.png"));
+    EXPECT_EQ(got.exitCode, 0) << got.err.toStdString();
+    SaveCapturesIn(server, dir.path());
+    Running program(server, kProgram, {"-SILENT"});
+    const QImage byPanel = CaptureScrollByHotkey(server, at, dir.filePath("shot1.png"));
+    if (byPanel != got.picture) {
+        // Kept for a look at what differed.
+        const QString kept = QDir::tempPath() + QStringLiteral("/kvc-text-%1").arg(getpid());
+        got.picture.save(kept + "-command.png");
+        byPanel.save(kept + "-panel.png");
+        ADD_FAILURE() << "the panel's picture differs from the command's: " << kept.toStdString()
+                      << "-{command,panel}.png";
+    }
+    return got.picture;
+}
+
+} // namespace
+
+TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
+    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    if (zenity.isEmpty())
+        GTEST_SKIP() << "no zenity on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QTemporaryDir dir;
+    Running gtk(server, zenity,
+                {"--text-info", "--title=GtkText", "--width=520", "--height=440",
+                 "--filename=" + WriteLines(dir)});
+    QRect window;
+    ASSERT_TRUE(
+        WaitFor([&] { return !(window = WindowGeometry(server, "GtkText")).isEmpty(); }, 30000));
+    QThread::msleep(1000);
+    const auto [above, below] =
+        ExpectLinesOnce(CaptureBothWays(server, dir, window.center() - QPoint(0, 60)));
+    EXPECT_EQ(above, 0);
+    EXPECT_LE(below, 3) << "only the buttons' captions below the text";
+}
+
+TEST(ScrollingRealPrograms, AQtEditorWithMenusToolbarTabsAndStatusBar) {
+    const QString featherpad = QStandardPaths::findExecutable(QStringLiteral("featherpad"));
+    if (featherpad.isEmpty())
+        GTEST_SKIP() << "no featherpad on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QTemporaryDir dir;
+    Running qt(server, featherpad, {WriteLines(dir)});
+    QRect window;
+    ASSERT_TRUE(WaitFor(
+        [&] { return !(window = WindowGeometry(server, dir.filePath("lines.txt"))).isEmpty(); },
+        30000));
+    // Started by root (as the tests run) it shows a warning over the text for a few seconds;
+    // the ordinary user never sees it.
+    QThread::msleep(9000);
+    // Part-way down before the capture, as a reader leaves it.
+    const QPoint at = window.center() - QPoint(0, 40);
+    XDoTool(server, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click",
+                     "--repeat", "10", "5"});
+    const auto [above, below] = ExpectLinesOnce(CaptureBothWays(server, dir, at));
+    EXPECT_GE(above, 2) << "the menus and the toolbar above the text, once";
+    EXPECT_GE(below, 1) << "the search bar and the status bar below it, once";
 }

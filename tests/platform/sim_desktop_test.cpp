@@ -57,8 +57,8 @@ TEST(DesktopName, TextsNameTheDesktopTheProgramRunsOn) {
         EXPECT_EQ(kvc::platform::DesktopName(c.session), c.name) << c.session.toStdString();
 }
 
-// The backend is the one the environment forces, else the first built in; a forced backend
-// that is not built gives none rather than another.
+// The backend is the one the environment forces, else the first complete one built in; a
+// forced backend that is not built gives none rather than another.
 TEST(NativePlatform, TheBackendIsForcedOrTheSessionsAmongThoseBuiltIn) {
     struct Case {
         const char* forced;
@@ -70,6 +70,10 @@ TEST(NativePlatform, TheBackendIsForcedOrTheSessionsAmongThoseBuiltIn) {
         {"wayland", {"x11"}, ""},
         {"", {}, ""},
         {"x11", {"wayland", "x11"}, "x11"},
+        // The Wayland backend offers only part of the services so far: taken only when forced.
+        {"", {"x11", "wayland"}, "x11"},
+        {"", {"wayland"}, ""},
+        {"wayland", {"x11", "wayland"}, "wayland"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseBackend(c.forced, c.builtIn), QString::fromLatin1(c.chosen))

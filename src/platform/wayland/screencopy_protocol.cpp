@@ -1,0 +1,64 @@
+#include "screencopy_protocol.h"
+
+namespace kvc::platform::wayland {
+namespace {
+
+// Argument types of every message, as libwayland reads them: one entry per argument, the
+// interface of an object or new-id argument, null for the others.
+const wl_interface* kTypes[] = {
+    nullptr, // 0-3: plain numbers
+    nullptr,
+    nullptr,
+    nullptr,
+    &kScreencopyFrameInterface, // 4-6: capture_output (new frame, cursor, output)
+    nullptr,
+    &wl_output_interface,
+    &wl_buffer_interface, // 7: copy (buffer)
+};
+
+const wl_message kManagerRequests[] = {
+    {"capture_output", "nio", kTypes + 4},
+    {"capture_output_region", "nioiiii", kTypes + 4}, // not sent
+    {"destroy", "", kTypes + 0},
+};
+
+const wl_message kFrameRequests[] = {
+    {"copy", "o", kTypes + 7},
+    {"destroy", "", kTypes + 0},
+    {"copy_with_damage", "2o", kTypes + 7},
+};
+
+const wl_message kFrameEvents[] = {
+    {"buffer", "uuuu", kTypes + 0},   {"flags", "u", kTypes + 0},
+    {"ready", "uuu", kTypes + 0},     {"failed", "", kTypes + 0},
+    {"damage", "2uuuu", kTypes + 0},  {"linux_dmabuf", "3uuu", kTypes + 0},
+    {"buffer_done", "3", kTypes + 0},
+};
+
+} // namespace
+
+const wl_interface kScreencopyManagerInterface = {
+    "zwlr_screencopy_manager_v1", 3, 3, kManagerRequests, 0, nullptr};
+const wl_interface kScreencopyFrameInterface = {
+    "zwlr_screencopy_frame_v1", 3, 3, kFrameRequests, 7, kFrameEvents};
+
+wl_proxy* CaptureOutput(wl_proxy* manager, wl_output* output, bool withCursor) {
+    return wl_proxy_marshal_flags(manager, 0, &kScreencopyFrameInterface,
+                                  wl_proxy_get_version(manager), 0, nullptr,
+                                  int32_t(withCursor ? 1 : 0), output);
+}
+
+void CopyFrame(wl_proxy* frame, wl_buffer* buffer) {
+    wl_proxy_marshal_flags(frame, 0, nullptr, wl_proxy_get_version(frame), 0, buffer);
+}
+
+void DestroyFrame(wl_proxy* frame) {
+    wl_proxy_marshal_flags(frame, 1, nullptr, wl_proxy_get_version(frame), WL_MARSHAL_FLAG_DESTROY);
+}
+
+void DestroyManager(wl_proxy* manager) {
+    wl_proxy_marshal_flags(manager, 2, nullptr, wl_proxy_get_version(manager),
+                           WL_MARSHAL_FLAG_DESTROY);
+}
+
+} // namespace kvc::platform::wayland

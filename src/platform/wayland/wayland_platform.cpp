@@ -1,0 +1,257 @@
+#include "wayland_platform.h"
+
+#include "screencopy_protocol.h"
+
+#include <QPainter>
+
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kvc::platform::wayland {
+namespace {
+
+struct Output {
+    wl_output* proxy = nullptr;
+    QPoint position; // in the compositor's space
+    QSize size;      // of the current mode, in pixels
+};
+
+// The connection and the globals the backend uses, shared by its services.
+class Connection {
+public:
+    ~Connection() {
+        for (Output* o : outputs_) {
+            wl_output_destroy(o->proxy);
+            delete o;
+        }
+        if (screencopy_)
+            DestroyManager(screencopy_);
+        if (shm_)
+            wl_shm_destroy(shm_);
+        if (registry_)
+            wl_registry_destroy(registry_);
+        if (display_)
+            wl_display_disconnect(display_);
+    }
+
+    bool open() {
+        display_ = wl_display_connect(nullptr);
+        if (!display_)
+            return false;
+        registry_ = wl_display_get_registry(display_);
+        static const wl_registry_listener listener = {&Connection::global,
+                                                      [](void*, wl_registry*, uint32_t) {}};
+        wl_registry_add_listener(registry_, &listener, this);
+        // The globals, then the outputs' geometry and modes.
+        return wl_display_roundtrip(display_) >= 0 && wl_display_roundtrip(display_) >= 0 && shm_ &&
+               screencopy_ && !outputs_.empty();
+    }
+
+    wl_display* display() const { return display_; }
+    wl_shm* shm() const { return shm_; }
+    wl_proxy* screencopy() const { return screencopy_; }
+    const std::vector<Output*>& outputs() const { return outputs_; }
+
+private:
+    static void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+                       uint32_t version) {
+        auto* self = static_cast<Connection*>(data);
+        if (std::strcmp(interface, wl_shm_interface.name) == 0) {
+            self->shm_ =
+                static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+        } else if (std::strcmp(interface, kScreencopyManagerInterface.name) == 0) {
+            self->screencopy_ = static_cast<wl_proxy*>(
+                wl_registry_bind(registry, name, &kScreencopyManagerInterface, 1));
+        } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+            auto* o = new Output;
+            o->proxy = static_cast<wl_output*>(
+                wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2u)));
+            static const wl_output_listener listener = {
+                [](void* d, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t,
+                   const char*, const char*,
+                   int32_t) { static_cast<Output*>(d)->position = QPoint(x, y); },
+                [](void* d, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
+                    if (flags & WL_OUTPUT_MODE_CURRENT)
+                        static_cast<Output*>(d)->size = QSize(w, h);
+                },
+                [](void*, wl_output*) {},
+                [](void*, wl_output*, int32_t) {},
+                nullptr,
+                nullptr};
+            wl_output_add_listener(o->proxy, &listener, o);
+            self->outputs_.push_back(o);
+        }
+    }
+
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    wl_proxy* screencopy_ = nullptr;
+    std::vector<Output*> outputs_;
+};
+
+QRect OutputRect(const Output& o) {
+    return QRect(o.position, o.size);
+}
+
+class WaylandDesktop final : public Desktop {
+public:
+    explicit WaylandDesktop(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    QRect virtualDesktop() const override {
+        QRect all;
+        for (const Output* o : c_->outputs())
+            all |= OutputRect(*o);
+        return all;
+    }
+    QVector<QRect> monitors() const override {
+        QVector<QRect> rects;
+        for (const Output* o : c_->outputs())
+            rects << OutputRect(*o);
+        return rects;
+    }
+    int screenDpi() const override { return 96; }
+
+private:
+    std::shared_ptr<Connection> c_;
+};
+
+// One frame of one output copied into shared memory.
+class FrameCopy {
+public:
+    FrameCopy(Connection& c, const Output& output)
+        : c_(c), frame_(CaptureOutput(c.screencopy(), output.proxy, false)) {
+        static const ScreencopyFrameListener listener = {
+            &FrameCopy::onBuffer,
+            [](void* d, wl_proxy*, uint32_t flags) {
+                static_cast<FrameCopy*>(d)->yInvert_ = flags & kFrameYInvert;
+            },
+            [](void* d, wl_proxy*, uint32_t, uint32_t, uint32_t) {
+                static_cast<FrameCopy*>(d)->state_ = State::Ready;
+            },
+            [](void* d, wl_proxy*) { static_cast<FrameCopy*>(d)->state_ = State::Failed; },
+            nullptr,
+            nullptr,
+            nullptr};
+        wl_proxy_add_listener(
+            frame_,
+            reinterpret_cast<void (**)(void)>(const_cast<ScreencopyFrameListener*>(&listener)),
+            this);
+    }
+    ~FrameCopy() {
+        if (buffer_)
+            wl_buffer_destroy(buffer_);
+        if (pixels_)
+            munmap(pixels_, bytes_);
+        DestroyFrame(frame_);
+    }
+
+    // The output's picture; null when the compositor could not give it.
+    QImage take() {
+        while (state_ == State::Waiting)
+            if (wl_display_dispatch(c_.display()) < 0)
+                return {};
+        if (state_ != State::Ready || !pixels_)
+            return {};
+        QImage shown(static_cast<const uchar*>(pixels_), int(width_), int(height_), int(stride_),
+                     format_ == WL_SHM_FORMAT_ARGB8888 || format_ == WL_SHM_FORMAT_XRGB8888
+                         ? QImage::Format_RGB32
+                         : QImage::Format_Invalid);
+        if (shown.isNull())
+            return {};
+        return yInvert_ ? shown.mirrored(false, true) : shown.copy();
+    }
+
+private:
+    enum class State { Waiting, Ready, Failed };
+
+    static void onBuffer(void* data, wl_proxy* frame, uint32_t format, uint32_t width,
+                         uint32_t height, uint32_t stride) {
+        auto* self = static_cast<FrameCopy*>(data);
+        self->format_ = format;
+        self->width_ = width;
+        self->height_ = height;
+        self->stride_ = stride;
+        self->bytes_ = size_t(stride) * height;
+        const int fd = memfd_create("kvc-screencopy", MFD_CLOEXEC);
+        if (fd < 0 || ftruncate(fd, off_t(self->bytes_)) < 0) {
+            if (fd >= 0)
+                close(fd);
+            self->state_ = State::Failed;
+            return;
+        }
+        void* pixels = mmap(nullptr, self->bytes_, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (pixels == MAP_FAILED) {
+            close(fd);
+            self->state_ = State::Failed;
+            return;
+        }
+        self->pixels_ = pixels;
+        wl_shm_pool* pool = wl_shm_create_pool(self->c_.shm(), fd, int32_t(self->bytes_));
+        self->buffer_ = wl_shm_pool_create_buffer(pool, 0, int32_t(width), int32_t(height),
+                                                  int32_t(stride), format);
+        wl_shm_pool_destroy(pool);
+        close(fd);
+        CopyFrame(frame, self->buffer_);
+    }
+
+    Connection& c_;
+    wl_proxy* frame_;
+    State state_ = State::Waiting;
+    uint32_t format_ = 0, width_ = 0, height_ = 0, stride_ = 0;
+    size_t bytes_ = 0;
+    void* pixels_ = nullptr;
+    wl_buffer* buffer_ = nullptr;
+    bool yInvert_ = false;
+};
+
+class WaylandGrabber final : public ScreenGrabber {
+public:
+    explicit WaylandGrabber(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    QImage grab(const QRect& rect) override {
+        if (rect.isEmpty())
+            return {};
+        QImage out(rect.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const Output* o : c_->outputs()) {
+            const QRect part = OutputRect(*o).intersected(rect);
+            if (part.isEmpty())
+                continue;
+            const QImage shown = FrameCopy(*c_, *o).take();
+            if (shown.isNull())
+                return {};
+            p.drawImage(part.topLeft() - rect.topLeft(), shown, part.translated(-o->position));
+        }
+        return out;
+    }
+
+private:
+    std::shared_ptr<Connection> c_;
+};
+
+// A Wayland client may neither read nor move the pointer outside its own windows.
+class HiddenCursor final : public Cursor {
+public:
+    QPoint position() const override { return {}; }
+    void setPosition(const QPoint&) override {}
+    std::optional<CursorImage> image() const override { return std::nullopt; }
+    bool visible() const override { return false; }
+};
+
+} // namespace
+
+std::unique_ptr<Platform> CreateWaylandPlatform() {
+    auto c = std::make_shared<Connection>();
+    if (!c->open())
+        return nullptr;
+    auto p = std::make_unique<Platform>();
+    p->desktop = std::make_unique<WaylandDesktop>(c);
+    p->grabber = std::make_unique<WaylandGrabber>(c);
+    p->cursor = std::make_unique<HiddenCursor>();
+    return p;
+}
+
+} // namespace kvc::platform::wayland
