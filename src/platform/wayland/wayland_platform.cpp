@@ -212,6 +212,10 @@ public:
     QImage grab(const QRect& rect) override {
         if (rect.isEmpty())
             return {};
+        // The usual case, one whole output: its frame is the picture.
+        for (const Output* o : c_->outputs())
+            if (OutputRect(*o) == rect)
+                return FrameCopy(*c_, *o).take();
         QImage out(rect.size(), QImage::Format_RGB32);
         out.fill(Qt::white);
         QPainter p(&out);
