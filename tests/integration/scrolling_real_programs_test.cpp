@@ -364,6 +364,18 @@ std::vector<Band> InkBands(const QImage& picture) {
 // each reaching as far as its length in the cycle says, and returns how many bands of ink lie
 // above and below them (the program's bars, once).
 std::pair<int, int> ExpectLinesOnce(const QImage& picture) {
+    struct KeepOnFailure {
+        const QImage& picture;
+        bool before = ::testing::Test::HasFailure();
+        ~KeepOnFailure() {
+            if (!before && ::testing::Test::HasFailure()) {
+                const QString kept =
+                    QDir::tempPath() + QStringLiteral("/kvc-lines-%1.png").arg(getpid());
+                picture.save(kept);
+                ADD_FAILURE() << "the picture is kept as " << kept.toStdString();
+            }
+        }
+    } keep{picture};
     const std::vector<Band> bands = InkBands(picture);
     // The first line is the first band that reaches no further than the one after it.
     size_t first = 0;
