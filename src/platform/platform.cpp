@@ -8,9 +8,10 @@ bool OffersEveryService(const Platform& p) {
 }
 
 QString MissingServicesText() {
-    return QStringLiteral("this desktop's backend offers only the full-screen capture so far "
-                          "(capture full --output FILE); the panel, the overlays and the "
-                          "window captures need the X11 backend (KVC_BACKEND=x11)");
+    return QStringLiteral("this desktop's backend offers only the full-screen capture so far, "
+                          "and on sway the active window (capture full|active --output FILE); "
+                          "the panel, the overlays and the other captures need the X11 backend "
+                          "(KVC_BACKEND=x11)");
 }
 namespace {
 std::unique_ptr<Platform>& Holder() {

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -14,6 +17,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -30,6 +34,7 @@ struct Sway {
     QTemporaryDir home;
     QString runtime;
     QString socket;
+    QString ipc; // sway's own socket, for swaymsg and the window geometry
     QProcess process;
     QString why;
 
@@ -74,8 +79,12 @@ struct Sway {
                     const QStringList found = QDir(runtime)
                                                   .entryList({"wayland-*"}, QDir::System)
                                                   .filter(QRegularExpression("^wayland-[0-9]+$"));
-                    if (!found.isEmpty())
+                    const QStringList ipcs =
+                        QDir(runtime).entryList({"sway-ipc.*.sock"}, QDir::System);
+                    if (!found.isEmpty() && !ipcs.isEmpty()) {
                         socket = runtime + QLatin1Char('/') + found.first();
+                        ipc = runtime + QLatin1Char('/') + ipcs.first();
+                    }
                     return !socket.isEmpty();
                 },
                 20000))
@@ -96,13 +105,14 @@ struct Sway {
         env.insert("XDG_RUNTIME_DIR", ownRuntime);
         env.insert("QT_QPA_PLATFORM", "wayland");
         env.insert("KVC_BACKEND", "wayland");
+        env.insert("SWAYSOCK", ipc);
         return env;
     }
 };
 
 } // namespace
 
-TEST(WaylandBackend, TheFullScreenCaptureIsGrimsPictureOfTheOutput) {
+TEST(WaylandBackend, TheFullScreenAndActiveWindowCapturesAreGrimsPictures) {
     if (QStandardPaths::findExecutable("sway").isEmpty() ||
         QStandardPaths::findExecutable("grim").isEmpty())
         GTEST_SKIP() << "sway or grim is not installed";
@@ -136,6 +146,49 @@ TEST(WaylandBackend, TheFullScreenCaptureIsGrimsPictureOfTheOutput) {
     ASSERT_EQ(ours.size(), QSize(1024, 768));
     ASSERT_EQ(grim.size(), ours.size());
     EXPECT_TRUE(ours == grim);
+
+    // A second window splits the output; the focused one is the active window, as sway's
+    // layout places it.
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(kProbe, {"0", "0", "400", "300", "800", "600"});
+    ASSERT_TRUE(second.waitForStarted());
+    QThread::msleep(2500);
+    QProcess tree;
+    tree.setProcessEnvironment(env);
+    tree.start("swaymsg", {"-s", sway.ipc, "-t", "get_tree", "-r"});
+    tree.waitForFinished(10000);
+    QRect focused;
+    std::function<void(const QJsonObject&)> find = [&](const QJsonObject& node) {
+        if (node.value("focused").toBool() && node.contains("pid")) {
+            const QJsonObject r = node.value("rect").toObject();
+            focused = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(),
+                            r.value("height").toInt());
+        }
+        for (const auto& child : node.value("nodes").toArray())
+            find(child.toObject());
+    };
+    find(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+    ASSERT_FALSE(focused.isEmpty());
+    ASSERT_LT(focused.width(), 1024) << "the output is split";
+    const auto [activeCode, activeErr] =
+        run(kProgram, {"capture", "active", "--output", own.filePath("active.png")});
+    ASSERT_EQ(activeCode, 0) << activeErr.toStdString();
+    ASSERT_EQ(run("grim", {"-g",
+                           QStringLiteral("%1,%2 %3x%4")
+                               .arg(focused.x())
+                               .arg(focused.y())
+                               .arg(focused.width())
+                               .arg(focused.height()),
+                           own.filePath("grim-active.png")})
+                  .first,
+              0);
+    const QImage active = QImage(own.filePath("active.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(active.size(), focused.size());
+    EXPECT_TRUE(active ==
+                QImage(own.filePath("grim-active.png")).convertToFormat(QImage::Format_RGB32));
+    second.kill();
+    second.waitForFinished();
 
     // What the backend cannot do yet is said, never a black picture.
     const auto [panelCode, panelErr] =

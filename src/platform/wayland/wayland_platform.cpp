@@ -2,6 +2,10 @@
 
 #include "screencopy_protocol.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
 #include <QPainter>
 
 #include <cstring>
@@ -236,6 +240,99 @@ private:
     std::shared_ptr<Connection> c_;
 };
 
+// The windows of sway, from its own IPC socket ($SWAYSOCK): the layout tree, whose views are
+// the top-level windows, and the command that focuses one.
+class SwayWindows final : public Windows {
+public:
+    explicit SwayWindows(QString socket) : socket_(std::move(socket)) {}
+
+    WindowId foregroundWindow() const override {
+        for (const View& v : views())
+            if (v.focused)
+                return v.info.id;
+        return kNoWindow;
+    }
+    QVector<WindowInfo> snapshot() const override {
+        QVector<WindowInfo> windows;
+        for (const View& v : views())
+            windows << v.info;
+        return windows;
+    }
+    std::optional<WindowInfo> info(WindowId id) const override {
+        for (const View& v : views())
+            if (v.info.id == id)
+                return v.info;
+        return std::nullopt;
+    }
+    bool activate(WindowId id) override {
+        request(kRunCommand, QStringLiteral("[con_id=%1] focus").arg(id).toUtf8());
+        return foregroundWindow() == id;
+    }
+
+private:
+    static constexpr quint32 kRunCommand = 0, kGetTree = 4;
+    struct View {
+        WindowInfo info;
+        bool focused = false;
+    };
+
+    // One request and its answer: "i3-ipc", the payload's length and the message type (both
+    // in the machine's byte order), the payload.
+    QByteArray request(quint32 type, const QByteArray& payload) const {
+        QLocalSocket socket;
+        socket.connectToServer(socket_);
+        if (!socket.waitForConnected(1000))
+            return {};
+        QByteArray message("i3-ipc");
+        const quint32 header[2] = {quint32(payload.size()), type};
+        message.append(reinterpret_cast<const char*>(header), sizeof header);
+        message.append(payload);
+        socket.write(message);
+        QByteArray answer;
+        while (socket.waitForReadyRead(2000)) {
+            answer += socket.readAll();
+            if (answer.size() >= 14) {
+                quint32 length = 0;
+                std::memcpy(&length, answer.constData() + 6, sizeof length);
+                if (answer.size() >= 14 + qsizetype(length))
+                    return answer.mid(14, length);
+            }
+        }
+        return {};
+    }
+
+    // The views of the tree, tiled ones first and floating ones after, as sway stacks them.
+    QVector<View> views() const {
+        QVector<View> found;
+        const QJsonObject root = QJsonDocument::fromJson(request(kGetTree, {})).object();
+        collect(root, found);
+        return found;
+    }
+    static void collect(const QJsonObject& node, QVector<View>& found) {
+        if (node.contains(QStringLiteral("pid")) &&
+            node.value(QStringLiteral("visible")).toBool()) {
+            const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
+            View v;
+            v.info.id = WindowId(node.value(QStringLiteral("id")).toInteger());
+            v.info.rect =
+                QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                      r.value(QStringLiteral("width")).toInt(),
+                      r.value(QStringLiteral("height")).toInt());
+            v.info.viewable = v.info.topLevel = true;
+            v.info.title = node.value(QStringLiteral("name")).toString();
+            v.focused = node.value(QStringLiteral("focused")).toBool();
+            found << v;
+        }
+        for (const char* key : {"nodes", "floating_nodes"}) {
+            const QJsonArray children = node.value(QLatin1String(key)).toArray();
+            for (const auto& child : children)
+                collect(child.toObject(), found);
+        }
+    }
+
+    QString socket_;
+};
+
 // A Wayland client may neither read nor move the pointer outside its own windows.
 class HiddenCursor final : public Cursor {
 public:
@@ -255,6 +352,9 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
     p->desktop = std::make_unique<WaylandDesktop>(c);
     p->grabber = std::make_unique<WaylandGrabber>(c);
     p->cursor = std::make_unique<HiddenCursor>();
+    // Window geometry is not something Wayland tells a client; sway tells it through its IPC.
+    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
+        p->windows = std::make_unique<SwayWindows>(sway);
     return p;
 }
 
