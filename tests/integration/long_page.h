@@ -4,6 +4,7 @@
 // block a row belongs to.
 
 #include <QFile>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -43,6 +44,26 @@ inline QString WriteLongPage(const QTemporaryDir& dir, bool header = false) {
     file.open(QIODevice::WriteOnly);
     file.write(html.toUtf8());
     return path;
+}
+
+// Chromium's command line for `url` in the fresh profile `profile`, its window at `window`:
+// nothing that hides its bars (the information bar about the sandbox flag shows, as it does
+// for anyone who starts it so); an app window when `app`, the document interface when
+// `debuggingPort`.
+inline QStringList ChromiumArguments(const QString& profile, const QString& url,
+                                     const QRect& window, bool app, bool debuggingPort) {
+    QStringList args = {
+        "--no-sandbox",
+        "--no-first-run",
+        "--no-default-browser-check",
+        "--disable-gpu",
+        "--user-data-dir=" + profile,
+        QStringLiteral("--window-position=%1,%2").arg(window.x()).arg(window.y()),
+        QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()),
+        app ? "--app=" + url : url};
+    if (debuggingPort)
+        args << "--remote-debugging-port=0";
+    return args;
 }
 
 } // namespace kvc::xtest

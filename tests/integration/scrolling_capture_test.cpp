@@ -173,17 +173,9 @@ TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
     QImage byEngine[2];
     for (const bool debuggingPort : {false, true}) {
         QTemporaryDir profile;
-        QStringList args = {"--no-sandbox",
-                            "--no-first-run",
-                            "--no-default-browser-check",
-                            "--disable-gpu",
-                            "--user-data-dir=" + profile.path(),
-                            "--window-position=100,80",
-                            "--window-size=700,600",
-                            "--app=file://" + page};
-        if (debuggingPort)
-            args << "--remote-debugging-port=0";
-        Running browser(server, chromium, args);
+        Running browser(server, chromium,
+                        ChromiumArguments(profile.path(), "file://" + page, {100, 80, 700, 600},
+                                          true, debuggingPort));
         if (!WindowShown(server, QStringLiteral("Long Page"), 40000))
             GTEST_SKIP() << "chromium did not show the page on this machine";
         QThread::msleep(1500); // the information bar slides in

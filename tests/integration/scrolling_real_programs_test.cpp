@@ -143,19 +143,9 @@ TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir profile;
-        // No flag that hides the browser's bars: the information bar about the sandbox shows,
-        // as it does for anyone who starts it so.
-        QStringList args = {"--no-sandbox",
-                            "--no-first-run",
-                            "--no-default-browser-check",
-                            "--disable-gpu",
-                            "--user-data-dir=" + profile.path(),
-                            "--window-position=100,60",
-                            "--window-size=800,640",
-                            "file://" + WriteLongPage(dir, c.header)};
-        if (c.debuggingPort)
-            args << "--remote-debugging-port=0";
-        Running browser(server, chromium, args);
+        Running browser(server, chromium,
+                        ChromiumArguments(profile.path(), "file://" + WriteLongPage(dir, c.header),
+                                          {100, 60, 800, 640}, false, c.debuggingPort));
         if (!WindowShown(server, QStringLiteral("Long Page - Chromium"), 40000))
             GTEST_SKIP() << "chromium did not show the page on this machine";
         QThread::msleep(1500); // the information bar slides in
