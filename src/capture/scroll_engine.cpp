@@ -101,8 +101,9 @@ public:
     ScrollCapture run();
 
 private:
-    QPoint paneToScreen(const QPoint& p) const { return p + area_.topLeft() + pane_.topLeft(); }
     QRect paneOnScreen() const { return pane_.translated(area_.topLeft()); }
+    // Where the pointer rests while the pane is scrolled.
+    QPoint paneCentre() const { return paneOnScreen().center(); }
     // The window back at its beginning: the key, then the wheel up (and left) until nothing
     // moves any more. `watch` is what to look at, `at` where the pointer is.
     void backToStart(const QRect& watch, const QPoint& at, bool left);
@@ -110,13 +111,14 @@ private:
     // Notches for one step down: as many as leave the overlap, one at least.
     int notchesPerStep() const;
     // Scrolls the current column to its end from `row` (the content's row at the pane's top),
-    // appending what comes into view. The first column records its steps; later columns repeat
-    // them and must find the same distances. Returns the content's height reached.
+    // appending what comes into view; `pane` is what the pane shows, and is left showing where
+    // the column ended. The first column records its steps; later columns repeat them and must
+    // find the same distances. Returns the content's height reached.
     struct Step {
         int notches = 0;
         int distance = 0;
     };
-    int scrollColumn(QImage pane, int row, std::vector<Step>* record,
+    int scrollColumn(QImage& pane, int row, std::vector<Step>* record,
                      const std::vector<Step>* replay);
     // Moves one pane width (less the overlap) to the right; the distance, or 0 at the right end.
     int stepAcross(QImage& pane);
@@ -167,9 +169,9 @@ int Engine::notchesPerStep() const {
     return std::clamp(reach / std::max(1, perNotch_), 1, 50);
 }
 
-int Engine::scrollColumn(QImage pane, int row, std::vector<Step>* record,
+int Engine::scrollColumn(QImage& pane, int row, std::vector<Step>* record,
                          const std::vector<Step>* replay) {
-    const QPoint at = paneToScreen(QPoint(pane_.width() / 2, pane_.height() / 2));
+    const QPoint at = paneCentre();
     const int h = pane_.height();
     scroll::LinePrints before = scroll::RowPrints(pane);
     int maxNotches = 50;
@@ -232,7 +234,7 @@ int Engine::scrollColumn(QImage pane, int row, std::vector<Step>* record,
 }
 
 int Engine::stepAcross(QImage& pane) {
-    const QPoint at = paneToScreen(QPoint(pane_.width() / 2, pane_.height() / 2));
+    const QPoint at = paneCentre();
     const int w = pane_.width();
     const int target = w - minOverlap(w);
     int moved = 0, perNotch = 0;
@@ -307,13 +309,11 @@ ScrollCapture Engine::run() {
     const QImage last = t_.grab(area_);
     QImage top = first.copy(pane_);
     while (!stop()) {
-        pane = t_.grab(paneOnScreen());
         const int across = stepAcross(pane);
         if (across <= 0 || stop() || !content_->growTo(column_ + pane_.width() + across, height))
             break;
         // Back to the top of the new column: it must show the top of the one before, moved.
-        backToStart(paneOnScreen(), paneToScreen(QPoint(pane_.width() / 2, pane_.height() / 2)),
-                    false);
+        backToStart(paneOnScreen(), paneCentre(), false);
         const QImage newTop = t_.grab(paneOnScreen());
         if (newTop.copy(0, 0, pane_.width() - across, h) !=
             top.copy(across, 0, pane_.width() - across, h)) {
@@ -322,10 +322,11 @@ ScrollCapture Engine::run() {
         }
         column_ += across;
         content_->put(newTop, QRect(0, 0, pane_.width(), h), QPoint(column_, 0));
-        scrollColumn(newTop, 0, nullptr, &steps);
+        top = newTop;
+        pane = newTop;
+        scrollColumn(pane, 0, nullptr, &steps);
         if (out_.problem == ScrollProblem::None && !out_.capped)
             complete_ = column_ + pane_.width();
-        top = newTop;
     }
     t_.finish();
 
