@@ -19,9 +19,10 @@ PACKAGES=(
   # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
-  # the Wayland backend: the client library; its tests: a headless compositor (sway), its
-  # screenshot tool to compare with (grim), and the toolkit's Wayland plugin for our test window
-  libwayland-dev sway grim qt6-wayland
+  # the Wayland backend: the client library and the toolkit's Wayland plugin; its tests: a
+  # headless compositor (sway), its screenshot tool to compare with (grim), keys typed into it
+  # (wtype) and its clipboard read back (wl-clipboard)
+  libwayland-dev qt6-wayland sway grim wtype wl-clipboard
   # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
   # EXIF orientation (exiv2)
   libjpeg-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexiv2-dev

@@ -319,6 +319,23 @@ int ServeClipboard(int argc, char** argv, const QString& file) {
         Fail(QStringLiteral("%1 is not a picture this program handed to the clipboard").arg(file));
         return 2;
     }
+    // Where the toolkit's clipboard needs a window with the focus, the desktop's own keeper
+    // serves the file as it stands (a PNG picture).
+    if (std::unique_ptr<platform::ClipboardKeeper> keeper =
+            platform::CreateNativeClipboardKeeper()) {
+        QFile png(file);
+        const QByteArray data = png.open(QIODevice::ReadOnly) ? png.readAll() : QByteArray();
+        png.close();
+        QFile::remove(file);
+        if (data.isEmpty() || !keeper->hold(data, QStringLiteral("image/png")))
+            return 2;
+        QFile ready(file + QStringLiteral(".ready"));
+        if (!ready.open(QIODevice::WriteOnly))
+            return 2;
+        ready.close();
+        keeper->serveUntilReplaced();
+        return 0;
+    }
     QGuiApplication app(argc, argv);
     const QImage image(file);
     QFile::remove(file);

@@ -176,7 +176,8 @@ int RunProgram(int argc, char** argv) {
                                        "private, and the folders in the temporary folder belong "
                                        "to someone else); a second start will not find this one"));
     std::unique_ptr<platform::InstanceChannel> channel = platform::CreateLocalInstanceChannel(
-        channelFolder, platform::InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
+        channelFolder,
+        platform::InstanceChannelName(QString::fromStdString(platform::SessionDisplay())));
     if (!channel->acquire())
         return ForwardToRunningInstance(argc, argv, *channel, cmd);
 

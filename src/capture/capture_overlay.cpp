@@ -45,7 +45,11 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
         platform_.overlayInput &&
         platform_.overlayInput->grab(platform::kNoWindow,
                                      [this](const platform::OverlayInputEvent& e) { deliver(e); });
-    show();
+    // Where the desktop places every window itself, only a full-screen window covers it.
+    if (platform_.desktop->placesWindowsItself())
+        showFullScreen();
+    else
+        show();
     raise();
     activateWindow();
     QCoreApplication::processEvents();

@@ -41,7 +41,10 @@ PlatformScrollTarget::PlatformScrollTarget(
       cancelled_(std::move(cancelled)), clock_(std::move(clock)), timing_(timing) {}
 
 QImage PlatformScrollTarget::grab(const QRect& rect) {
-    return platform_.grabber->grab(rect);
+    QImage shown = platform_.grabber->grab(rect);
+    if (platform_.desktop->grabsMayShowPointer() && !pointerNotInGrabs_)
+        shown = withoutPointer(rect, std::move(shown));
+    return shown;
 }
 
 void PlatformScrollTarget::pointAt(const QPoint& at) {
@@ -84,7 +87,45 @@ void PlatformScrollTarget::wheelAcross(const QPoint& at, int notches) {
 QImage PlatformScrollTarget::settle(const QRect& watch, const QImage& before) {
     const qint64 start = clock_.nowMs();
     QImage settled = SettledGrab(*platform_.grabber, watch, before, clock_, timing_);
+    if (platform_.desktop->grabsMayShowPointer() && !pointerNotInGrabs_)
+        settled = withoutPointer(watch, std::move(settled));
     settleMs_ += clock_.nowMs() - start;
+    return settled;
+}
+
+QImage PlatformScrollTarget::withoutPointer(const QRect& watch, QImage settled) {
+    // The pointer rests over the pane while it scrolls, and where the desktop draws it into
+    // the grabs it would be a fixed mark on the moving content. The pane is grabbed again with
+    // the pointer moved well away, and the box the pointer may cover (any pointer image up to
+    // 64 pixels around its hot spot) is taken from that second picture.
+    constexpr int kReach = 64;
+    const QPoint at = platform_.cursor->position();
+    const QRect box = QRect(at - QPoint(kReach, kReach), QSize(2 * kReach, 2 * kReach));
+    if (!box.intersects(watch) || settled.isNull())
+        return settled;
+    const QRect room = window_.rect.intersected(platform_.desktop->virtualDesktop());
+    const int away = 2 * kReach + 8;
+    QPoint aside = at + QPoint(at.x() - room.left() >= away ? -away : away, 0);
+    if (!room.contains(aside))
+        aside = at + QPoint(0, at.y() - room.top() >= away ? -away : away);
+    if (!room.contains(aside))
+        return settled; // a window too small to hold the pointer twice: nothing to move it to
+    platform_.input->movePointer(aside);
+    platform_.input->sync();
+    const QImage second = SettledGrab(*platform_.grabber, watch, settled, clock_, timing_);
+    platform_.input->movePointer(at);
+    platform_.input->sync();
+    if (SamePixels(second, settled)) {
+        pointerNotInGrabs_ = true; // the desktop leaves the pointer out: no second grabs
+        return settled;
+    }
+    if (second.size() != settled.size() || second.format() != settled.format())
+        return settled;
+    const QRect part = box.intersected(watch).translated(-watch.topLeft());
+    const int bytes = settled.depth() / 8;
+    for (int y = part.top(); y <= part.bottom(); ++y)
+        std::memcpy(settled.scanLine(y) + part.left() * bytes,
+                    second.constScanLine(y) + part.left() * bytes, size_t(part.width() * bytes));
     return settled;
 }
 

@@ -67,6 +67,8 @@ private:
     SettleTiming timing_;
     std::optional<QPoint> pointerWas_; // where the user left it, before the first move
     qint64 settleMs_ = 0;
+    bool pointerNotInGrabs_ = false; // seen once: the grabs leave the pointer out
+    QImage withoutPointer(const QRect& watch, QImage settled);
 };
 
 } // namespace kvc

@@ -29,7 +29,11 @@ std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view temp
 // The same from this process's environment ($XDG_RUNTIME_DIR, $TMPDIR or /tmp).
 std::string InstanceFolder();
 
-// The channel's name for this process's user and display ($DISPLAY).
+// The display the session runs on: $DISPLAY, else (a Wayland session without X) the Wayland
+// socket's name.
+std::string SessionDisplay();
+
+// The channel's name for this process's user and display.
 std::string InstanceChannelNameHere();
 
 // The lock and socket paths in `folder` for the channel `name`.

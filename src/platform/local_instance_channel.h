@@ -6,6 +6,7 @@
 // A request frame is UTF-8 text (the activation text is exactly "Show Me"); a reply frame is a
 // 4-byte little-endian result code followed by UTF-8 text.
 
+#include "instance_address.h"
 #include "platform.h"
 
 #include <QString>

@@ -10,19 +10,9 @@
 
 namespace kvc::platform {
 
-QString ChooseBackend(const QByteArray& forced, const QStringList& builtIn) {
-    if (!forced.isEmpty())
-        return builtIn.contains(QString::fromLatin1(forced)) ? QString::fromLatin1(forced)
-                                                             : QString();
-    // An X11 backend serves an X session and, through Xwayland, a Wayland one; the Wayland
-    // backend, which offers only part of the services so far, is taken only when forced.
-    for (const QString& b : builtIn)
-        if (b != QLatin1String("wayland"))
-            return b;
-    return QString();
-}
+namespace {
 
-std::unique_ptr<Platform> CreateNativePlatform() {
+QStringList BuiltInBackends() {
     QStringList builtIn;
 #ifdef KVC_BACKEND_X11
     builtIn << QStringLiteral("x11");
@@ -30,7 +20,50 @@ std::unique_ptr<Platform> CreateNativePlatform() {
 #ifdef KVC_BACKEND_WAYLAND
     builtIn << QStringLiteral("wayland");
 #endif
-    const QString backend = ChooseBackend(qgetenv("KVC_BACKEND"), builtIn);
+    return builtIn;
+}
+
+QString SessionBackend() {
+    return ChooseBackend(qgetenv("KVC_BACKEND"), CurrentSession(), BuiltInBackends());
+}
+
+} // namespace
+
+SessionVariables CurrentSession() {
+    return {qgetenv("XDG_SESSION_TYPE"), qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
+}
+
+QString ChooseBackend(const QByteArray& forced, const SessionVariables& session,
+                      const QStringList& builtIn) {
+    const auto built = [&](const char* name) { return builtIn.contains(QLatin1String(name)); };
+    if (!forced.isEmpty())
+        return builtIn.contains(QString::fromLatin1(forced)) ? QString::fromLatin1(forced)
+                                                             : QString();
+    // A Wayland session is served by the Wayland backend: through Xwayland the X11 one would
+    // see only the programs that still speak X. A session that says nothing of its type is
+    // told by the displays it offers.
+    const bool waylandSession =
+        session.type == "wayland" ||
+        (session.type != "x11" && !session.waylandDisplay.isEmpty() && session.display.isEmpty());
+    if (waylandSession && built("wayland"))
+        return QStringLiteral("wayland");
+    if (built("x11"))
+        return QStringLiteral("x11");
+    if (built("wayland") && !session.waylandDisplay.isEmpty())
+        return QStringLiteral("wayland");
+    return QString();
+}
+
+std::unique_ptr<ClipboardKeeper> CreateNativeClipboardKeeper() {
+#ifdef KVC_BACKEND_WAYLAND
+    if (SessionBackend() == QLatin1String("wayland"))
+        return wayland::CreateWaylandClipboardKeeper();
+#endif
+    return nullptr;
+}
+
+std::unique_ptr<Platform> CreateNativePlatform() {
+    const QString backend = SessionBackend();
 #ifdef KVC_BACKEND_X11
     if (backend == QLatin1String("x11"))
         return x11::CreateX11Platform();

@@ -3,15 +3,13 @@
 namespace kvc::platform {
 
 bool OffersEveryService(const Platform& p) {
-    return p.desktop && p.grabber && p.cursor && p.windows && p.input && p.hotkeys &&
-           p.keyboardGrab && p.overlayInput && p.shell;
+    return p.desktop && p.grabber && p.cursor && p.windows && p.input && p.shell && p.instance;
 }
 
 QString MissingServicesText() {
-    return QStringLiteral("this desktop's backend offers only the full-screen capture so far, "
-                          "and on sway the active window (capture full|active --output FILE); "
-                          "the panel, the overlays and the other captures need the X11 backend "
-                          "(KVC_BACKEND=x11)");
+    return QStringLiteral("this desktop tells no program where its windows are, nor lets one "
+                          "send input: only the full-screen capture works here (capture full); "
+                          "under an X11 session every command works");
 }
 namespace {
 std::unique_ptr<Platform>& Holder() {

@@ -30,6 +30,12 @@ public:
     virtual QVector<QRect> monitors() const = 0;
     // Resolution of the screen in pixels per inch.
     virtual int screenDpi() const = 0;
+    // Whether the desktop places every window itself (a Wayland compositor): a window cannot
+    // cover the desktop by its geometry, so an overlay asks to be shown full screen.
+    virtual bool placesWindowsItself() const { return false; }
+    // Whether a grab may show the pointer drawn into the screen's pixels (a compositor that
+    // draws it itself), wherever the program last put it.
+    virtual bool grabsMayShowPointer() const { return false; }
 };
 
 class ScreenGrabber {
@@ -256,6 +262,20 @@ public:
     virtual std::unique_ptr<WebDocument> documentOf(const WindowInfo&) { return nullptr; }
 };
 
+// Keeps a picture on the clipboard from a process with no window of its own (the keeper of a
+// command-line capture), where the toolkit's clipboard needs a window with the focus for it.
+class ClipboardKeeper {
+public:
+    virtual ~ClipboardKeeper() = default;
+    // Puts `data` of type `mimeType` on the clipboard; true once the clipboard holds it.
+    virtual bool hold(const QByteArray& data, const QString& mimeType) = 0;
+    // Hands the data to every program that pastes it, until another program takes the
+    // clipboard or the desktop goes away.
+    virtual void serveUntilReplaced() = 0;
+};
+
+// The services of one desktop. `hotkeys`, `keyboardGrab` and `overlayInput` may be null: the
+// desktop binds its shortcuts itself, and overlays take their input from their own windows.
 struct Platform {
     std::unique_ptr<Desktop> desktop;
     std::unique_ptr<ScreenGrabber> grabber;
@@ -276,16 +296,27 @@ struct Platform {
 QString DesktopName(const QByteArray& currentDesktop);
 QString DesktopName();
 
-// The platform of the running desktop: the backend $KVC_BACKEND names ("x11"; tests force it
-// so), else the session's. Only backends built in (the CMake options KVC_BACKEND_*) can be
-// chosen. Null when the backend is not built or its display cannot be opened.
+// The platform of the running desktop: the backend $KVC_BACKEND names ("x11" or "wayland";
+// tests force it so), else the session's. Only backends built in (the CMake options
+// KVC_BACKEND_*) can be chosen. Null when the backend is not built or its display cannot be
+// opened.
 std::unique_ptr<Platform> CreateNativePlatform();
-// Which backend CreateNativePlatform takes for the forced name and the session's variables;
-// empty when none of those built in fits.
-QString ChooseBackend(const QByteArray& forced, const QStringList& builtIn);
+// What tells the session apart: $XDG_SESSION_TYPE, $WAYLAND_DISPLAY and $DISPLAY.
+struct SessionVariables {
+    QByteArray type;
+    QByteArray waylandDisplay;
+    QByteArray display;
+};
+SessionVariables CurrentSession();
+// Which backend CreateNativePlatform takes for the forced name and the session; empty when none
+// of those built in fits.
+QString ChooseBackend(const QByteArray& forced, const SessionVariables& session,
+                      const QStringList& builtIn);
+// The clipboard keeper of the session's backend; null where the toolkit's clipboard serves.
+std::unique_ptr<ClipboardKeeper> CreateNativeClipboardKeeper();
 
-// Whether `p` offers everything the panel, the overlays and the editor use (a backend may offer
-// only the desktop, the grab and the pointer so far), and the text that says what it lacks.
+// Whether `p` offers everything the panel, the overlays and the editor use, and the text that
+// says what it lacks.
 bool OffersEveryService(const Platform& p);
 QString MissingServicesText();
 

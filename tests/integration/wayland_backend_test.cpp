@@ -1,7 +1,8 @@
 // The Wayland backend against a real compositor: a headless sway (it refuses to run as root, so
 // under a user of its own when the tests run as root), a window of ours with a known picture on
-// it, and the full-screen capture of the command line compared with grim's picture of the same
-// output, pixel for pixel.
+// it, and the program's pictures compared with grim's of the same place, pixel for pixel. Input
+// comes from a virtual mouse and wtype, as a user's devices would give it.
+#include "test_pictures.h"
 #include "x_server.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPolygon>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -17,6 +19,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 #include <pwd.h>
 #include <unistd.h>
@@ -27,6 +30,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
 const QString kProbe = QStringLiteral(KVC_SCROLL_PROBE_PATH);
+const QString kPointerDevice = QStringLiteral(KVC_POINTER_PROBE_PATH);
 const char* const kUser = "kvc-wayland";
 
 // A headless sway on a socket of its own; `why` says why it could not start.
@@ -104,59 +108,134 @@ struct Sway {
         env.insert("WAYLAND_DISPLAY", socket);
         env.insert("XDG_RUNTIME_DIR", ownRuntime);
         env.insert("QT_QPA_PLATFORM", "wayland");
-        env.insert("KVC_BACKEND", "wayland");
+        // The backend follows the session, as on a user's desktop.
+        env.remove("KVC_BACKEND");
+        env.insert("XDG_SESSION_TYPE", "wayland");
         env.insert("SWAYSOCK", ipc);
         return env;
     }
 };
 
-} // namespace
+// A test's compositor, its client environment and the commands it drives it with.
+class WaylandBackend : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("sway").isEmpty() ||
+            QStandardPaths::findExecutable("grim").isEmpty())
+            GTEST_SKIP() << "sway or grim is not installed";
+        sway = std::make_unique<Sway>();
+        if (!sway->why.isEmpty())
+            GTEST_SKIP() << sway->why.toStdString();
+        QFile::setPermissions(own.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = sway->client(own.path());
+        env.insert("XDG_CONFIG_HOME", own.filePath("config"));
+        // The seat's mouse, before any program starts, as on a user's desktop.
+        mouse = start(kPointerDevice, {});
+        ASSERT_TRUE(mouse->waitForReadyRead(10000)) << "no virtual pointer on this compositor";
+        mouse->readAll();
+    }
+    void TearDown() override {
+        for (auto& p : started) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
 
-TEST(WaylandBackend, TheFullScreenAndActiveWindowCapturesAreGrimsPictures) {
-    if (QStandardPaths::findExecutable("sway").isEmpty() ||
-        QStandardPaths::findExecutable("grim").isEmpty())
-        GTEST_SKIP() << "sway or grim is not installed";
-    Sway sway;
-    if (!sway.why.isEmpty())
-        GTEST_SKIP() << sway.why.toStdString();
-    QTemporaryDir own;
-    QFile::setPermissions(own.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QProcessEnvironment env = sway.client(own.path());
-
-    // A window with a picture of noise, so that every pixel counts.
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.start(kProbe, {"0", "0", "1024", "768", "1024", "768"});
-    ASSERT_TRUE(probe.waitForStarted());
-    QThread::msleep(2500); // mapped and drawn
-
-    auto run = [&](const QString& program, const QStringList& args) {
+    std::pair<int, QString> run(const QString& program, const QStringList& args,
+                                int timeoutMs = 30000) {
         QProcess p;
         p.setProcessEnvironment(env);
         p.start(program, args);
-        p.waitForFinished(30000);
-        return std::make_pair(p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError()));
-    };
+        if (!p.waitForFinished(timeoutMs))
+            p.kill();
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    QProcess* start(const QString& program, const QStringList& args) {
+        started.push_back(std::make_unique<QProcess>());
+        QProcess* p = started.back().get();
+        p->setProcessEnvironment(env);
+        p->start(program, args);
+        p->waitForStarted();
+        return p;
+    }
+    // A window of ours with noise on it, filling the output as sway tiles it. sway draws its
+    // pointer into the output: it rests in the top right corner, out of the tests' way.
+    void showNoise() {
+        start(kProbe, {"0", "0", "1024", "768", "1024", "768"});
+        mouseDoes({"move 1020 4"});
+        QThread::msleep(2500); // mapped and drawn
+    }
+    // The mouse: "move X Y", "press", "release", each taken in by the compositor before the
+    // next. Sway's own cursor commands warp the pointer, which ends a drag.
+    void mouseDoes(const QStringList& actions) {
+        for (QString a : actions) {
+            if (a.startsWith("move"))
+                a += QStringLiteral(" 1024 768");
+            mouse->write((a + QLatin1Char('\n')).toUtf8());
+            while (!mouse->canReadLine() && mouse->waitForReadyRead(5000)) {
+            }
+            mouse->readLine();
+        }
+    }
+    void click(int x, int y) {
+        mouseDoes({QStringLiteral("move %1 %2").arg(x).arg(y), "press", "release"});
+    }
+    QImage grim(const QRect& r = {}) {
+        QStringList args;
+        if (!r.isNull())
+            args << "-g"
+                 << QStringLiteral("%1,%2 %3x%4")
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height());
+        const QString file = own.filePath(QStringLiteral("grim-%1.png").arg(grims++));
+        run("grim", args << file);
+        return QImage(file).convertToFormat(QImage::Format_RGB32);
+    }
+    QImage picture(const QString& name) {
+        return QImage(own.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    }
+    // Whether a window with `title` is shown (sway's tree).
+    bool shown(const QString& title) {
+        return xtest::WaitFor(
+            [&] {
+                QProcess tree;
+                tree.setProcessEnvironment(env);
+                tree.start("swaymsg", {"-s", sway->ipc, "-t", "get_tree", "-r"});
+                tree.waitForFinished(10000);
+                return tree.readAllStandardOutput().contains(
+                    QStringLiteral("\"name\": \"%1\"").arg(title).toUtf8());
+            },
+            20000);
+    }
+
+    std::unique_ptr<Sway> sway;
+    QTemporaryDir own;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> started;
+    QProcess* mouse = nullptr;
+    int grims = 0;
+};
+
+} // namespace
+
+TEST_F(WaylandBackend, TheFullScreenAndActiveWindowCapturesAreGrimsPictures) {
+    showNoise();
     const auto [code, err] =
         run(kProgram, {"capture", "full", "--output", own.filePath("ours.png")});
     ASSERT_EQ(code, 0) << err.toStdString();
-    ASSERT_EQ(run("grim", {own.filePath("grim.png")}).first, 0);
-    const QImage ours = QImage(own.filePath("ours.png")).convertToFormat(QImage::Format_RGB32);
-    const QImage grim = QImage(own.filePath("grim.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage ours = picture("ours.png");
     ASSERT_EQ(ours.size(), QSize(1024, 768));
-    ASSERT_EQ(grim.size(), ours.size());
-    EXPECT_TRUE(ours == grim);
+    EXPECT_TRUE(ours == grim());
 
     // A second window splits the output; the focused one is the active window, as sway's
     // layout places it.
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(kProbe, {"0", "0", "400", "300", "800", "600"});
-    ASSERT_TRUE(second.waitForStarted());
+    start(kProbe, {"0", "0", "400", "300", "800", "600"});
     QThread::msleep(2500);
     QProcess tree;
     tree.setProcessEnvironment(env);
-    tree.start("swaymsg", {"-s", sway.ipc, "-t", "get_tree", "-r"});
+    tree.start("swaymsg", {"-s", sway->ipc, "-t", "get_tree", "-r"});
     tree.waitForFinished(10000);
     QRect focused;
     std::function<void(const QJsonObject&)> find = [&](const QJsonObject& node) {
@@ -174,28 +253,115 @@ TEST(WaylandBackend, TheFullScreenAndActiveWindowCapturesAreGrimsPictures) {
     const auto [activeCode, activeErr] =
         run(kProgram, {"capture", "active", "--output", own.filePath("active.png")});
     ASSERT_EQ(activeCode, 0) << activeErr.toStdString();
-    ASSERT_EQ(run("grim", {"-g",
-                           QStringLiteral("%1,%2 %3x%4")
-                               .arg(focused.x())
-                               .arg(focused.y())
-                               .arg(focused.width())
-                               .arg(focused.height()),
-                           own.filePath("grim-active.png")})
-                  .first,
-              0);
-    const QImage active = QImage(own.filePath("active.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage active = picture("active.png");
     ASSERT_EQ(active.size(), focused.size());
-    EXPECT_TRUE(active ==
-                QImage(own.filePath("grim-active.png")).convertToFormat(QImage::Format_RGB32));
-    second.kill();
-    second.waitForFinished();
+    EXPECT_TRUE(active == grim(focused));
+}
 
-    // What the backend cannot do yet is said, never a black picture.
-    const auto [panelCode, panelErr] =
-        run(kProgram, {"capture", "rect", "--output", own.filePath("rect.png")});
-    EXPECT_EQ(panelCode, 2);
-    EXPECT_TRUE(panelErr.contains("KVC_BACKEND=x11")) << panelErr.toStdString();
-    EXPECT_FALSE(QFile::exists(own.filePath("rect.png")));
-    probe.kill();
-    probe.waitForFinished();
+// The overlays come up full screen over the frozen output and read their own window's input,
+// slow or queued in the socket while the program is stopped.
+TEST_F(WaylandBackend, RectangleAndFreehandOverlaysGiveTheExactPixels) {
+    showNoise();
+    const QImage screen = grim();
+    int n = 0;
+    for (const bool queued : {false, true}) {
+        const QString out = QStringLiteral("rect%1.png").arg(n++);
+        QProcess* capture = start(kProgram, {"capture", "rect", "--output", own.filePath(out)});
+        ASSERT_TRUE(shown("Capture Rectangle"));
+        QThread::msleep(300);
+        if (queued)
+            ::kill(pid_t(capture->processId()), SIGSTOP);
+        mouseDoes({"move 101 103", "press", "move 200 180", "move 301 251", "release"});
+        run("wtype", {"-k", "Return"});
+        mouseDoes({"move 1020 4"});
+        if (queued)
+            ::kill(pid_t(capture->processId()), SIGCONT);
+        ASSERT_TRUE(capture->waitForFinished(15000)) << queued;
+        ASSERT_EQ(capture->exitCode(), 0) << capture->readAllStandardError().toStdString();
+        const QRect expected(QPoint(101, 103), QPoint(301, 251));
+        const QImage got = picture(out);
+        ASSERT_EQ(got.size(), expected.size()) << queued;
+        EXPECT_TRUE(got == screen.copy(expected)) << queued;
+    }
+
+    // A triangle clicked vertex by vertex and closed with Enter: its bounds, the pixels inside
+    // it as they were on the screen.
+    QProcess* freehand =
+        start(kProgram, {"capture", "freehand", "--output", own.filePath("free.png")});
+    ASSERT_TRUE(shown(QString::fromUtf8("擷取手繪")));
+    QThread::msleep(300);
+    const QPolygon triangle({QPoint(100, 100), QPoint(300, 100), QPoint(200, 250)});
+    for (const QPoint& p : triangle)
+        click(p.x(), p.y());
+    run("wtype", {"-k", "Return"});
+    mouseDoes({"move 1020 4"});
+    ASSERT_TRUE(freehand->waitForFinished(15000));
+    ASSERT_EQ(freehand->exitCode(), 0) << freehand->readAllStandardError().toStdString();
+    const QImage cut = picture("free.png");
+    ASSERT_EQ(cut.size(), triangle.boundingRect().size());
+    int inside = 0, wrong = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x) {
+            const QPoint at = QPoint(x, y) + triangle.boundingRect().topLeft();
+            // Away from the outline, whose pixels depend on the rule that fills it.
+            bool deep = true;
+            for (const QPoint d : {QPoint(-2, -2), QPoint(2, -2), QPoint(-2, 2), QPoint(2, 2)})
+                deep = deep && triangle.containsPoint(at + d, Qt::OddEvenFill);
+            if (!deep)
+                continue;
+            ++inside;
+            wrong += cut.pixel(x, y) != screen.pixel(at);
+        }
+    EXPECT_GT(inside, 10000);
+    EXPECT_EQ(wrong, 0);
+}
+
+// The scrolling capture moves and wheels through the compositor's virtual pointer; the
+// pointer sway draws into its outputs stays out of the picture.
+TEST_F(WaylandBackend, AScrollingWindowComesOutWholeAndExact) {
+    start(kProbe, {"0", "0", "1024", "768", "1024", "2600"});
+    QThread::msleep(2500);
+    QProcess* capture =
+        start(kProgram, {"capture", "scroll", "--output", own.filePath("scroll.png")});
+    ASSERT_TRUE(shown(QString::fromUtf8("擷取捲動視窗")));
+    QThread::msleep(300);
+    click(500, 400);
+    ASSERT_TRUE(capture->waitForFinished(60000));
+    ASSERT_EQ(capture->exitCode(), 0) << capture->readAllStandardError().toStdString();
+    const QImage got = picture("scroll.png");
+    const QImage expected = testing_support::Noise(1024, 2600);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+}
+
+// The panel runs as the tray instance; a later command is forwarded to it; a picture put on the
+// clipboard by a command stays there after the command ended.
+TEST_F(WaylandBackend, TheInstanceTakesForwardedCommandsAndTheClipboardOutlivesTheCommand) {
+    if (QStandardPaths::findExecutable("wl-paste").isEmpty())
+        GTEST_SKIP() << "wl-clipboard is not installed";
+    showNoise();
+    const QImage screen = grim();
+    QProcess* panel = start(kProgram, {});
+    ASSERT_TRUE(xtest::WaitFor(
+        [&] { return !QDir(own.path()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty(); },
+        20000))
+        << panel->readAllStandardError().toStdString();
+    const auto [code, err] =
+        run(kProgram, {"capture", "full", "--output", own.filePath("forwarded.png")});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_EQ(panel->state(), QProcess::Running) << "the command went to the running instance";
+    // The panel floats over the noise and steps out of its own capture.
+    EXPECT_TRUE(picture("forwarded.png") == screen);
+    run(kProgram, {"--quit"});
+    ASSERT_TRUE(panel->waitForFinished(15000));
+
+    const auto [clipCode, clipErr] = run(kProgram, {"capture", "full", "--dest", "clipboard"});
+    ASSERT_EQ(clipCode, 0) << clipErr.toStdString();
+    QProcess paste;
+    paste.setProcessEnvironment(env);
+    paste.start("wl-paste", {"--type", "image/png"});
+    ASSERT_TRUE(paste.waitForFinished(15000));
+    QImage pasted;
+    pasted.loadFromData(paste.readAllStandardOutput(), "PNG");
+    EXPECT_TRUE(pasted.convertToFormat(QImage::Format_RGB32) == screen);
 }

@@ -459,3 +459,23 @@ TEST(SettingsWin, TheOutputFolderDialogHasItsTitleAndText) {
     EXPECT_EQ(text, QString::fromUtf8("輸出資料夾"));
     EXPECT_EQ(win.OutputFolder->text(), QDir(dir.path()).absolutePath() + '/');
 }
+
+// A desktop that lets no program take global keys (Wayland): the fields cannot be changed and
+// the window says where the keys are bound instead, with the command to bind them to.
+TEST(SettingsWin, WithoutGlobalKeysTheWindowShowsHowToBindTheCommands) {
+    SettingsFixture f;
+    {
+        TSettingsWin win(f.host, false);
+        EXPECT_EQ(win.findChild<QLabel*>("DesktopShortcutsNote"), nullptr);
+    }
+    f.platform->hotkeys.reset();
+    TSettingsWin win(f.host, false);
+    win.show();
+    const auto* note = win.findChild<QLabel*>("DesktopShortcutsNote");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains("korvelant-capture capture rect"));
+    for (int n = 1; n <= kHotkeyCount; ++n)
+        EXPECT_FALSE(win.findChild<QLabel*>(QStringLiteral("KeyS%1").arg(n))->isEnabled()) << n;
+    EXPECT_GE(win.height(), note->geometry().bottom()) << "the note fits in the window";
+}

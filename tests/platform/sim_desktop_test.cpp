@@ -57,27 +57,39 @@ TEST(DesktopName, TextsNameTheDesktopTheProgramRunsOn) {
         EXPECT_EQ(kvc::platform::DesktopName(c.session), c.name) << c.session.toStdString();
 }
 
-// The backend is the one the environment forces, else the first complete one built in; a
+// The backend is the one the environment forces, else the session's among those built in; a
 // forced backend that is not built gives none rather than another.
 TEST(NativePlatform, TheBackendIsForcedOrTheSessionsAmongThoseBuiltIn) {
+    const QStringList both = {"x11", "wayland"};
     struct Case {
         const char* forced;
+        SessionVariables session; // type, Wayland display, X display
         QStringList builtIn;
         const char* chosen;
     } cases[] = {
-        {"", {"x11"}, "x11"},
-        {"x11", {"x11"}, "x11"},
-        {"wayland", {"x11"}, ""},
-        {"", {}, ""},
-        {"x11", {"wayland", "x11"}, "x11"},
-        // The Wayland backend offers only part of the services so far: taken only when forced.
-        {"", {"x11", "wayland"}, "x11"},
-        {"", {"wayland"}, ""},
-        {"wayland", {"x11", "wayland"}, "wayland"},
+        {"", {"x11", "", ":0"}, {"x11"}, "x11"},
+        {"x11", {"", "", ":0"}, {"x11"}, "x11"},
+        {"wayland", {"", "", ":0"}, {"x11"}, ""},
+        {"", {"x11", "", ":0"}, {}, ""},
+        {"x11", {"wayland", "wayland-0", ":0"}, both, "x11"},
+        {"wayland", {"x11", "", ":0"}, both, "wayland"},
+        // A Wayland session, with or without Xwayland, takes the Wayland backend.
+        {"", {"wayland", "wayland-0", ":0"}, both, "wayland"},
+        {"", {"wayland", "wayland-0", ""}, both, "wayland"},
+        {"", {"", "wayland-1", ""}, both, "wayland"},
+        // An X session, or one that offers an X display besides, takes X11.
+        {"", {"x11", "wayland-0", ":0"}, both, "x11"},
+        {"", {"", "wayland-0", ":1"}, both, "x11"},
+        {"", {"tty", "", ":0"}, both, "x11"},
+        // A Wayland session without the Wayland backend falls back to Xwayland.
+        {"", {"wayland", "wayland-0", ":0"}, {"x11"}, "x11"},
+        {"", {"", "wayland-0", ""}, {"wayland"}, "wayland"},
+        {"", {"x11", "", ":0"}, {"wayland"}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseBackend(c.forced, c.builtIn), QString::fromLatin1(c.chosen))
-            << c.forced << " " << c.builtIn.join(',').toStdString();
+        EXPECT_EQ(ChooseBackend(c.forced, c.session, c.builtIn), QString::fromLatin1(c.chosen))
+            << c.forced << " " << c.session.type.constData() << " "
+            << c.session.waylandDisplay.constData() << " " << c.builtIn.join(',').toStdString();
     qputenv("KVC_BACKEND", "none");
     EXPECT_EQ(CreateNativePlatform(), nullptr) << "no such backend: no platform, no fallback";
     qunsetenv("KVC_BACKEND");

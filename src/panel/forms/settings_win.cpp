@@ -150,7 +150,23 @@ QWidget* TSettingsWin::BuildHotkeyGroup() {
         field->installEventFilter(this);
         grid->addWidget(field, n, 1);
     }
+    // A desktop that binds its shortcuts itself: the keys are set there, to the command line.
+    if (!host_.platform.hotkeys) {
+        for (QLabel* field : KeyS)
+            field->setEnabled(false);
+        auto* note = new QLabel(DesktopShortcutsNote(), g);
+        note->setObjectName(QStringLiteral("DesktopShortcutsNote"));
+        note->setWordWrap(true);
+        note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(note, kHotkeyCount + 1, 0, 1, 2);
+    }
     return g;
+}
+
+QString TSettingsWin::DesktopShortcutsNote() {
+    return tr("此桌面不讓程式註冊全域快捷鍵：請在桌面自己的快捷鍵設定中指定，"
+              "例如將按鍵綁定到命令 korvelant-capture capture rect（其他擷取：active、"
+              "window、freehand、full、scroll）。");
 }
 
 QWidget* TSettingsWin::BuildDpiGroup() {

@@ -78,6 +78,7 @@ private:
     void BuildUi();
     QWidget* BuildCaptureGroup();
     QWidget* BuildHotkeyGroup();
+    static QString DesktopShortcutsNote();
     QWidget* BuildDpiGroup();
     QWidget* BuildFileNameGroup();
     QWidget* BuildAutoSaveGroup();

@@ -45,9 +45,16 @@ std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view temp
     return std::string();
 }
 
-std::string InstanceChannelNameHere() {
+std::string SessionDisplay() {
     const char* display = std::getenv("DISPLAY");
-    return InstanceChannelNameFor(display ? display : "", ::getuid());
+    if (display && *display)
+        return display;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland ? std::string("wayland:") + wayland : std::string();
+}
+
+std::string InstanceChannelNameHere() {
+    return InstanceChannelNameFor(SessionDisplay(), ::getuid());
 }
 
 std::string InstanceFolder() {

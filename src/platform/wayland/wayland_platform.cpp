@@ -1,6 +1,10 @@
 #include "wayland_platform.h"
 
+#include "input_protocol.h"
 #include "screencopy_protocol.h"
+
+#include "platform/desktop_shell.h"
+#include "platform/local_instance_channel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,7 +12,11 @@
 #include <QLocalSocket>
 #include <QPainter>
 
+#include <QElapsedTimer>
+
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -32,6 +40,11 @@ public:
         }
         if (screencopy_)
             DestroyManager(screencopy_);
+        for (wl_proxy* manager : {pointerManager_, keyboardManager_, dataControl_})
+            if (manager)
+                wl_proxy_destroy(manager);
+        if (seat_)
+            wl_seat_destroy(seat_);
         if (shm_)
             wl_shm_destroy(shm_);
         if (registry_)
@@ -50,12 +63,18 @@ public:
         wl_registry_add_listener(registry_, &listener, this);
         // The globals, then the outputs' geometry and modes.
         return wl_display_roundtrip(display_) >= 0 && wl_display_roundtrip(display_) >= 0 && shm_ &&
-               screencopy_ && !outputs_.empty();
+               !outputs_.empty();
     }
+    // Waits until the compositor has taken in every request sent so far.
+    void sync() const { wl_display_roundtrip(display_); }
 
     wl_display* display() const { return display_; }
     wl_shm* shm() const { return shm_; }
     wl_proxy* screencopy() const { return screencopy_; }
+    wl_seat* seat() const { return seat_; }
+    wl_proxy* pointerManager() const { return pointerManager_; }
+    wl_proxy* keyboardManager() const { return keyboardManager_; }
+    wl_proxy* dataControl() const { return dataControl_; }
     const std::vector<Output*>& outputs() const { return outputs_; }
 
 private:
@@ -68,6 +87,18 @@ private:
         } else if (std::strcmp(interface, kScreencopyManagerInterface.name) == 0) {
             self->screencopy_ = static_cast<wl_proxy*>(
                 wl_registry_bind(registry, name, &kScreencopyManagerInterface, 1));
+        } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
+            self->seat_ =
+                static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+        } else if (std::strcmp(interface, kVirtualPointerManagerInterface.name) == 0) {
+            self->pointerManager_ = static_cast<wl_proxy*>(
+                wl_registry_bind(registry, name, &kVirtualPointerManagerInterface, 1));
+        } else if (std::strcmp(interface, kVirtualKeyboardManagerInterface.name) == 0) {
+            self->keyboardManager_ = static_cast<wl_proxy*>(
+                wl_registry_bind(registry, name, &kVirtualKeyboardManagerInterface, 1));
+        } else if (std::strcmp(interface, kDataControlManagerInterface.name) == 0) {
+            self->dataControl_ = static_cast<wl_proxy*>(
+                wl_registry_bind(registry, name, &kDataControlManagerInterface, 1));
         } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
             auto* o = new Output;
             o->proxy = static_cast<wl_output*>(
@@ -93,6 +124,10 @@ private:
     wl_registry* registry_ = nullptr;
     wl_shm* shm_ = nullptr;
     wl_proxy* screencopy_ = nullptr;
+    wl_seat* seat_ = nullptr;
+    wl_proxy* pointerManager_ = nullptr;
+    wl_proxy* keyboardManager_ = nullptr;
+    wl_proxy* dataControl_ = nullptr;
     std::vector<Output*> outputs_;
 };
 
@@ -116,6 +151,9 @@ public:
         return rects;
     }
     int screenDpi() const override { return 96; }
+    bool placesWindowsItself() const override { return true; }
+    // Without a cursor plane of its own, the compositor draws the pointer into the output.
+    bool grabsMayShowPointer() const override { return true; }
 
 private:
     std::shared_ptr<Connection> c_;
@@ -214,7 +252,7 @@ class WaylandGrabber final : public ScreenGrabber {
 public:
     explicit WaylandGrabber(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
     QImage grab(const QRect& rect) override {
-        if (rect.isEmpty())
+        if (rect.isEmpty() || !c_->screencopy())
             return {};
         // The usual case, one whole output: its frame is the picture.
         for (const Output* o : c_->outputs())
@@ -333,13 +371,199 @@ private:
     QString socket_;
 };
 
-// A Wayland client may neither read nor move the pointer outside its own windows.
-class HiddenCursor final : public Cursor {
+// The evdev code of a key the program names (letters, digits, F-keys and the named keys).
+uint32_t EvdevCode(KeyCode key) {
+    static const std::pair<KeyCode, uint32_t> named[] = {
+        {keys::Return, 28}, {keys::Shift, 42}, {keys::Control, 29},    {keys::Alt, 56},
+        {keys::Escape, 1},  {keys::Space, 57}, {keys::PageUp, 104},    {keys::PageDown, 109},
+        {keys::End, 107},   {keys::Home, 102}, {keys::Left, 105},      {keys::Up, 103},
+        {keys::Right, 106}, {keys::Down, 108}, {keys::PrintScreen, 99}};
+    for (const auto& [k, code] : named)
+        if (k == key)
+            return code;
+    static const uint32_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                         49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+    if (key >= 0x41 && key <= 0x5A)
+        return letters[key - 0x41];
+    if (key >= 0x31 && key <= 0x39)
+        return 2 + (key - 0x31);
+    if (key == 0x30)
+        return 11;
+    if (key >= 0x70 && key <= 0x79)
+        return 59 + (key - 0x70);
+    if (key == 0x7A || key == 0x7B)
+        return 87 + (key - 0x7A);
+    return 0;
+}
+
+uint32_t Milliseconds() {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return uint32_t(clock.elapsed());
+}
+
+// Pointer and keys sent through the compositor's virtual pointer and keyboard, as a device of
+// the seat would send them. The pointer is placed in the compositor's layout, which the
+// desktop's rectangle spans. The devices are made at the first input: a new pointer device
+// makes the compositor show its pointer, which a capture without input should not do.
+class VirtualInput final : public Input {
 public:
-    QPoint position() const override { return {}; }
-    void setPosition(const QPoint&) override {}
+    VirtualInput(std::shared_ptr<Connection> c, QRect desktop)
+        : c_(std::move(c)), desktop_(desktop) {}
+    ~VirtualInput() override {
+        if (!pointer_)
+            return;
+        DestroyVirtualPointer(pointer_);
+        DestroyVirtualKeyboard(keyboard_);
+        wl_display_flush(c_->display());
+    }
+
+    void movePointer(const QPoint& p) override {
+        makeDevices();
+        const QPoint at(std::clamp(p.x(), desktop_.left(), desktop_.right()),
+                        std::clamp(p.y(), desktop_.top(), desktop_.bottom()));
+        PointerMotionAbsolute(pointer_, Milliseconds(), uint32_t(at.x() - desktop_.left()),
+                              uint32_t(at.y() - desktop_.top()), uint32_t(desktop_.width()),
+                              uint32_t(desktop_.height()));
+        PointerFrame(pointer_);
+        wl_display_flush(c_->display());
+        position_ = at;
+    }
+    void button(MouseButton b, bool press) override {
+        makeDevices();
+        constexpr uint32_t kLeft = 0x110, kRight = 0x111, kMiddle = 0x112;
+        PointerButton(pointer_, Milliseconds(),
+                      b == MouseButton::Left    ? kLeft
+                      : b == MouseButton::Right ? kRight
+                                                : kMiddle,
+                      press);
+        PointerFrame(pointer_);
+        wl_display_flush(c_->display());
+    }
+    void wheel(int notches) override { turnWheel(0, -notches); }
+    void horizontalWheel(int notches) override { turnWheel(1, notches); }
+    void key(KeyCode key, bool press) override {
+        if (const uint32_t code = EvdevCode(key)) {
+            makeDevices();
+            KeyboardKey(keyboard_, Milliseconds(), code, press);
+            wl_display_flush(c_->display());
+        }
+    }
+    void sync() override { c_->sync(); }
+
+    // Where this input last put the pointer; a Wayland client cannot read it otherwise.
+    std::optional<QPoint> position() const { return position_; }
+
+private:
+    void makeDevices() {
+        if (pointer_)
+            return;
+        pointer_ = CreateVirtualPointer(c_->pointerManager(), c_->seat());
+        keyboard_ = CreateVirtualKeyboard(c_->keyboardManager(), c_->seat());
+        uint32_t size = 0;
+        if (const int fd = UsKeymapFile(size); fd >= 0) {
+            KeyboardKeymap(keyboard_, fd, size);
+            close(fd);
+        }
+        wl_display_flush(c_->display());
+    }
+    void turnWheel(uint32_t axis, int notches) {
+        if (notches == 0)
+            return;
+        makeDevices();
+        PointerWheel(pointer_, Milliseconds(), axis, notches);
+        PointerFrame(pointer_);
+        wl_display_flush(c_->display());
+    }
+
+    std::shared_ptr<Connection> c_;
+    QRect desktop_;
+    wl_proxy* pointer_ = nullptr;
+    wl_proxy* keyboard_ = nullptr;
+    std::optional<QPoint> position_;
+};
+
+// A Wayland client can neither read the pointer outside its own windows nor draw it into a
+// picture: the position is where this program last put it (the middle of the first output
+// before that), and it moves through the virtual pointer where there is one.
+class WaylandCursor final : public Cursor {
+public:
+    WaylandCursor(QPoint start, VirtualInput* input) : start_(start), input_(input) {}
+    QPoint position() const override {
+        return input_ && input_->position() ? *input_->position() : start_;
+    }
+    void setPosition(const QPoint& p) override {
+        if (input_)
+            input_->movePointer(p);
+    }
     std::optional<CursorImage> image() const override { return std::nullopt; }
     bool visible() const override { return false; }
+
+private:
+    QPoint start_;
+    VirtualInput* input_;
+};
+
+// The clipboard of a process with no window, through the compositor's data control.
+class DataControlKeeper final : public ClipboardKeeper {
+public:
+    explicit DataControlKeeper(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
+    ~DataControlKeeper() override {
+        if (source_)
+            DestroyDataSource(source_);
+        if (device_)
+            DestroyDataDevice(device_);
+        wl_display_flush(c_->display());
+    }
+
+    bool hold(const QByteArray& data, const QString& mimeType) override {
+        data_ = data;
+        mimeType_ = mimeType.toUtf8();
+        source_ = CreateDataSource(c_->dataControl());
+        static const DataSourceListener listener = {
+            &DataControlKeeper::send,
+            [](void* d, wl_proxy*) { static_cast<DataControlKeeper*>(d)->replaced_ = true; }};
+        wl_proxy_add_listener(
+            source_, reinterpret_cast<void (**)(void)>(const_cast<DataSourceListener*>(&listener)),
+            this);
+        OfferMimeType(source_, mimeType_.constData());
+        device_ = GetDataDevice(c_->dataControl(), c_->seat());
+        SetSelection(device_, source_);
+        return wl_display_roundtrip(c_->display()) >= 0 && !replaced_;
+    }
+
+    void serveUntilReplaced() override {
+        while (!replaced_ && wl_display_dispatch(c_->display()) >= 0) {
+        }
+    }
+
+private:
+    static void send(void* data, wl_proxy*, const char* mimeType, int32_t fd) {
+        auto* self = static_cast<DataControlKeeper*>(data);
+        if (self->mimeType_ == mimeType) {
+            // The reader's end may be slow: written whole, the pipe blocking.
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            qsizetype done = 0;
+            while (done < self->data_.size()) {
+                const ssize_t n =
+                    write(fd, self->data_.constData() + done, size_t(self->data_.size() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+        }
+        close(fd);
+    }
+
+    std::shared_ptr<Connection> c_;
+    QByteArray data_;
+    QByteArray mimeType_;
+    wl_proxy* source_ = nullptr;
+    wl_proxy* device_ = nullptr;
+    bool replaced_ = false;
 };
 
 } // namespace
@@ -351,11 +575,29 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
     auto p = std::make_unique<Platform>();
     p->desktop = std::make_unique<WaylandDesktop>(c);
     p->grabber = std::make_unique<WaylandGrabber>(c);
-    p->cursor = std::make_unique<HiddenCursor>();
+    VirtualInput* input = nullptr;
+    if (c->seat() && c->pointerManager() && c->keyboardManager()) {
+        auto virtualInput = std::make_unique<VirtualInput>(c, p->desktop->virtualDesktop());
+        input = virtualInput.get();
+        p->input = std::move(virtualInput);
+    }
+    p->cursor = std::make_unique<WaylandCursor>(p->desktop->monitors().first().center(), input);
     // Window geometry is not something Wayland tells a client; sway tells it through its IPC.
     if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
         p->windows = std::make_unique<SwayWindows>(sway);
+    // Shortcuts are bound in the desktop's own settings, and overlays read their own windows'
+    // input: no hotkeys, keyboard grab or overlay input here.
+    p->instance = CreateLocalInstanceChannel(
+        InstanceChannelFolder(), InstanceChannelName(QString::fromStdString(SessionDisplay())));
+    p->shell = CreateDesktopShell();
     return p;
+}
+
+std::unique_ptr<ClipboardKeeper> CreateWaylandClipboardKeeper() {
+    auto c = std::make_shared<Connection>();
+    if (!c->open() || !c->dataControl() || !c->seat())
+        return nullptr;
+    return std::make_unique<DataControlKeeper>(c);
 }
 
 } // namespace kvc::platform::wayland

@@ -2,6 +2,7 @@
 // own for the hotkeys.
 
 #include "x11_platform.h"
+#include "platform/desktop_shell.h"
 #include "platform/local_instance_channel.h"
 #include "x11_services.h"
 
@@ -26,8 +27,8 @@ std::unique_ptr<Platform> CreateX11Platform() {
     auto overlay = XConnection::Open();
     p->overlayInput = CreateXOverlayInput(overlay ? overlay : x);
     p->instance = CreateLocalInstanceChannel(
-        InstanceChannelFolder(), InstanceChannelName(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
-    p->shell = CreateXShell();
+        InstanceChannelFolder(), InstanceChannelName(QString::fromStdString(SessionDisplay())));
+    p->shell = CreateDesktopShell();
     p->documents = CreateXDocuments(x);
     return p;
 }

@@ -19,6 +19,5 @@ std::unique_ptr<Hotkeys> CreateXHotkeys(Conn x);
 std::unique_ptr<KeyboardGrab> CreateXKeyboardGrab();
 std::unique_ptr<OverlayInput> CreateXOverlayInput(Conn x);
 std::unique_ptr<Documents> CreateXDocuments(Conn x);
-std::unique_ptr<Shell> CreateXShell();
 
 } // namespace kvc::platform::x11

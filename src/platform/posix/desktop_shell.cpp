@@ -1,6 +1,7 @@
-// Folders and documents, launchers, mail hand-off, computer and user name.
+// Folders and documents, launchers, mail hand-off, computer and user name, the way the
+// freedesktop.org desktops (X11 and Wayland alike) do them.
 
-#include "x11_services.h"
+#include "platform/desktop_shell.h"
 
 #include "platform/xdg_folders.h"
 
@@ -16,7 +17,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace kvc::platform::x11 {
+namespace kvc::platform {
 namespace {
 
 QString DesktopEntryQuote(const QString& arg) {
@@ -46,7 +47,7 @@ QString DesktopEntryValue(QString v) {
     return v;
 }
 
-class XShell final : public Shell {
+class DesktopShell final : public Shell {
 public:
     bool openFolder(const QString& path) override {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -117,8 +118,8 @@ public:
 
 } // namespace
 
-std::unique_ptr<Shell> CreateXShell() {
-    return std::make_unique<XShell>();
+std::unique_ptr<Shell> CreateDesktopShell() {
+    return std::make_unique<DesktopShell>();
 }
 
-} // namespace kvc::platform::x11
+} // namespace kvc::platform
