@@ -45,15 +45,19 @@ void CaptureOverlay::RunUntilDone(const std::function<void()>& arm) {
         platform_.overlayInput &&
         platform_.overlayInput->grab(platform::kNoWindow,
                                      [this](const platform::OverlayInputEvent& e) { deliver(e); });
-    // Where the desktop places every window itself, only a full-screen window covers it.
-    if (platform_.desktop->placesWindowsItself())
+    // Where the desktop places every window itself, only a full-screen window covers it, and
+    // over more than one monitor the desktop is asked to spread it.
+    const bool placedByDesktop = platform_.desktop->placesWindowsItself();
+    if (placedByDesktop)
         showFullScreen();
     else
         show();
     raise();
     activateWindow();
     QCoreApplication::processEvents();
-    if (!inputFromPlatform_) {
+    if (placedByDesktop && platform_.desktop->monitors().size() > 1 && platform_.windows)
+        platform_.windows->spreadOverMonitors(windowTitle());
+    if (!inputFromPlatform_ && !placedByDesktop) {
         grabMouse();
         grabKeyboard();
     }

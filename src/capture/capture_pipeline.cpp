@@ -59,8 +59,8 @@ QImage GrabDesktop(platform::Platform& p, bool withCursor) {
 QImage GrabMonitorAtCursor(platform::Platform& p, bool withCursor) {
     const QPoint at = p.cursor->position();
     const QRect monitor = MonitorRectAt(p.desktop->monitors(), at.x(), at.y());
-    QImage image = p.grabber->grab(monitor);
-    if (withCursor && !image.isNull())
+    QImage image = p.grabber->grabMonitor(monitor);
+    if (withCursor && !image.isNull() && image.size() == monitor.size())
         DrawCursor(p, image, monitor.topLeft());
     return image;
 }

@@ -44,6 +44,10 @@ public:
     // A copy of `rect` of the live screen (screen coordinates). Parts outside every monitor are
     // white. A null image when the screen cannot be read.
     virtual QImage grab(const QRect& rect) = 0;
+    // The picture of one whole monitor (one of Desktop::monitors()) in the monitor's own
+    // pixels, which may be fewer than its rectangle where monitors of different densities
+    // share one coordinate space.
+    virtual QImage grabMonitor(const QRect& monitor) { return grab(monitor); }
 };
 
 struct CursorImage {
@@ -91,6 +95,9 @@ public:
     // Whether the desktop draws framed, non-maximised windows with rounded corners, so that a
     // window capture cuts its corners off. The frames of X11 window managers are square.
     virtual bool framesHaveRoundedCorners() const { return false; }
+    // Spreads a full-screen window of this program, known by its title, over every monitor,
+    // where the desktop shows a full-screen window on one monitor only; false when it cannot.
+    virtual bool spreadOverMonitors(const QString& /*title*/) { return false; }
 };
 
 enum class MouseButton { Left, Middle, Right };

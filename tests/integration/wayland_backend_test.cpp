@@ -169,7 +169,7 @@ protected:
     // next. Sway's own cursor commands warp the pointer, which ends a drag.
     void mouseDoes(const QStringList& actions) {
         for (QString a : actions) {
-            if (a.startsWith("move"))
+            if (a.startsWith("move") && a.count(QLatin1Char(' ')) == 2)
                 a += QStringLiteral(" 1024 768");
             mouse->write((a + QLatin1Char('\n')).toUtf8());
             while (!mouse->canReadLine() && mouse->waitForReadyRead(5000)) {
@@ -364,4 +364,45 @@ TEST_F(WaylandBackend, TheInstanceTakesForwardedCommandsAndTheClipboardOutlivesT
     QImage pasted;
     pasted.loadFromData(paste.readAllStandardOutput(), "PNG");
     EXPECT_TRUE(pasted.convertToFormat(QImage::Format_RGB32) == screen);
+}
+
+// Two outputs of different scales: the full-screen capture of each is its own pixels, as grim
+// takes them; the rectangle overlay spreads over both, and a rectangle on the denser output
+// is its pixels one for one.
+TEST_F(WaylandBackend, TwoOutputsOfDifferentScalesAreEachCapturedExactly) {
+    run("swaymsg", {"-s", sway->ipc, "create_output"});
+    run("swaymsg", {"-s", sway->ipc, "output", "HEADLESS-2", "resolution", "800x600", "position",
+                    "1024", "0", "scale", "2"});
+    showNoise();
+    run("swaymsg", {"-s", sway->ipc, "focus", "output", "HEADLESS-2"});
+    start(kProbe, {"0", "0", "400", "300", "800", "600"});
+    QThread::msleep(2500);
+    for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+        run("swaymsg", {"-s", sway->ipc, "focus", "output", output});
+        const QString file = QStringLiteral("%1.png").arg(output);
+        const auto [code, err] = run(kProgram, {"capture", "full", "--output", own.filePath(file)});
+        ASSERT_EQ(code, 0) << err.toStdString();
+        const QString theirs = own.filePath(QStringLiteral("grim-%1.png").arg(output));
+        run("grim", {"-o", output, theirs});
+        const QImage expected = QImage(theirs).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(picture(file).size(),
+                  QString(output) == "HEADLESS-1" ? QSize(1024, 768) : QSize(800, 600));
+        EXPECT_TRUE(picture(file) == expected) << output;
+    }
+
+    QProcess* capture = start(kProgram, {"capture", "rect", "--output", own.filePath("r.png")});
+    ASSERT_TRUE(shown("Capture Rectangle"));
+    QThread::msleep(500);
+    // The layout is 1424 x 768; the second output's logical pixels are two screen pixels.
+    const auto move = [](int x, int y) {
+        return QStringLiteral("move %1 %2 1424 768").arg(x).arg(y);
+    };
+    mouseDoes({move(1100, 50), "press", move(1200, 100), move(1300, 200), "release"});
+    run("wtype", {"-k", "Return"});
+    ASSERT_TRUE(capture->waitForFinished(15000));
+    ASSERT_EQ(capture->exitCode(), 0) << capture->readAllStandardError().toStdString();
+    const QImage got = picture("r.png");
+    ASSERT_EQ(got.size(), QSize(401, 301)) << "from (2200,100) to (2600,400) inclusive";
+    mouseDoes({move(10, 700)}); // sway draws the pointer into the output: out of grim's way
+    EXPECT_TRUE(got.copy(0, 0, 400, 300) == grim(QRect(1100, 50, 200, 150)));
 }

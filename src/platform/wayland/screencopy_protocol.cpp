@@ -14,6 +14,8 @@ const wl_interface* kTypes[] = {
     nullptr,
     &wl_output_interface,
     &wl_buffer_interface, // 7: copy (buffer)
+    &kXdgOutputInterface, // 8-9: get_xdg_output (new xdg output, output)
+    &wl_output_interface,
 };
 
 const wl_message kManagerRequests[] = {
@@ -35,7 +37,37 @@ const wl_message kFrameEvents[] = {
     {"buffer_done", "3", kTypes + 0},
 };
 
+const wl_message kXdgManagerRequests[] = {
+    {"destroy", "", kTypes + 0},
+    {"get_xdg_output", "no", kTypes + 8},
+};
+const wl_message kXdgOutputRequests[] = {
+    {"destroy", "", kTypes + 0},
+};
+const wl_message kXdgOutputEvents[] = {
+    {"logical_position", "ii", kTypes + 0},
+    {"logical_size", "ii", kTypes + 0},
+    {"done", "", kTypes + 0},
+    {"name", "2s", kTypes + 0},
+    {"description", "2s", kTypes + 0},
+};
+
 } // namespace
+
+const wl_interface kXdgOutputManagerInterface = {"zxdg_output_manager_v1", 2, 2,
+                                                 kXdgManagerRequests,      0, nullptr};
+const wl_interface kXdgOutputInterface = {"zxdg_output_v1",   2, 1,
+                                          kXdgOutputRequests, 5, kXdgOutputEvents};
+
+wl_proxy* GetXdgOutput(wl_proxy* manager, wl_output* output) {
+    return wl_proxy_marshal_flags(manager, 1, &kXdgOutputInterface, wl_proxy_get_version(manager),
+                                  0, nullptr, output);
+}
+
+void DestroyXdgOutput(wl_proxy* output) {
+    wl_proxy_marshal_flags(output, 0, nullptr, wl_proxy_get_version(output),
+                           WL_MARSHAL_FLAG_DESTROY);
+}
 
 const wl_interface kScreencopyManagerInterface = {
     "zwlr_screencopy_manager_v1", 3, 3, kManagerRequests, 0, nullptr};

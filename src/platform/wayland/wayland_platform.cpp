@@ -12,7 +12,10 @@
 #include <QLocalSocket>
 #include <QPainter>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 
 #include <cerrno>
 #include <cstring>
@@ -26,8 +29,11 @@ namespace {
 
 struct Output {
     wl_output* proxy = nullptr;
-    QPoint position; // in the compositor's space
-    QSize size;      // of the current mode, in pixels
+    wl_proxy* layout = nullptr; // its xdg output, where the compositor offers them
+    QPoint position;            // in the compositor's layout
+    QSize logicalSize;          // in the layout; the pixels divided by the scale
+    QSize pixels;               // of the current mode
+    int scale = 1;
 };
 
 // The connection and the globals the backend uses, shared by its services.
@@ -35,9 +41,14 @@ class Connection {
 public:
     ~Connection() {
         for (Output* o : outputs_) {
+            if (o->layout)
+                DestroyXdgOutput(o->layout);
             wl_output_destroy(o->proxy);
             delete o;
         }
+        if (xdgOutputs_)
+            wl_proxy_marshal_flags(xdgOutputs_, 0, nullptr, wl_proxy_get_version(xdgOutputs_),
+                                   WL_MARSHAL_FLAG_DESTROY);
         if (screencopy_)
             DestroyManager(screencopy_);
         for (wl_proxy* manager : {pointerManager_, keyboardManager_, dataControl_})
@@ -62,9 +73,41 @@ public:
                                                       [](void*, wl_registry*, uint32_t) {}};
         wl_registry_add_listener(registry_, &listener, this);
         // The globals, then the outputs' geometry and modes.
-        return wl_display_roundtrip(display_) >= 0 && wl_display_roundtrip(display_) >= 0 && shm_ &&
-               !outputs_.empty();
+        if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0 || !shm_ ||
+            outputs_.empty())
+            return false;
+        for (Output* o : outputs_)
+            if (o->scale > 0 && !o->pixels.isEmpty())
+                o->logicalSize = o->pixels / o->scale;
+        // The exact place and size of each output in the layout (fractional scales, rotated
+        // outputs) come from its xdg output.
+        if (xdgOutputs_) {
+            static const XdgOutputListener listener = {
+                [](void* d, wl_proxy*, int32_t x, int32_t y) {
+                    static_cast<Output*>(d)->position = QPoint(x, y);
+                },
+                [](void* d, wl_proxy*, int32_t w, int32_t h) {
+                    static_cast<Output*>(d)->logicalSize = QSize(w, h);
+                },
+                [](void*, wl_proxy*) {}, [](void*, wl_proxy*, const char*) {},
+                [](void*, wl_proxy*, const char*) {}};
+            for (Output* o : outputs_) {
+                o->layout = GetXdgOutput(xdgOutputs_, o->proxy);
+                wl_proxy_add_listener(
+                    o->layout,
+                    reinterpret_cast<void (**)(void)>(const_cast<XdgOutputListener*>(&listener)),
+                    o);
+            }
+            if (wl_display_roundtrip(display_) < 0)
+                return false;
+        }
+        for (const Output* o : outputs_)
+            scale_ = std::max(scale_, o->scale);
+        return true;
     }
+    // The layout's scale in this program's screen coordinates: that of the densest output, so
+    // that its pixels are the picture's pixels one for one.
+    int scale() const { return scale_; }
     // Waits until the compositor has taken in every request sent so far.
     void sync() const { wl_display_roundtrip(display_); }
 
@@ -87,6 +130,9 @@ private:
         } else if (std::strcmp(interface, kScreencopyManagerInterface.name) == 0) {
             self->screencopy_ = static_cast<wl_proxy*>(
                 wl_registry_bind(registry, name, &kScreencopyManagerInterface, 1));
+        } else if (std::strcmp(interface, kXdgOutputManagerInterface.name) == 0) {
+            self->xdgOutputs_ = static_cast<wl_proxy*>(wl_registry_bind(
+                registry, name, &kXdgOutputManagerInterface, std::min(version, 2u)));
         } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !self->seat_) {
             self->seat_ =
                 static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
@@ -109,10 +155,12 @@ private:
                    int32_t) { static_cast<Output*>(d)->position = QPoint(x, y); },
                 [](void* d, wl_output*, uint32_t flags, int32_t w, int32_t h, int32_t) {
                     if (flags & WL_OUTPUT_MODE_CURRENT)
-                        static_cast<Output*>(d)->size = QSize(w, h);
+                        static_cast<Output*>(d)->pixels = QSize(w, h);
                 },
                 [](void*, wl_output*) {},
-                [](void*, wl_output*, int32_t) {},
+                [](void* d, wl_output*, int32_t factor) {
+                    static_cast<Output*>(d)->scale = std::max(1, int(factor));
+                },
                 nullptr,
                 nullptr};
             wl_output_add_listener(o->proxy, &listener, o);
@@ -128,11 +176,20 @@ private:
     wl_proxy* pointerManager_ = nullptr;
     wl_proxy* keyboardManager_ = nullptr;
     wl_proxy* dataControl_ = nullptr;
+    wl_proxy* xdgOutputs_ = nullptr;
     std::vector<Output*> outputs_;
+    int scale_ = 1;
 };
 
-QRect OutputRect(const Output& o) {
-    return QRect(o.position, o.size);
+// Screen coordinates are the compositor's layout times the densest output's scale: an output
+// of that scale shows its own pixels one for one, one of a lower scale is enlarged to the same
+// density.
+QRect ToScreen(const QRect& layout, int scale) {
+    return QRect(layout.topLeft() * scale, layout.size() * scale);
+}
+
+QRect OutputRect(const Output& o, int scale) {
+    return ToScreen(QRect(o.position, o.logicalSize), scale);
 }
 
 class WaylandDesktop final : public Desktop {
@@ -141,13 +198,13 @@ public:
     QRect virtualDesktop() const override {
         QRect all;
         for (const Output* o : c_->outputs())
-            all |= OutputRect(*o);
+            all |= OutputRect(*o, c_->scale());
         return all;
     }
     QVector<QRect> monitors() const override {
         QVector<QRect> rects;
         for (const Output* o : c_->outputs())
-            rects << OutputRect(*o);
+            rects << OutputRect(*o, c_->scale());
         return rects;
     }
     int screenDpi() const override { return 96; }
@@ -254,26 +311,47 @@ public:
     QImage grab(const QRect& rect) override {
         if (rect.isEmpty() || !c_->screencopy())
             return {};
-        // The usual case, one whole output: its frame is the picture.
+        // The usual case, one whole output at the layout's density: its frame is the picture.
         for (const Output* o : c_->outputs())
-            if (OutputRect(*o) == rect)
+            if (OutputRect(*o, c_->scale()) == rect && o->pixels == rect.size())
                 return FrameCopy(*c_, *o).take();
         QImage out(rect.size(), QImage::Format_RGB32);
         out.fill(Qt::white);
         QPainter p(&out);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         for (const Output* o : c_->outputs()) {
-            const QRect part = OutputRect(*o).intersected(rect);
+            const QRect place = OutputRect(*o, c_->scale());
+            const QRect part = place.intersected(rect);
             if (part.isEmpty())
                 continue;
-            const QImage shown = FrameCopy(*c_, *o).take();
+            const QImage shown = AtDensity(FrameCopy(*c_, *o).take(), place.size());
             if (shown.isNull())
                 return {};
-            p.drawImage(part.topLeft() - rect.topLeft(), shown, part.translated(-o->position));
+            p.drawImage(part.topLeft() - rect.topLeft(), shown, part.translated(-place.topLeft()));
         }
         return out;
     }
+    QImage grabMonitor(const QRect& monitor) override {
+        for (const Output* o : c_->outputs())
+            if (c_->screencopy() && OutputRect(*o, c_->scale()) == monitor)
+                return FrameCopy(*c_, *o).take();
+        return grab(monitor);
+    }
 
+private:
+    // An output's frame at the size it takes in screen coordinates: as it is at the layout's
+    // density, each pixel repeated for a whole-number ratio, smoothly scaled otherwise.
+    static QImage AtDensity(const QImage& frame, const QSize& size) {
+        if (frame.isNull() || frame.size() == size)
+            return frame;
+        const bool whole = size.width() % frame.width() == 0 &&
+                           size.height() % frame.height() == 0 &&
+                           size.width() / frame.width() == size.height() / frame.height();
+        return frame.scaled(size, Qt::IgnoreAspectRatio,
+                            whole ? Qt::FastTransformation : Qt::SmoothTransformation);
+    }
+
+public:
 private:
     std::shared_ptr<Connection> c_;
 };
@@ -282,7 +360,7 @@ private:
 // the top-level windows, and the command that focuses one.
 class SwayWindows final : public Windows {
 public:
-    explicit SwayWindows(QString socket) : socket_(std::move(socket)) {}
+    SwayWindows(QString socket, int scale) : socket_(std::move(socket)), scale_(scale) {}
 
     WindowId foregroundWindow() const override {
         for (const View& v : views())
@@ -306,12 +384,49 @@ public:
         request(kRunCommand, QStringLiteral("[con_id=%1] focus").arg(id).toUtf8());
         return foregroundWindow() == id;
     }
+    // The output with the focus, in screen coordinates.
+    std::optional<QRect> focusedOutput() const {
+        const QJsonArray outputs = QJsonDocument::fromJson(request(kGetOutputs, {})).array();
+        for (const auto& o : outputs) {
+            const QJsonObject output = o.toObject();
+            if (!output.value(QStringLiteral("focused")).toBool())
+                continue;
+            const QJsonObject r = output.value(QStringLiteral("rect")).toObject();
+            return ToScreen(QRect(r.value(QStringLiteral("x")).toInt(),
+                                  r.value(QStringLiteral("y")).toInt(),
+                                  r.value(QStringLiteral("width")).toInt(),
+                                  r.value(QStringLiteral("height")).toInt()),
+                            scale_);
+        }
+        return std::nullopt;
+    }
+    bool spreadOverMonitors(const QString& title) override {
+        // The window is in the tree once sway has mapped it, which takes the toolkit's drawing
+        // of it: its events run meanwhile, the user's input kept for later in its order.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 2000) {
+            for (const View& v : views())
+                if (v.pid == QCoreApplication::applicationPid() && v.info.title == title) {
+                    const QByteArray answer =
+                        request(kRunCommand, QStringLiteral("[con_id=%1] fullscreen enable global")
+                                                 .arg(v.info.id)
+                                                 .toUtf8());
+                    return answer.contains("\"success\": true") ||
+                           answer.contains("\"success\":true");
+                }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+            QThread::msleep(10);
+        }
+        return false;
+    }
 
 private:
-    static constexpr quint32 kRunCommand = 0, kGetTree = 4;
+    static constexpr quint32 kRunCommand = 0, kGetOutputs = 3, kGetTree = 4;
     struct View {
         WindowInfo info;
         bool focused = false;
+        qint64 pid = 0;
     };
 
     // One request and its answer: "i3-ipc", the payload's length and the message type (both
@@ -344,6 +459,8 @@ private:
         QVector<View> found;
         const QJsonObject root = QJsonDocument::fromJson(request(kGetTree, {})).object();
         collect(root, found);
+        for (View& v : found)
+            v.info.rect = ToScreen(v.info.rect, scale_);
         return found;
     }
     static void collect(const QJsonObject& node, QVector<View>& found) {
@@ -359,6 +476,7 @@ private:
             v.info.viewable = v.info.topLevel = true;
             v.info.title = node.value(QStringLiteral("name")).toString();
             v.focused = node.value(QStringLiteral("focused")).toBool();
+            v.pid = node.value(QStringLiteral("pid")).toInteger();
             found << v;
         }
         for (const char* key : {"nodes", "floating_nodes"}) {
@@ -369,6 +487,7 @@ private:
     }
 
     QString socket_;
+    int scale_;
 };
 
 // The evdev code of a key the program names (letters, digits, F-keys and the named keys).
@@ -489,9 +608,10 @@ private:
 // before that), and it moves through the virtual pointer where there is one.
 class WaylandCursor final : public Cursor {
 public:
-    WaylandCursor(QPoint start, VirtualInput* input) : start_(start), input_(input) {}
+    WaylandCursor(std::function<QPoint()> start, VirtualInput* input)
+        : start_(std::move(start)), input_(input) {}
     QPoint position() const override {
-        return input_ && input_->position() ? *input_->position() : start_;
+        return input_ && input_->position() ? *input_->position() : start_();
     }
     void setPosition(const QPoint& p) override {
         if (input_)
@@ -501,7 +621,7 @@ public:
     bool visible() const override { return false; }
 
 private:
-    QPoint start_;
+    std::function<QPoint()> start_;
     VirtualInput* input_;
 };
 
@@ -581,10 +701,19 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
         input = virtualInput.get();
         p->input = std::move(virtualInput);
     }
-    p->cursor = std::make_unique<WaylandCursor>(p->desktop->monitors().first().center(), input);
-    // Window geometry is not something Wayland tells a client; sway tells it through its IPC.
-    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty())
-        p->windows = std::make_unique<SwayWindows>(sway);
+    // Window geometry is not something Wayland tells a client; sway tells it through its IPC,
+    // and which output has the focus, where the user works: the pointer's place until this
+    // program moves it.
+    const QPoint firstOutput = p->desktop->monitors().first().center();
+    std::function<QPoint()> start = [firstOutput] { return firstOutput; };
+    if (const QString sway = qEnvironmentVariable("SWAYSOCK"); !sway.isEmpty()) {
+        auto windows = std::make_unique<SwayWindows>(sway, c->scale());
+        start = [sway = windows.get(), firstOutput] {
+            return sway->focusedOutput().value_or(QRect(firstOutput, QSize(1, 1))).center();
+        };
+        p->windows = std::move(windows);
+    }
+    p->cursor = std::make_unique<WaylandCursor>(start, input);
     // Shortcuts are bound in the desktop's own settings, and overlays read their own windows'
     // input: no hotkeys, keyboard grab or overlay input here.
     p->instance = CreateLocalInstanceChannel(
