@@ -21,8 +21,10 @@ PACKAGES=(
   libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
   # the Wayland backend: the client library and the toolkit's Wayland plugin; its tests: a
   # headless compositor (sway), its screenshot tool to compare with (grim), keys typed into it
-  # (wtype) and its clipboard read back (wl-clipboard)
+  # (wtype), its clipboard read back (wl-clipboard), and the desktop portal with its wlroots
+  # backend on a session bus of their own (which needs PipeWire)
   libwayland-dev qt6-wayland sway grim wtype wl-clipboard
+  dbus-daemon pipewire xdg-desktop-portal xdg-desktop-portal-wlr
   # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
   # EXIF orientation (exiv2)
   libjpeg-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexiv2-dev

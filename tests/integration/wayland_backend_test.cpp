@@ -366,6 +366,30 @@ TEST_F(WaylandBackend, TheInstanceTakesForwardedCommandsAndTheClipboardOutlivesT
     EXPECT_TRUE(pasted.convertToFormat(QImage::Format_RGB32) == screen);
 }
 
+// Where the compositor lets no client copy its outputs, the desktop portal gives the picture:
+// forced here on sway, whose portal (through PipeWire and a session bus of the test's own)
+// pictures the desktop as grim does.
+TEST_F(WaylandBackend, TheDesktopPortalGivesTheFullScreenCaptureAsWell) {
+    for (const char* tool : {"dbus-daemon", "pipewire"})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    if (!QFile::exists("/usr/libexec/xdg-desktop-portal") ||
+        !QFile::exists("/usr/libexec/xdg-desktop-portal-wlr"))
+        GTEST_SKIP() << "xdg-desktop-portal or xdg-desktop-portal-wlr is not installed";
+    const QString bus = QStringLiteral("unix:path=") + own.filePath("bus");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+    env.insert("XDG_CURRENT_DESKTOP", "sway"); // the portal picks its sway backend by it
+    start("dbus-daemon", {"--session", "--nofork", "--address=" + bus});
+    start("pipewire", {});
+    ASSERT_TRUE(xtest::WaitFor([&] { return QFile::exists(own.filePath("bus")); }, 10000));
+    QThread::msleep(500);
+    showNoise();
+    env.insert("KVC_WAYLAND_GRAB", "portal");
+    const auto [code, err] = run(kProgram, {"capture", "full", "--output", own.filePath("p.png")});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(picture("p.png") == grim());
+}
+
 // Two outputs of different scales: the full-screen capture of each is its own pixels, as grim
 // takes them; the rectangle overlay spreads over both, and a rectangle on the denser output
 // is its pixels one for one.

@@ -1,6 +1,7 @@
 #include "wayland_platform.h"
 
 #include "input_protocol.h"
+#include "portal_screenshot.h"
 #include "screencopy_protocol.h"
 
 #include "platform/desktop_shell.h"
@@ -356,6 +357,37 @@ private:
     std::shared_ptr<Connection> c_;
 };
 
+// The screen through the desktop portal, for a compositor without screen copy: the portal's
+// picture is the whole layout at its densest output's scale, as this program's screen
+// coordinates are.
+class PortalGrabber final : public ScreenGrabber {
+public:
+    explicit PortalGrabber(QRect desktop) : desktop_(desktop) {}
+    QImage grab(const QRect& rect) override {
+        if (rect.isEmpty())
+            return {};
+        QString why;
+        QImage whole = PortalScreenshot(&why);
+        if (whole.isNull()) {
+            // Said once per grab, for the log of a command that then reports the failure.
+            qWarning("korvelant-capture: %s", qPrintable(why));
+            return {};
+        }
+        if (whole.size() != desktop_.size())
+            whole = whole.scaled(desktop_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QImage out(rect.size(), QImage::Format_RGB32);
+        out.fill(Qt::white);
+        QPainter p(&out);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect part = rect.intersected(desktop_);
+        p.drawImage(part.topLeft() - rect.topLeft(), whole, part.translated(-desktop_.topLeft()));
+        return out;
+    }
+
+private:
+    QRect desktop_;
+};
+
 // The windows of sway, from its own IPC socket ($SWAYSOCK): the layout tree, whose views are
 // the top-level windows, and the command that focuses one.
 class SwayWindows final : public Windows {
@@ -694,7 +726,12 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
         return nullptr;
     auto p = std::make_unique<Platform>();
     p->desktop = std::make_unique<WaylandDesktop>(c);
-    p->grabber = std::make_unique<WaylandGrabber>(c);
+    // The compositor's own screen copy where it has one (faster, and no file written), else
+    // the desktop portal; KVC_WAYLAND_GRAB=portal takes the portal all the same.
+    if (c->screencopy() && qgetenv("KVC_WAYLAND_GRAB") != "portal")
+        p->grabber = std::make_unique<WaylandGrabber>(c);
+    else
+        p->grabber = std::make_unique<PortalGrabber>(p->desktop->virtualDesktop());
     VirtualInput* input = nullptr;
     if (c->seat() && c->pointerManager() && c->keyboardManager()) {
         auto virtualInput = std::make_unique<VirtualInput>(c, p->desktop->virtualDesktop());
