@@ -145,8 +145,8 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
         Fail(QStringLiteral("cannot open the display"));
         return 2;
     }
-    if (mode == CaptureMode::ActiveWindow && !p->windows) {
-        Fail(platform::MissingServicesText());
+    if (mode == CaptureMode::ActiveWindow && (!p->windows || !p->windows->tellsGeometry())) {
+        Fail(platform::WindowsUnknownText());
         return 2;
     }
     const int screenDpi = p->desktop->screenDpi();

@@ -34,6 +34,15 @@ inline QString BusyMessage() {
 inline QString ClipboardRefused() {
     return Translate("無法將圖像複製到剪貼簿。");
 }
+// A desktop that tells no program where its windows are (a Wayland compositor without an
+// interface for it): the window captures cannot work there.
+inline QString WindowsUnknownQuestion() {
+    return Translate("此桌面不讓程式知道視窗的位置，所以無法擷取視窗。\n要改用矩形範圍擷取嗎？");
+}
+// A desktop that lets no program send pointer or key input: the scrolling capture cannot work.
+inline QString NoScrollInput() {
+    return Translate("此桌面不讓程式送出捲動和按鍵，所以無法擷取捲動視窗。");
+}
 // A delivery that broke off on an unexpected error; the picture opens in the editor.
 inline QString DeliveryInterrupted() {
     return Translate("輸出圖像時發生錯誤。");

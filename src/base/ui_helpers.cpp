@@ -94,6 +94,8 @@ void PumpMessages(int n) {
 }
 
 void SyntheticClick(platform::Platform& platform) {
+    if (!platform.input)
+        return;
     platform.input->button(platform::MouseButton::Left, true);
     platform.input->button(platform::MouseButton::Left, false);
 }

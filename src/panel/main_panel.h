@@ -82,6 +82,10 @@ public:
 
     // ---- capture pipeline
     void RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request = {});
+    // Says what this desktop cannot capture before anything happens: a window capture where
+    // no window geometry is known turns into a rectangle capture if the user wants it. False
+    // when the capture does not take place (the request answered).
+    bool AdaptToDesktop(CaptureMode& mode, CaptureRequest& request);
     // A picture captured but not delivered (its file could not be written): the reason is
     // shown and the picture opens in an editor, modally, as after any failed delivery.
     void ShowUndeliveredCapture(const QImage& picture, const QString& reason);

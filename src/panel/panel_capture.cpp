@@ -83,6 +83,8 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         StartUpTimerTimer(); // finish a silent start first: the panel stays hidden afterwards
     if (fromTray)
         LetMenuVanish();
+    if (!AdaptToDesktop(mode, request))
+        return;
     Busy = true;
     PanelWasVisible = isVisible();
     shape_.HasCaptureRegion = false;
@@ -135,6 +137,26 @@ void TMainPanel::RunCapture(CaptureMode mode, bool fromTray, CaptureRequest requ
         dispatching_ = false;
         Busy = false;
     }
+}
+
+bool TMainPanel::AdaptToDesktop(CaptureMode& mode, CaptureRequest& request) {
+    const bool picksWindow = mode == CaptureMode::ActiveWindow ||
+                             mode == CaptureMode::WindowObject || mode == CaptureMode::Scrolling;
+    if (picksWindow && !platform_.windows->tellsGeometry()) {
+        if (QMessageBox::question(nullptr, texts::ProgramTitle(),
+                                  texts::WindowsUnknownQuestion()) != QMessageBox::Yes) {
+            Respond(request, DeliveryOutcome::Cancelled());
+            return false;
+        }
+        mode = CaptureMode::Rectangle;
+        return true;
+    }
+    if (mode == CaptureMode::Scrolling && !platform_.input) {
+        QMessageBox::warning(nullptr, texts::ProgramTitle(), texts::NoScrollInput());
+        Respond(request, DeliveryOutcome::Failed(texts::NoScrollInput()));
+        return false;
+    }
+    return true;
 }
 
 void TMainPanel::ShowBusyEditor() {

@@ -3,13 +3,17 @@
 namespace kvc::platform {
 
 bool OffersEveryService(const Platform& p) {
-    return p.desktop && p.grabber && p.cursor && p.windows && p.input && p.shell && p.instance;
+    return p.desktop && p.grabber && p.cursor && p.windows && p.shell && p.instance;
 }
 
 QString MissingServicesText() {
-    return QStringLiteral("this desktop tells no program where its windows are, nor lets one "
-                          "send input: only the full-screen capture works here (capture full); "
-                          "under an X11 session every command works");
+    return QStringLiteral("this desktop's backend offers no panel yet: only the command-line "
+                          "captures work here (capture full|rect|freehand --output FILE)");
+}
+
+QString WindowsUnknownText() {
+    return QStringLiteral("this desktop tells no program where its windows are, so a window "
+                          "cannot be captured; capture a rectangle instead (capture rect)");
 }
 namespace {
 std::unique_ptr<Platform>& Holder() {

@@ -95,6 +95,9 @@ public:
     // Whether the desktop draws framed, non-maximised windows with rounded corners, so that a
     // window capture cuts its corners off. The frames of X11 window managers are square.
     virtual bool framesHaveRoundedCorners() const { return false; }
+    // Whether the desktop tells where its windows are; where it does not (a Wayland compositor
+    // without an interface for it), there are no windows to pick or capture.
+    virtual bool tellsGeometry() const { return true; }
     // Spreads a full-screen window of this program, known by its title, over every monitor,
     // where the desktop shows a full-screen window on one monitor only; false when it cannot.
     virtual bool spreadOverMonitors(const QString& /*title*/) { return false; }
@@ -326,6 +329,9 @@ std::unique_ptr<ClipboardKeeper> CreateNativeClipboardKeeper();
 // says what it lacks.
 bool OffersEveryService(const Platform& p);
 QString MissingServicesText();
+// What the command line says for a window capture where the desktop does not tell where its
+// windows are.
+QString WindowsUnknownText();
 
 // The platform object the program was started with; set once by the program entry.
 Platform& CurrentPlatform();

@@ -256,6 +256,15 @@ TEST_F(WaylandBackend, TheFullScreenAndActiveWindowCapturesAreGrimsPictures) {
     const QImage active = picture("active.png");
     ASSERT_EQ(active.size(), focused.size());
     EXPECT_TRUE(active == grim(focused));
+
+    // A compositor that tells no window's place (sway without its socket, as GNOME or KDE):
+    // the command says so and names the rectangle capture, no picture of something else.
+    env.remove("SWAYSOCK");
+    const auto [blindCode, blindErr] =
+        run(kProgram, {"capture", "active", "--output", own.filePath("blind.png")});
+    EXPECT_EQ(blindCode, 2);
+    EXPECT_TRUE(blindErr.contains("capture rect")) << blindErr.toStdString();
+    EXPECT_FALSE(QFile::exists(own.filePath("blind.png")));
 }
 
 // The overlays come up full screen over the frozen output and read their own window's input,

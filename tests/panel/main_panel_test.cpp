@@ -770,3 +770,74 @@ TEST(Artwork, EveryIconIsDrawnFromItsFile) {
         EXPECT_GT(drawn(RenderEditorIcon(EditorIcon(i), 24)), 12) << i;
     EXPECT_FALSE(MakePanelIcon(PanelIcon::Program).isNull());
 }
+
+// A desktop that keeps its windows' places to itself: a window capture asks to capture a
+// rectangle instead (the overlay comes up, or the command hears it was cancelled); one that
+// takes no input from programs refuses the scrolling capture with a message.
+TEST(MainPanelCapture, WhatTheDesktopCannotCaptureIsSaidBeforeAnythingHappens) {
+    struct Case {
+        const char* name;
+        CaptureMode mode;
+        bool tellsGeometry;
+        bool input;
+        QMessageBox::StandardButton answer; // to the question; NoButton: a plain message
+        int code;                           // what the command hears; -1: a rectangle is drawn
+    } cases[] = {
+        {"active window, rectangle instead", CaptureMode::ActiveWindow, false, true,
+         QMessageBox::Yes, -1},
+        {"window under the pointer, declined", CaptureMode::WindowObject, false, true,
+         QMessageBox::No, 1},
+        {"scrolling without input", CaptureMode::Scrolling, true, false, QMessageBox::NoButton, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelFixture f;
+        f.writeSettings([](auto& s) { s.AudioNotification = false; });
+        f.desktop.monitors = {QRect(0, 0, 640, 480)};
+        f.desktop.resetScreen(Qt::darkGray);
+        f.desktop.tellsGeometry = c.tellsGeometry;
+        if (!c.input)
+            f.platform->input.reset();
+        TMainPanel panel(*f.platform, f.options());
+        QString said;
+        testing_support::AnswerModals({[&](QWidget* w) {
+            auto* box = static_cast<QMessageBox*>(w);
+            said = box->text();
+            if (c.answer == QMessageBox::NoButton)
+                box->accept();
+            else
+                box->button(c.answer)->click();
+        }});
+        // The rectangle, when the user takes it: a drag and Enter.
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (!f.desktop.overlayHandler)
+                return;
+            user.stop();
+            using Kind = platform::OverlayInputEvent::Kind;
+            f.desktop.sendOverlayInput({Kind::Move, QPoint(10, 20)});
+            f.desktop.sendOverlayInput({Kind::Press, QPoint(10, 20)});
+            f.desktop.sendOverlayInput({Kind::Move, QPoint(109, 69)});
+            f.desktop.sendOverlayInput({Kind::Release, QPoint(109, 69)});
+            f.desktop.sendOverlayInput(
+                {Kind::Key, {}, platform::MouseButton::Left, platform::keys::Return});
+        });
+        user.start();
+        QTemporaryDir out;
+        std::optional<platform::InstanceReply> reply;
+        CaptureRequest request;
+        request.outputFile = out.filePath("shot.png");
+        request.respond = [&](const platform::InstanceReply& r) { reply = r; };
+        panel.RunCapture(c.mode, false, request);
+        EXPECT_EQ(said, c.tellsGeometry ? texts::NoScrollInput() : texts::WindowsUnknownQuestion());
+        ASSERT_TRUE(reply.has_value());
+        if (c.code < 0) {
+            EXPECT_EQ(reply->code, 0) << reply->message.toStdString();
+            EXPECT_EQ(QImage(out.filePath("shot.png")).size(), QSize(100, 50));
+        } else {
+            EXPECT_EQ(reply->code, c.code);
+            EXPECT_FALSE(QFile::exists(out.filePath("shot.png")));
+        }
+    }
+}

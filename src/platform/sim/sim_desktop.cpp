@@ -64,6 +64,7 @@ public:
     WindowId foregroundWindow() const override { return d_.foreground; }
     QVector<WindowInfo> snapshot() const override { return d_.windows; }
     bool framesHaveRoundedCorners() const override { return d_.roundedFrames; }
+    bool tellsGeometry() const override { return d_.tellsGeometry; }
     std::optional<WindowInfo> info(WindowId id) const override {
         for (const WindowInfo& w : d_.windows)
             if (w.id == id)

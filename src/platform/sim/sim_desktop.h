@@ -23,6 +23,7 @@ public:
     QImage screen;
     bool screenUnreadable = false; // every grab fails, as on a display that refuses reading
     bool roundedFrames = false;    // framed windows have rounded corners
+    bool tellsGeometry = true;     // false: a desktop that keeps its windows' places to itself
 
     QVector<WindowInfo> windows; // parents before children, topmost top-level first
     WindowId foreground = kNoWindow;

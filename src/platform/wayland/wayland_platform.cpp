@@ -522,6 +522,17 @@ private:
     int scale_;
 };
 
+// A compositor that tells no client where its windows are (GNOME, KDE): no windows at all, and
+// the window captures say so.
+class NoWindowGeometry final : public Windows {
+public:
+    WindowId foregroundWindow() const override { return kNoWindow; }
+    QVector<WindowInfo> snapshot() const override { return {}; }
+    std::optional<WindowInfo> info(WindowId) const override { return std::nullopt; }
+    bool activate(WindowId) override { return false; }
+    bool tellsGeometry() const override { return false; }
+};
+
 // The evdev code of a key the program names (letters, digits, F-keys and the named keys).
 uint32_t EvdevCode(KeyCode key) {
     static const std::pair<KeyCode, uint32_t> named[] = {
@@ -749,6 +760,8 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
             return sway->focusedOutput().value_or(QRect(firstOutput, QSize(1, 1))).center();
         };
         p->windows = std::move(windows);
+    } else {
+        p->windows = std::make_unique<NoWindowGeometry>();
     }
     p->cursor = std::make_unique<WaylandCursor>(start, input);
     // Shortcuts are bound in the desktop's own settings, and overlays read their own windows'
