@@ -35,6 +35,7 @@ void TMainPanel::RegisterHotkeys(bool reportConflicts) {
         const Hotkey h = HotkeyOf(settings_, n);
         if (h.key <= 0)
             continue;
+        platform_.hotkeys->setDescription(n, HotkeyCommandText(n));
         if (platform_.hotkeys->registerHotkey(n, quint32(h.mask), quint32(h.key)))
             HotkeyIds[n - 1] = n;
         else

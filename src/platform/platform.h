@@ -171,6 +171,8 @@ public:
     // Registers (modifiers, virtual-key code) under `id`; false when another program holds it.
     virtual bool registerHotkey(int id, quint32 modifiers, KeyCode key) = 0;
     virtual void unregisterHotkey(int id) = 0;
+    // What the hotkey `id` does, for a desktop that shows the user what it binds.
+    virtual void setDescription(int /*id*/, const QString& /*text*/) {}
     // Called with the id when a registered hotkey is pressed.
     virtual void setHandler(std::function<void(int id)> handler) = 0;
     // Called with the id when a registered hotkey is lost: taken again after the keyboard's

@@ -31,6 +31,7 @@ namespace {
 const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
 const QString kProbe = QStringLiteral(KVC_SCROLL_PROBE_PATH);
 const QString kPointerDevice = QStringLiteral(KVC_POINTER_PROBE_PATH);
+const QString kShortcutsPortal = QStringLiteral(KVC_SHORTCUTS_PORTAL_PATH);
 const char* const kUser = "kvc-wayland";
 
 // A headless sway on a socket of its own; `why` says why it could not start.
@@ -195,6 +196,25 @@ protected:
     }
     QImage picture(const QString& name) {
         return QImage(own.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    }
+    // A session bus of the test's own for the programs it starts from now on.
+    bool privateBus() {
+        const QString bus = QStringLiteral("unix:path=") + own.filePath("bus");
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+        start("dbus-daemon", {"--session", "--nofork", "--address=" + bus});
+        return xtest::WaitFor([&] { return QFile::exists(own.filePath("bus")); }, 10000);
+    }
+    // Whether sway's tree holds `text` (a window's title among others).
+    bool inTree(const QString& text) {
+        return xtest::WaitFor(
+            [&] {
+                QProcess tree;
+                tree.setProcessEnvironment(env);
+                tree.start("swaymsg", {"-s", sway->ipc, "-t", "get_tree", "-r"});
+                tree.waitForFinished(10000);
+                return QString::fromUtf8(tree.readAllStandardOutput()).contains(text);
+            },
+            20000);
     }
     // Whether a window with `title` is shown (sway's tree).
     bool shown(const QString& title) {
@@ -385,12 +405,9 @@ TEST_F(WaylandBackend, TheDesktopPortalGivesTheFullScreenCaptureAsWell) {
     if (!QFile::exists("/usr/libexec/xdg-desktop-portal") ||
         !QFile::exists("/usr/libexec/xdg-desktop-portal-wlr"))
         GTEST_SKIP() << "xdg-desktop-portal or xdg-desktop-portal-wlr is not installed";
-    const QString bus = QStringLiteral("unix:path=") + own.filePath("bus");
-    env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
     env.insert("XDG_CURRENT_DESKTOP", "sway"); // the portal picks its sway backend by it
-    start("dbus-daemon", {"--session", "--nofork", "--address=" + bus});
+    ASSERT_TRUE(privateBus());
     start("pipewire", {});
-    ASSERT_TRUE(xtest::WaitFor([&] { return QFile::exists(own.filePath("bus")); }, 10000));
     QThread::msleep(500);
     showNoise();
     env.insert("KVC_WAYLAND_GRAB", "portal");
@@ -438,4 +455,38 @@ TEST_F(WaylandBackend, TwoOutputsOfDifferentScalesAreEachCapturedExactly) {
     ASSERT_EQ(got.size(), QSize(401, 301)) << "from (2200,100) to (2600,400) inclusive";
     mouseDoes({move(10, 700)}); // sway draws the pointer into the output: out of grim's way
     EXPECT_TRUE(got.copy(0, 0, 400, 300) == grim(QRect(1100, 50, 200, 150)));
+}
+
+// A desktop whose portal binds global shortcuts: the panel asks it for its hotkeys, with the
+// keys of its settings and what each does, and a key the desktop reports pressed runs its
+// capture, here the full screen into the editor. Without such a portal the panel binds
+// nothing itself (the settings window then says how to bind the commands).
+TEST_F(WaylandBackend, HotkeysAreBoundThroughTheDesktopsPortal) {
+    if (QStandardPaths::findExecutable("dbus-daemon").isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    ASSERT_TRUE(privateBus());
+    QProcess* portal = start(kShortcutsPortal, {});
+    ASSERT_TRUE(portal->waitForReadyRead(10000));
+    portal->readLine();
+    showNoise();
+    QProcess* panel = start(kProgram, {});
+    QStringList bound;
+    ASSERT_TRUE(xtest::WaitFor(
+        [&] {
+            while (portal->canReadLine())
+                bound << QString::fromUtf8(portal->readLine()).trimmed();
+            portal->waitForReadyRead(100);
+            return bound.size() >= 5;
+        },
+        20000))
+        << panel->readAllStandardError().toStdString();
+    const QStringList fullScreen = bound.filter(QRegularExpression("^bound hotkey-5 "));
+    ASSERT_EQ(fullScreen.size(), 1) << bound.join('\n').toStdString();
+    EXPECT_TRUE(fullScreen.first().contains(QString::fromUtf8("擷取全螢幕")))
+        << fullScreen.first().toStdString();
+    portal->write("activate hotkey-5\n");
+    portal->waitForBytesWritten(5000);
+    EXPECT_TRUE(inTree(QString::fromUtf8("編輯器"))) << "the capture opened in the editor";
+    run(kProgram, {"--quit"});
+    panel->waitForFinished(15000);
 }

@@ -2,6 +2,7 @@
 
 #include "input_protocol.h"
 #include "portal_screenshot.h"
+#include "portal_shortcuts.h"
 #include "screencopy_protocol.h"
 
 #include "platform/desktop_shell.h"
@@ -764,8 +765,10 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
         p->windows = std::make_unique<NoWindowGeometry>();
     }
     p->cursor = std::make_unique<WaylandCursor>(start, input);
-    // Shortcuts are bound in the desktop's own settings, and overlays read their own windows'
-    // input: no hotkeys, keyboard grab or overlay input here.
+    // Hotkeys through the desktop portal where it binds global shortcuts; elsewhere they are
+    // bound in the desktop's own settings (none here). Overlays read their own windows' input:
+    // no keyboard grab or overlay input.
+    p->hotkeys = CreatePortalShortcuts();
     p->instance = CreateLocalInstanceChannel(
         InstanceChannelFolder(), InstanceChannelName(QString::fromStdString(SessionDisplay())));
     p->shell = CreateDesktopShell();

@@ -1,0 +1,240 @@
+#include "portal_shortcuts.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QEventLoop>
+#include <QMap>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QVariantMap>
+
+namespace kvc::platform::wayland {
+
+// One shortcut as the portal's BindShortcuts takes it: (s a{sv}).
+struct PortalShortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& out, const PortalShortcut& s) {
+    out.beginStructure();
+    out << s.id << s.properties;
+    out.endStructure();
+    return out;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& s) {
+    in.beginStructure();
+    in >> s.id >> s.properties;
+    in.endStructure();
+    return in;
+}
+
+} // namespace kvc::platform::wayland
+
+Q_DECLARE_METATYPE(kvc::platform::wayland::PortalShortcut)
+Q_DECLARE_METATYPE(QList<kvc::platform::wayland::PortalShortcut>)
+
+namespace kvc::platform::wayland {
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
+
+QString ShortcutId(int id) {
+    return QStringLiteral("hotkey-%1").arg(id);
+}
+
+} // namespace
+
+QString PortalTrigger(quint32 modifiers, KeyCode key) {
+    QString name;
+    if ((key >= 0x41 && key <= 0x5A) || (key >= 0x30 && key <= 0x39))
+        name = QChar(char(key)).toLower();
+    else if (key >= 0x70 && key <= 0x87)
+        name = QStringLiteral("F%1").arg(key - 0x70 + 1);
+    else {
+        static const std::pair<KeyCode, const char*> named[] = {
+            {keys::PrintScreen, "Print"}, {keys::Return, "Return"},
+            {keys::Escape, "Escape"},     {keys::Space, "space"},
+            {keys::PageUp, "Prior"},      {keys::PageDown, "Next"},
+            {keys::End, "End"},           {keys::Home, "Home"},
+            {keys::Left, "Left"},         {keys::Up, "Up"},
+            {keys::Right, "Right"},       {keys::Down, "Down"}};
+        for (const auto& [k, text] : named)
+            if (k == key)
+                name = QLatin1String(text);
+    }
+    if (name.isEmpty())
+        return name;
+    QStringList parts;
+    if (modifiers & ModControl)
+        parts << QStringLiteral("CTRL");
+    if (modifiers & ModAlt)
+        parts << QStringLiteral("ALT");
+    if (modifiers & ModShift)
+        parts << QStringLiteral("SHIFT");
+    if (modifiers & ModWin)
+        parts << QStringLiteral("LOGO");
+    return (parts << name).join(QLatin1Char('+'));
+}
+
+// A portal session and the hotkeys bound in it. The portal asks the user about the whole set
+// at once, so registrations made together are bound together, once the program is idle.
+class PortalShortcuts final : public QObject, public Hotkeys {
+    Q_OBJECT
+public:
+    bool open() {
+        qDBusRegisterMetaType<PortalShortcut>();
+        qDBusRegisterMetaType<QList<PortalShortcut>>();
+        if (!bus_.isConnected() || !offered())
+            return false;
+        const std::optional<QVariantMap> created =
+            ask(QStringLiteral("CreateSession"), {}, QStringLiteral("session_handle_token"));
+        if (!created)
+            return false;
+        session_ = created->value(QStringLiteral("session_handle")).toString();
+        if (session_.isEmpty())
+            return false;
+        return bus_.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+                            SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    }
+
+    bool registerHotkey(int id, quint32 modifiers, KeyCode key) override {
+        const QString trigger = PortalTrigger(modifiers, key);
+        if (trigger.isEmpty())
+            return false;
+        wanted_[id] = trigger;
+        scheduleBinding();
+        return true; // the desktop decides in the end, and may ask the user
+    }
+    void unregisterHotkey(int id) override { wanted_.remove(id); }
+    void setDescription(int id, const QString& text) override { descriptions_[id] = text; }
+    void setHandler(std::function<void(int)> handler) override { handler_ = std::move(handler); }
+    void setLostHandler(std::function<void(int)>) override {}
+
+private Q_SLOTS:
+    void activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
+                   const QVariantMap&) {
+        if (session.path() != session_ || !handler_)
+            return;
+        for (auto it = wanted_.cbegin(); it != wanted_.cend(); ++it)
+            if (ShortcutId(it.key()) == shortcut)
+                handler_(it.key());
+    }
+    void response(uint code, const QVariantMap& results) {
+        answerCode_ = code;
+        answer_ = results;
+        answered_ = true;
+        waiting_.quit();
+    }
+
+private:
+    // Whether a running portal has the interface, asked without starting a portal that is not
+    // running: a command-line capture should not wait for one.
+    bool offered() {
+        const QDBusMessage owner =
+            bus_.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("NameHasOwner"))
+                          << kService,
+                      QDBus::Block, 2000);
+        if (owner.type() != QDBusMessage::ReplyMessage || !owner.arguments().value(0).toBool())
+            return false;
+        const QDBusMessage version =
+            bus_.call(QDBusMessage::createMethodCall(
+                          kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                          QStringLiteral("Get"))
+                          << kInterface << QStringLiteral("version"),
+                      QDBus::Block, 2000);
+        return version.type() == QDBusMessage::ReplyMessage;
+    }
+
+    void scheduleBinding() {
+        if (!bindingScheduled_) {
+            bindingScheduled_ = true;
+            QTimer::singleShot(0, this, [this] {
+                bindingScheduled_ = false;
+                if (wanted_ != bound_)
+                    bind();
+            });
+        }
+    }
+
+    void bind() {
+        QList<PortalShortcut> shortcuts;
+        for (auto it = wanted_.cbegin(); it != wanted_.cend(); ++it)
+            shortcuts << PortalShortcut{
+                ShortcutId(it.key()),
+                {{QStringLiteral("description"),
+                  descriptions_.value(it.key(),
+                                      QStringLiteral("Korvelant Capture %1").arg(it.key()))},
+                 {QStringLiteral("preferred_trigger"), it.value()}}};
+        if (ask(QStringLiteral("BindShortcuts"),
+                {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
+                 QString()},
+                QString()))
+            bound_ = wanted_;
+    }
+
+    // One portal request: the call with a handle token among its options (and a session token
+    // when asked), then the Response signal on the request's own path.
+    std::optional<QVariantMap> ask(const QString& method, QVariantList arguments,
+                                   const QString& sessionTokenKey) {
+        const QString token = QStringLiteral("kvc%1").arg(QRandomGenerator::global()->generate(), 8,
+                                                          16, QLatin1Char('0'));
+        QString sender = bus_.baseService().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        const QString path =
+            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+        answered_ = false;
+        if (!bus_.connect(kService, path, kRequest, QStringLiteral("Response"), this,
+                          SLOT(response(uint, QVariantMap))))
+            return std::nullopt;
+        QVariantMap options{{QStringLiteral("handle_token"), token}};
+        if (!sessionTokenKey.isEmpty())
+            options.insert(sessionTokenKey, token);
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+        call.setArguments(arguments << options);
+        const QDBusMessage reply = bus_.call(call, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ErrorMessage && !answered_) {
+            // The user may be asked: a binding waits as long as the desktop's dialog stays.
+            QTimer::singleShot(method == QLatin1String("BindShortcuts") ? 600000 : 10000, &waiting_,
+                               &QEventLoop::quit);
+            waiting_.exec();
+        }
+        bus_.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
+                        SLOT(response(uint, QVariantMap)));
+        if (reply.type() == QDBusMessage::ErrorMessage || !answered_ || answerCode_ != 0)
+            return std::nullopt;
+        return answer_;
+    }
+
+    QDBusConnection bus_ = QDBusConnection::sessionBus();
+    QString session_;
+    QMap<int, QString> wanted_, bound_, descriptions_;
+    bool bindingScheduled_ = false;
+    std::function<void(int)> handler_;
+    QEventLoop waiting_;
+    bool answered_ = false;
+    uint answerCode_ = 2;
+    QVariantMap answer_;
+};
+
+std::unique_ptr<Hotkeys> CreatePortalShortcuts() {
+    auto shortcuts = std::make_unique<PortalShortcuts>();
+    if (!shortcuts->open())
+        return nullptr;
+    return shortcuts;
+}
+
+} // namespace kvc::platform::wayland
+
+#include "portal_shortcuts.moc"
