@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test bench fuzz tsan format format-check clean install
+.PHONY: all deps configure build run test bench fuzz tsan format format-check clean install deb
 
 all: build
 
@@ -30,6 +30,10 @@ test: build
 # PREFIX; DESTDIR stages the files elsewhere, as packagers do.
 install: build
 	DESTDIR=$(DESTDIR) cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package of the program, in the build folder (korvelant-capture_VERSION_ARCH.deb).
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 bench: build
 	bash bench/run_all.sh $(BUILD_DIR)

@@ -15,6 +15,9 @@ PACKAGES=(
   # texts in the program's language, SVG (the program's icons are SVG files)
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-websockets-dev qt6-svg-dev
   qt6-image-formats-plugins qt6-qpa-plugins qt6-translations-l10n
+  # the program's translations: lupdate and lrelease with their CMake support, and OpenCC for
+  # the Simplified Chinese made from the Traditional texts
+  qt6-l10n-tools qt6-tools-dev opencc
   # the X11 backend: screen reading (shm), pointer images (xfixes), monitors (randr), window
   # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev

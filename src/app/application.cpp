@@ -1,25 +1,15 @@
 #include "application.h"
-
-#include <QLibraryInfo>
-#include <QTranslator>
+#include "language.h"
 
 namespace kvc {
 
-KvcApplication::KvcApplication(int& argc, char** argv) : QApplication(argc, argv) {
-    InstallToolkitTranslations(*this);
+KvcApplication::KvcApplication(int& argc, char** argv, const QString& language)
+    : QApplication(argc, argv) {
+    InstallTranslations(*this, language, applicationDirPath());
 }
 
 bool InstallToolkitTranslations(QCoreApplication& app) {
-    // The program speaks Traditional Chinese; the toolkit's own buttons and dialogs (Yes/No,
-    // the printer, file and colour dialogs) must too.
-    auto* toolkit = new QTranslator(&app);
-    if (!toolkit->load(QStringLiteral("qt_zh_TW"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete toolkit;
-        return false;
-    }
-    app.installTranslator(toolkit);
-    return true;
+    return InstallTranslations(app, QStringLiteral("zh_TW"), app.applicationDirPath());
 }
 
 bool KvcApplication::notify(QObject* receiver, QEvent* event) {

@@ -7,12 +7,13 @@ namespace kvc {
 // fault in one command never ends the program and never loses the pictures it holds.
 class KvcApplication : public QApplication {
 public:
-    KvcApplication(int& argc, char** argv);
+    // Speaks `language` (one of kLanguages).
+    KvcApplication(int& argc, char** argv, const QString& language);
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Loads the toolkit's own texts in the program's language; false when they are not installed
-// (the toolkit then speaks English).
+// Loads the toolkit's own texts in the program's own language, Traditional Chinese; false when
+// they are not installed (the toolkit then speaks English).
 bool InstallToolkitTranslations(QCoreApplication& app);
 
 } // namespace kvc

@@ -1,4 +1,5 @@
 #include "command_line.h"
+#include "language.h"
 
 #include "capture/capture_commands.h"
 #include "output/dispatch.h"
@@ -57,6 +58,12 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             if (!v || v->isEmpty())
                 return Fail(QStringLiteral("--config-dir needs a folder"));
             cmd.configDir = *v;
+        } else if (a == QLatin1String("--lang")) {
+            const auto v = value(a);
+            if (!v || !kLanguages.contains(*v))
+                return Fail(QStringLiteral("--lang must be one of: %1")
+                                .arg(kLanguages.join(QLatin1String(", "))));
+            cmd.language = *v;
         } else if (a == QLatin1String("--delay")) {
             const auto v = value(a);
             bool ok = false;
@@ -113,7 +120,7 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
 QString UsageText() {
     return QStringLiteral(
         "Usage:\n"
-        "  korvelant-capture [-Silent] [--config-dir DIR]\n"
+        "  korvelant-capture [-Silent] [--config-dir DIR] [--lang zh_TW|zh_CN|en]\n"
         "  korvelant-capture capture active|window|rect|freehand|full|scroll\n"
         "                    [--delay SECONDS] [--dest editor|clipboard|saveas|auto|printer]\n"
         "                    [--output FILE]\n"
@@ -122,6 +129,7 @@ QString UsageText() {
         "\n"
         "  -Silent           start hidden in the tray\n"
         "  --config-dir DIR  keep the settings in DIR\n"
+        "  --lang LANGUAGE   speak zh_TW, zh_CN or en instead of the desktop's language\n"
         "  --quit            close the running instance, saving its settings\n"
         "  magnifier         the screen magnifier (hold the left button; any key ends it)\n"
         "  pick              pick a colour on the screen and print it:\n"

@@ -15,6 +15,7 @@ struct CommandLine {
     Action action = Action::Run;
     bool silent = false;                    // "-Silent" in any letter case as the first argument
     QString configDir;                      // --config-dir DIR
+    QString language;                       // --lang zh_TW|zh_CN|en; empty: the desktop's
     std::optional<CaptureMode> captureMode; // capture active|window|rect|freehand|full|scroll
     double delaySeconds = -1;               // --delay; < 0 when not given
     std::optional<int> destination; // --dest editor|clipboard|...|printer; none: the setting

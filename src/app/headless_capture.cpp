@@ -3,6 +3,7 @@
 #include "capture/capture_commands.h"
 
 #include "application.h"
+#include "language.h"
 
 #include "base/settings/settings_store.h"
 #include "base/system_helpers.h"
@@ -198,7 +199,7 @@ namespace {
 int WithHiddenPanel(int argc, char** argv, const CommandLine& cmd,
                     platform::InstanceChannel& channel,
                     const std::function<int(TMainPanel& panel)>& command) {
-    KvcApplication app(argc, argv);
+    KvcApplication app(argc, argv, ChooseLanguage(cmd.language, CurrentLocaleVariables()));
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     app.setQuitOnLastWindowClosed(false);
     AnswerLaterStartsBusy(channel);

@@ -3,6 +3,7 @@
 #include "application.h"
 #include "command_line.h"
 #include "headless_capture.h"
+#include "language.h"
 #include "request_router.h"
 
 #include "panel/hint_window.h"
@@ -79,7 +80,7 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
 // the event loop.
 int RunFirstInstance(int argc, char** argv, const CommandLine& cmd, const QStringList& arguments,
                      std::unique_ptr<platform::InstanceChannel> channel) {
-    KvcApplication app(argc, argv);
+    KvcApplication app(argc, argv, ChooseLanguage(cmd.language, CurrentLocaleVariables()));
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     // No display name: Qt would append it to every window title.
     app.setQuitOnLastWindowClosed(false);

@@ -19,10 +19,6 @@ namespace kvc {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("kvc::TColorPicker", text);
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& at, const QColor& colour,
                   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
     auto* label = new QLabel(text, parent);
@@ -92,14 +88,19 @@ public:
         info->setGeometry(2, 212, 280, 100);
         info->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         Fill(info, qRgb(77, 136, 196));
-        MakeLabel(info, Tr("點擊滑鼠左鍵或 Esc 鍵關閉"), QRect(6, 4, 180, 16), Qt::white);
+        MakeLabel(info,
+                  QCoreApplication::translate("kvc::TColorPicker", "點擊滑鼠左鍵或 Esc 鍵關閉"),
+                  QRect(6, 4, 180, 16), Qt::white);
         XYValue = MakeLabel(info, QStringLiteral("X,Y=(0,0)"), QRect(150, 4, 124, 16), Qt::yellow,
                             Qt::AlignRight | Qt::AlignVCenter);
         ColorPanel = new QFrame(info);
         ColorPanel->setGeometry(8, 26, 57, 52);
-        const char* names[] = {"紅:", "綠:", "藍:"};
+        const char* names[] = {QT_TRANSLATE_NOOP("kvc::TColorPicker", "紅:"),
+                               QT_TRANSLATE_NOOP("kvc::TColorPicker", "綠:"),
+                               QT_TRANSLATE_NOOP("kvc::TColorPicker", "藍:")};
         for (int i = 0; i < 3; ++i) {
-            MakeLabel(info, Tr(names[i]), QRect(74, 24 + 24 * i, 24, 20), Qt::white);
+            MakeLabel(info, QCoreApplication::translate("kvc::TColorPicker", names[i]),
+                      QRect(74, 24 + 24 * i, 24, 20), Qt::white);
             fields[i] = MakeLabel(info, QString(), QRect(98, 24 + 24 * i, 40, 20), Qt::white);
         }
         MakeLabel(info, QStringLiteral("Dec:"), QRect(146, 36, 34, 20), Qt::white);
@@ -126,7 +127,8 @@ public:
 
 TColorPicker::TColorPicker(platform::Platform& platform, QImage frozen, const QRect& panelMonitor,
                            bool showResult, std::function<void()> playSound)
-    : CaptureOverlay(platform, std::move(frozen), Tr("螢幕取色器"),
+    : CaptureOverlay(platform, std::move(frozen),
+                     QCoreApplication::translate("kvc::TColorPicker", "螢幕取色器"),
                      MakeCustomCursor(CustomCursor::Swallow)),
       ShowResult(showResult), playSound_(std::move(playSound)) {
     panelMonitor_ = panelMonitor.translated(-desktop_.topLeft());
@@ -274,7 +276,7 @@ void HsvBox::mouseMoveEvent(QMouseEvent* e) {
 
 TColorPickerShow::TColorPickerShow(QRgb picked, const QRect& panelMonitor, QWidget* parent)
     : QDialog(parent), picked_(picked), current_(picked) {
-    setWindowTitle(Tr("螢幕取色器"));
+    setWindowTitle(QCoreApplication::translate("kvc::TColorPicker", "螢幕取色器"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setFixedSize(397, 341);
     move(panelMonitor.left() + (panelMonitor.width() - width()) / 2,
@@ -289,16 +291,19 @@ TColorPickerShow::TColorPickerShow(QRgb picked, const QRect& panelMonitor, QWidg
         swatch->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         return swatch;
     };
-    ColorPanel1 = swatchFrame(Tr("原始彩色"), 12);
+    ColorPanel1 = swatchFrame(QCoreApplication::translate("kvc::TColorPicker", "原始彩色"), 12);
     ColorPanel1->setCursor(Qt::PointingHandCursor);
     ColorPanel1->installEventFilter(this);
-    ColorPanel2 = swatchFrame(Tr("新彩色"), 100);
+    ColorPanel2 = swatchFrame(QCoreApplication::translate("kvc::TColorPicker", "新彩色"), 100);
 
-    const char* names[] = {"紅:", "綠:", "藍:"};
+    const char* names[] = {QT_TRANSLATE_NOOP("kvc::TColorPicker", "紅:"),
+                           QT_TRANSLATE_NOOP("kvc::TColorPicker", "綠:"),
+                           QT_TRANSLATE_NOOP("kvc::TColorPicker", "藍:")};
     QLineEdit** fields[] = {&RedText, &GreenText, &BlueText};
     for (int i = 0; i < 3; ++i) {
         const int y = 222 + 26 * i;
-        MakeLabel(this, Tr(names[i]), QRect(200, y, 24, 22), Qt::black);
+        MakeLabel(this, QCoreApplication::translate("kvc::TColorPicker", names[i]),
+                  QRect(200, y, 24, 22), Qt::black);
         auto* field = new QLineEdit(QStringLiteral("0"), this);
         field->setGeometry(224, y, 44, 22);
         *fields[i] = field;
@@ -323,15 +328,16 @@ TColorPickerShow::TColorPickerShow(QRgb picked, const QRect& panelMonitor, QWidg
         field = new QLineEdit(this);
         field->setReadOnly(true);
         field->setGeometry(46, y, 100, 22);
-        auto* copyButton = new QPushButton(Tr("複製"), this);
+        auto* copyButton =
+            new QPushButton(QCoreApplication::translate("kvc::TColorPicker", "複製"), this);
         copyButton->setObjectName(name);
-        copyButton->setToolTip(Tr("複製到剪貼簿"));
+        copyButton->setToolTip(QCoreApplication::translate("kvc::TColorPicker", "複製到剪貼簿"));
         copyButton->setGeometry(150, y, 56, 22);
         connect(copyButton, &QPushButton::clicked, this, [this, &field] { copy(field->text()); });
     };
     copyRow(QStringLiteral("Dec:"), DecText, 290, QStringLiteral("BntPaste1"));
     copyRow(QStringLiteral("Hex:"), HexText, 316, QStringLiteral("BntPaste2"));
-    auto* close = new QPushButton(Tr("關閉"), this);
+    auto* close = new QPushButton(QCoreApplication::translate("kvc::TColorPicker", "關閉"), this);
     close->setObjectName(QStringLiteral("BntClose"));
     close->setGeometry(310, 308, 75, 26);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -18,13 +18,17 @@ QString ScrollProblemText(ScrollProblem problem) {
     case ScrollProblem::None:
         return QString();
     case ScrollProblem::NothingScrolled:
-        return texts::Translate("這個視窗沒有捲動：請指向可以捲動的內容。");
+        return QCoreApplication::translate("kvc::texts",
+                                           "這個視窗沒有捲動：請指向可以捲動的內容。");
     case ScrollProblem::NoPane:
-        return texts::Translate("找不到視窗中捲動的部分，沒有擷取任何內容。");
+        return QCoreApplication::translate("kvc::texts",
+                                           "找不到視窗中捲動的部分，沒有擷取任何內容。");
     case ScrollProblem::LostTrack:
-        return texts::Translate("捲動時視窗內容的變化無法對齊，只保留了確實擷取的部分。");
+        return QCoreApplication::translate(
+            "kvc::texts", "捲動時視窗內容的變化無法對齊，只保留了確實擷取的部分。");
     case ScrollProblem::NotBackAtStart:
-        return texts::Translate("視窗沒有回到內容的開頭，只保留了已擷取的欄。");
+        return QCoreApplication::translate("kvc::texts",
+                                           "視窗沒有回到內容的開頭，只保留了已擷取的欄。");
     }
     return QString();
 }

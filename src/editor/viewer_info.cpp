@@ -1,6 +1,7 @@
 #include "viewer_info.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QLocale>
 
@@ -181,7 +182,8 @@ QString ComparisonSizeText(qint64 bytes) {
         return QStringLiteral("N/A");
     if (bytes >= 10240)
         return InfoSizeText(bytes);
-    return QLocale(QLocale::English).toString(bytes) + QStringLiteral(" 字節");
+    return QLocale(QLocale::English).toString(bytes) +
+           QCoreApplication::translate("kvc::TFullScreenPreview", " 字節");
 }
 
 QString InfoDateTimeText(const QDateTime& when) {

@@ -187,17 +187,18 @@ CaptionStyle CaptionStyleOf(const TProgramSettings& s) {
 QString CaptionFontDescription(const QFont& font) {
     QString text = QStringLiteral(" ") + font.family() + QStringLiteral(" , ") +
                    QString::number(font.pointSize());
-    const auto tr = [](const char* s) {
-        return QCoreApplication::translate("kvc::TCommentSettings", s);
-    };
     if (font.bold())
-        text += QStringLiteral(" , ") + tr("粗體");
+        text +=
+            QStringLiteral(" , ") + QCoreApplication::translate("kvc::TCommentSettings", "粗體");
     if (font.italic())
-        text += QStringLiteral(" , ") + tr("斜體");
+        text +=
+            QStringLiteral(" , ") + QCoreApplication::translate("kvc::TCommentSettings", "斜體");
     if (font.underline())
-        text += QStringLiteral(" , ") + tr("下劃線");
+        text +=
+            QStringLiteral(" , ") + QCoreApplication::translate("kvc::TCommentSettings", "下劃線");
     if (font.strikeOut())
-        text += QStringLiteral(" , ") + tr("移除線");
+        text +=
+            QStringLiteral(" , ") + QCoreApplication::translate("kvc::TCommentSettings", "移除線");
     return text;
 }
 

@@ -61,18 +61,15 @@ bool IsPlainFileName(const QString& typed) {
 }
 
 QString MailErrorText(int code) {
-    auto tr = [](const char* text) {
-        return QCoreApplication::translate("kvc::TEmailWindow", text);
-    };
     switch (code) {
     case 1:
-        return tr("用戶已要求取消");
+        return QCoreApplication::translate("kvc::TEmailWindow", "用戶已要求取消");
     case 2:
         return QStringLiteral("General MAPI failure");
     case 3:
         return QStringLiteral("Logon failure");
     case 4:
-        return tr("磁盤已滿");
+        return QCoreApplication::translate("kvc::TEmailWindow", "磁盤已滿");
     case 5:
         return QStringLiteral("Insufficient memory");
     case 6:
@@ -114,9 +111,10 @@ QString MailErrorText(int code) {
     case 25:
         return QStringLiteral("Invalid recipients");
     case 26:
-        return tr("不支援");
+        return QCoreApplication::translate("kvc::TEmailWindow", "不支援");
     default:
-        return tr("不詳錯誤代碼: ") + QString::number(code);
+        return QCoreApplication::translate("kvc::TEmailWindow", "不詳錯誤代碼: ") +
+               QString::number(code);
     }
 }
 

@@ -8,10 +8,6 @@ namespace kvc {
 
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("kvc::Hotkeys", text);
-}
-
 // The two screen tools after the capture commands.
 struct ToolHotkey {
     const char* commandText;
@@ -102,7 +98,7 @@ void NormalizeStoredHotkeys(TProgramSettings& s) {
 }
 
 QString HotkeyText(int mask, int key) {
-    const QString none = Tr("(無)");
+    const QString none = QCoreApplication::translate("kvc::Hotkeys", "(無)");
     if (key == 0 || !HasText(key))
         return none;
     QString text;
@@ -186,8 +182,9 @@ QString HotkeyNaming(int n, QString (*ofCapture)(CaptureMode), const char* ToolH
     if (n >= 1 && n <= int(kCaptureCommands.size()))
         return ofCapture(kCaptureCommands[size_t(n - 1)].mode);
     const int tool = n - 1 - int(kCaptureCommands.size());
-    return tool >= 0 && tool < int(std::size(kToolHotkeys)) ? Tr(kToolHotkeys[tool].*ofTool)
-                                                            : QString();
+    return tool >= 0 && tool < int(std::size(kToolHotkeys))
+               ? QCoreApplication::translate("kvc::Hotkeys", kToolHotkeys[tool].*ofTool)
+               : QString();
 }
 
 } // namespace
@@ -206,8 +203,10 @@ QString HotkeyConflictLine(int n, Hotkey h) {
 }
 
 QString HotkeyConflictMessage(const QString& lines) {
-    return Tr("無法註冊下面的快捷鍵，它已經被其他程式使用!\n\n要解決此沖突，請在設定中嘗試其他快捷"
-              "鍵。(檢視幫助了解更多訊息)\n\n") +
+    return QCoreApplication::translate(
+               "kvc::Hotkeys",
+               "無法註冊下面的快捷鍵，它已經被其他程式使用!\n\n要解決此沖突，請在設定中嘗試其他快捷"
+               "鍵。(檢視幫助了解更多訊息)\n\n") +
            lines;
 }
 

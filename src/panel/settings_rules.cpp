@@ -10,10 +10,6 @@
 namespace kvc {
 namespace {
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("kvc::TSettingsWin", text);
-}
-
 std::optional<int> IntegerOf(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -29,14 +25,17 @@ bool IsValidFilenameTemplate(const QString& text) {
 }
 
 QStringList DefaultTemplateLines() {
-    return {QStringLiteral("$Y-$M-$D_$H$N$S"), Tr("螢幕截圖#####")};
+    return {QStringLiteral("$Y-$M-$D_$H$N$S"),
+            QCoreApplication::translate("kvc::TSettingsWin", "螢幕截圖#####")};
 }
 
 QString FilenameTemplateHelp() {
-    return Tr("#  - 一個連續的阿拉伯數字\n$Y -  年\n$M -  月\n$D -  日\n$H -  時\n$N -  分\n$S "
-              "-  秒\n\n案例 1: 當使用 $Y-$M-$D_$H$N$S 時, JPEG 檔案會命名為 "
-              "2006-06-18_190326.jpg\n案例 2: 當使用 ScreenShot##### 時, 第 32 張 JPEG "
-              "格式的螢幕截圖會被命名為 ScreenShot00032.jpg");
+    return QCoreApplication::translate(
+        "kvc::TSettingsWin",
+        "#  - 一個連續的阿拉伯數字\n$Y -  年\n$M -  月\n$D -  日\n$H -  時\n$N -  分\n$S "
+        "-  秒\n\n案例 1: 當使用 $Y-$M-$D_$H$N$S 時, JPEG 檔案會命名為 "
+        "2006-06-18_190326.jpg\n案例 2: 當使用 ScreenShot##### 時, 第 32 張 JPEG "
+        "格式的螢幕截圖會被命名為 ScreenShot00032.jpg");
 }
 
 int SerialFromText(const QString& text) {
@@ -89,7 +88,8 @@ FormatOption FormatOptionOf(int format) {
 }
 
 QString FormatOptionLabel(int format) {
-    return format == 1 || format == 3 ? Tr("彩色 :") : Tr("品質 :");
+    return format == 1 || format == 3 ? QCoreApplication::translate("kvc::TSettingsWin", "彩色 :")
+                                      : QCoreApplication::translate("kvc::TSettingsWin", "品質 :");
 }
 
 QString StartupShortcutPath(platform::Platform& platform, int kind) {

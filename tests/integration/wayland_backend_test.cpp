@@ -218,16 +218,7 @@ protected:
     }
     // Whether a window with `title` is shown (sway's tree).
     bool shown(const QString& title) {
-        return xtest::WaitFor(
-            [&] {
-                QProcess tree;
-                tree.setProcessEnvironment(env);
-                tree.start("swaymsg", {"-s", sway->ipc, "-t", "get_tree", "-r"});
-                tree.waitForFinished(10000);
-                return tree.readAllStandardOutput().contains(
-                    QStringLiteral("\"name\": \"%1\"").arg(title).toUtf8());
-            },
-            20000);
+        return inTree(QStringLiteral("\"name\": \"%1\"").arg(title));
     }
 
     std::unique_ptr<Sway> sway;

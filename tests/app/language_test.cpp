@@ -1,0 +1,232 @@
+// The program's languages: which one the desktop's locale picks, every text of the sources
+// translated in each, and the main windows showing every label and button whole in each.
+#include "app/language.h"
+
+#include "editor/main_win.h"
+#include "panel/forms/settings_win.h"
+#include "panel/main_panel.h"
+#include "platform/sim/sim_desktop.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTranslator>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace kvc;
+
+namespace {
+
+const QString kProgramFolder = QStringLiteral(KVC_PROGRAM_DIR);
+
+// The source texts of a translation file, with their contexts, and whether each is finished.
+struct Entry {
+    QString context, source;
+    bool finished = false;
+};
+std::vector<Entry> ReadTs(const QString& path) {
+    QFile file(path);
+    std::vector<Entry> entries;
+    if (!file.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader xml(&file);
+    QString context;
+    Entry entry;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            entry = {context, xml.readElementText(), false};
+        else if (xml.name() == QLatin1String("translation")) {
+            const bool unfinished = xml.attributes().value("type") == QLatin1String("unfinished");
+            entry.finished = !unfinished && !xml.readElementText().isEmpty();
+            entries.push_back(entry);
+        }
+    }
+    return entries;
+}
+
+// The program's translation and the toolkit's for `language`, taken out again at the end.
+class Speaking {
+public:
+    explicit Speaking(const QString& language) {
+        before_ = QCoreApplication::instance()->findChildren<QTranslator*>();
+        installed_ = InstallTranslations(*QCoreApplication::instance(), language, kProgramFolder);
+    }
+    ~Speaking() {
+        for (QTranslator* t : QCoreApplication::instance()->findChildren<QTranslator*>())
+            if (!before_.contains(t)) {
+                QCoreApplication::removeTranslator(t);
+                delete t;
+            }
+    }
+    bool installed() const { return installed_; }
+
+private:
+    QList<QTranslator*> before_;
+    bool installed_ = false;
+};
+
+// The texts of `window` that do not fit where they are shown: labels on one line narrower
+// than their text, buttons and boxes narrower than their text and indicator.
+std::string ClippedTexts(QWidget* window) {
+    QStringList clipped;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0)
+            continue;
+        QString text;
+        int room = 0, need = 0;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            if (label->wordWrap() || label->text().contains(QLatin1Char('<')))
+                continue;
+            text = label->text();
+            room = label->contentsRect().width();
+            need = label->fontMetrics().size(Qt::TextShowMnemonic, text).width();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // A tool button that shows only its icon keeps its text for the tip.
+            if (auto* tool = qobject_cast<QToolButton*>(w);
+                tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                continue;
+            text = button->text();
+            const QSize textSize = button->fontMetrics().size(Qt::TextShowMnemonic, text);
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            int indicator = 0;
+            if (qobject_cast<QCheckBox*>(w))
+                indicator = w->style()->pixelMetric(QStyle::PM_IndicatorWidth) +
+                            w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+            if (qobject_cast<QRadioButton*>(w))
+                indicator = w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                            w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+            room = button->width();
+            // A button with its icon above the caption needs only the wider of the two.
+            const bool iconAbove = qobject_cast<QPushButton*>(w) == nullptr && icon > 0 &&
+                                   button->height() > textSize.height() + icon;
+            need = (iconAbove ? std::max(textSize.width(), icon) : textSize.width() + icon) +
+                   indicator;
+        } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+            text = box->title();
+            room = box->width();
+            need = box->fontMetrics().size(Qt::TextShowMnemonic, text).width() + 16;
+        }
+        if (!text.isEmpty() && need > room)
+            clipped << QStringLiteral("%1 (%2 > %3, %4)")
+                           .arg(text)
+                           .arg(need)
+                           .arg(room)
+                           .arg(w->metaObject()->className());
+    }
+    return clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
+
+TEST(Language, TheDesktopsLocaleOrTheOptionPicksOneWeHave) {
+    struct Case {
+        const char* option;
+        LocaleVariables locale; // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
+        const char* chosen;
+    } cases[] = {
+        {"", {"", "", "", "en_US.UTF-8"}, "en"},
+        {"", {"", "", "", "en_GB"}, "en"},
+        {"", {"", "", "", "zh_CN.UTF-8"}, "zh_CN"},
+        {"", {"", "", "", "zh_SG"}, "zh_CN"},
+        {"", {"", "", "", "zh_TW.UTF-8"}, "zh_TW"},
+        {"", {"", "", "", "zh_HK.UTF-8"}, "zh_TW"},
+        {"", {"", "", "", "fr_FR.UTF-8"}, "zh_TW"},
+        {"", {"", "", "", ""}, "zh_TW"},
+        {"", {"", "", "", "C.UTF-8"}, "zh_TW"},
+        // LC_ALL before LC_MESSAGES before LANG.
+        {"", {"", "zh_CN.UTF-8", "en_US.UTF-8", "fr_FR.UTF-8"}, "zh_CN"},
+        {"", {"", "", "en_US.UTF-8", "zh_CN.UTF-8"}, "en"},
+        // LANGUAGE lists preferences, the first we have wins, unless the locale is C.
+        {"", {"fr:en:zh_CN", "", "", "fr_FR.UTF-8"}, "en"},
+        {"", {"zh_CN:en", "", "", "en_US.UTF-8"}, "zh_CN"},
+        {"", {"en", "", "", "C"}, "zh_TW"},
+        {"", {"de:fr", "", "", "en_US.UTF-8"}, "en"},
+        // The option wins over all of it.
+        {"zh_CN", {"en", "en_US.UTF-8", "", ""}, "zh_CN"},
+        {"zh_TW", {"", "", "", "en_US.UTF-8"}, "zh_TW"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseLanguage(c.option, c.locale), c.chosen)
+            << c.option << " " << c.locale.language.toStdString() << " "
+            << c.locale.all.toStdString() << " " << c.locale.messages.toStdString() << " "
+            << c.locale.lang.toStdString();
+}
+
+// Every text in the sources has its English and its Simplified Chinese, checked against the
+// texts lupdate finds in the sources now (a new text without its English fails here).
+TEST(Language, EveryTextOfTheSourcesIsTranslated) {
+    QTemporaryDir dir;
+    const QString sources = dir.filePath("sources.ts");
+    ASSERT_EQ(QProcess::execute(QStringLiteral(KVC_LUPDATE),
+                                {"-silent", "-locations", "none", "-no-obsolete",
+                                 QStringLiteral(KVC_SOURCE_DIR) + "/src", "-ts", sources}),
+              0);
+    const std::vector<Entry> texts = ReadTs(sources);
+    ASSERT_GT(texts.size(), 400u);
+    std::map<std::pair<QString, QString>, bool> english;
+    for (const Entry& e : ReadTs(QStringLiteral(KVC_SOURCE_DIR) + "/translations/korvelant_en.ts"))
+        english[{e.context, e.source}] = e.finished;
+    QTranslator simplified;
+    ASSERT_TRUE(simplified.load(kProgramFolder + "/translations/korvelant_zh_CN.qm"));
+    QStringList untranslated;
+    for (const Entry& e : texts) {
+        const auto found = english.find({e.context, e.source});
+        if (found == english.end() || !found->second)
+            untranslated << "en: " + e.context + " " + e.source;
+        if (simplified.translate(e.context.toUtf8(), e.source.toUtf8()).isEmpty())
+            untranslated << "zh_CN: " + e.context + " " + e.source;
+    }
+    EXPECT_TRUE(untranslated.isEmpty()) << untranslated.join('\n').toStdString();
+}
+
+// The panel, the settings window and the editor in each language: their own words, and every
+// label, button and box shows its whole text.
+TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
+    struct Case {
+        const char* language;
+        const char* settingsTitle;
+    } cases[] = {{"en", "Settings"}, {"zh_CN", "设置"}, {"zh_TW", "設定"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Speaking speaking(c.language);
+        ASSERT_TRUE(speaking.installed());
+        QTemporaryDir dir;
+        platform::sim::SimDesktop desktop;
+        desktop.monitors = {QRect(0, 0, 1920, 1080)};
+        std::unique_ptr<platform::Platform> platform = desktop.createPlatform("language-test");
+        StartOptions options;
+        options.programFolder = dir.path() + "/program";
+        options.userConfigHome = dir.path() + "/config";
+        {
+            TMainPanel panel(*platform, options);
+            panel.ShowPanel();
+            EXPECT_EQ(ClippedTexts(&panel), "");
+        }
+        TProgramSettings settings(96);
+        SettingsWinHost host(settings, *platform);
+        {
+            TSettingsWin win(host, false);
+            win.show();
+            EXPECT_EQ(win.windowTitle(), QString::fromUtf8(c.settingsTitle));
+            EXPECT_EQ(ClippedTexts(&win), "");
+        }
+        EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080), [] {}};
+        TMainWin editor(context);
+        editor.show();
+        EXPECT_EQ(ClippedTexts(&editor), "");
+    }
+}
