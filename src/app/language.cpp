@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 namespace kvc {
@@ -55,6 +56,8 @@ QString ChooseLanguage(const QString& option, const LocaleVariables& locale) {
 bool InstallTranslations(QCoreApplication& app, const QString& language,
                          const QString& programFolder) {
     bool complete = true;
+    // What is named per language (the help pages) follows the default locale.
+    QLocale::setDefault(QLocale(language));
     // The toolkit's own buttons and dialogs (Yes/No, the printer, file and colour dialogs) speak
     // the program's language too; English is the toolkit's own.
     if (language != QLatin1String("en")) {

@@ -3,6 +3,7 @@
 #include "app/language.h"
 
 #include "editor/main_win.h"
+#include "panel/forms/help_about.h"
 #include "panel/forms/settings_win.h"
 #include "panel/main_panel.h"
 #include "platform/sim/sim_desktop.h"
@@ -63,6 +64,7 @@ class Speaking {
 public:
     explicit Speaking(const QString& language) {
         before_ = QCoreApplication::instance()->findChildren<QTranslator*>();
+        locale_ = QLocale();
         installed_ = InstallTranslations(*QCoreApplication::instance(), language, kProgramFolder);
     }
     ~Speaking() {
@@ -71,11 +73,13 @@ public:
                 QCoreApplication::removeTranslator(t);
                 delete t;
             }
+        QLocale::setDefault(locale_);
     }
     bool installed() const { return installed_; }
 
 private:
     QList<QTranslator*> before_;
+    QLocale locale_;
     bool installed_ = false;
 };
 
@@ -228,5 +232,28 @@ TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
         TMainWin editor(context);
         editor.show();
         EXPECT_EQ(ClippedTexts(&editor), "");
+    }
+}
+
+// The help window's page and the help document exist in each language, and the window takes
+// the one of the language the program speaks.
+TEST(Language, TheHelpExistsInEachLanguage) {
+    struct Case {
+        const char* language;
+        const char* tips;
+        const char* document;
+        const char* word; // a word the document has in that language
+    } cases[] = {{"zh_TW", "Tips.db", "help/index.html", "擷取"},
+                 {"zh_CN", "Tips_zh_CN.db", "help/zh_CN/index.html", "截取"},
+                 {"en", "Tips_en.db", "help/en/index.html", "Capturing"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        Speaking speaking(c.language);
+        EXPECT_EQ(LocalHelpName("Tips.db"), c.tips);
+        EXPECT_EQ(LocalHelpName("help/index.html"), c.document);
+        EXPECT_GT(QFile(kProgramFolder + "/" + c.tips).size(), 1000);
+        QFile document(kProgramFolder + "/" + c.document);
+        ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(document.readAll()).contains(QString::fromUtf8(c.word)));
     }
 }

@@ -18,6 +18,22 @@
 
 namespace kvc {
 
+QString LocalHelpName(const QString& name, const QLocale& locale) {
+    // The program's own language, Traditional Chinese, has the plain names; the others sit
+    // beside them ("Tips_en.db", "help/en/index.html").
+    const QString language = locale.language() == QLocale::English ? QStringLiteral("en")
+                             : locale.language() == QLocale::Chinese &&
+                                     locale.script() == QLocale::SimplifiedChineseScript
+                                 ? QStringLiteral("zh_CN")
+                                 : QString();
+    if (language.isEmpty())
+        return name;
+    if (name.startsWith(QLatin1String("help/")))
+        return QStringLiteral("help/%1/%2").arg(language, name.mid(5));
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return name.left(dot) + QLatin1Char('_') + language + name.mid(dot);
+}
+
 QString HelpFilePath(const QString& programFolder, const QString& name) {
     const QDir program(programFolder);
     const QString beside = program.filePath(name);
@@ -42,7 +58,8 @@ TTipOfDay::TTipOfDay(TProgramSettings& settings, const QString& programFolder, i
     BntDoc->setObjectName(QStringLiteral("BntDoc"));
     connect(BntDoc, &QPushButton::clicked, this, [this, openDocument] {
         if (openDocument)
-            openDocument(HelpFilePath(programFolder_, QStringLiteral("help/index.html")));
+            openDocument(
+                HelpFilePath(programFolder_, LocalHelpName(QStringLiteral("help/index.html"))));
     });
     BntCancel = new QPushButton(tr("關閉"), this);
     BntCancel->setObjectName(QStringLiteral("BntCancel"));
@@ -52,9 +69,10 @@ TTipOfDay::TTipOfDay(TProgramSettings& settings, const QString& programFolder, i
 }
 
 bool TTipOfDay::LoadPage() {
-    const QImage picture = imaging::ReadImage(
-        imaging::ReadPictureFile(HelpFilePath(programFolder_, QStringLiteral("Tips.db"))),
-        QStringLiteral(".gif"));
+    const QImage picture =
+        imaging::ReadImage(imaging::ReadPictureFile(HelpFilePath(
+                               programFolder_, LocalHelpName(QStringLiteral("Tips.db")))),
+                           QStringLiteral(".gif"));
     if (picture.isNull()) {
         QMessageBox::critical(this, texts::ProgramTitle(), tr("找不到 Tips.db!"));
         return false;

@@ -5,6 +5,7 @@
 #include "base/settings/program_settings.h"
 
 #include <QDialog>
+#include <QLocale>
 
 #include <functional>
 
@@ -16,6 +17,9 @@ namespace kvc {
 
 // Where a help file lies: beside the program (a build), else in the installed data folder.
 QString HelpFilePath(const QString& programFolder, const QString& name);
+// The name of a help file ("Tips.db", "help/index.html") in the language the program speaks,
+// which its start set as the default locale.
+QString LocalHelpName(const QString& name, const QLocale& locale = QLocale());
 
 class TTipOfDay : public QDialog {
     Q_OBJECT
