@@ -7,12 +7,14 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_CONTACT "Korvelant Capture developers <capture@korvelant.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "screen capture and image annotation tool")
 set(CPACK_PACKAGE_DESCRIPTION
-  "Captures the active window, a window or control under the pointer, a rectangle, a freehand
-region, the full screen or a scrolling window stitched into one picture, on X11 and Wayland
-desktops. Each capture can get a pointer, a shadow, a torn edge, a watermark or a caption and
-goes to the editor, the clipboard, a file or the printer. The editor crops, resizes, adjusts
-colours, annotates, saves in the common formats and PDF, prints and e-mails; a magnifier, a
-colour picker and a viewer complete it.")
+  "Captures the active window, a window or control under the pointer, a
+rectangle, a freehand region, the full screen or a scrolling window
+stitched into one picture, on X11 and Wayland desktops. Each capture can
+get a pointer, a shadow, a torn edge, a watermark or a caption and goes
+to the editor, the clipboard, a file or the printer. The editor crops,
+resizes, adjusts colours, annotates, saves in the common formats and PDF,
+prints and e-mails; a magnifier, a colour picker and a viewer complete
+it.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

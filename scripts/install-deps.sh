@@ -18,6 +18,8 @@ PACKAGES=(
   # the program's translations: lupdate and lrelease with their CMake support, and OpenCC for
   # the Simplified Chinese made from the Traditional texts
   qt6-l10n-tools qt6-tools-dev opencc
+  # the package (`make deb`): its checker, and what the installed program needs at run time
+  lintian xdg-utils
   # the X11 backend: screen reading (shm), pointer images (xfixes), monitors (randr), window
   # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev

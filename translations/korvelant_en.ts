@@ -537,7 +537,7 @@ To resolve the conflict, try other hotkeys in the settings. (See the help for mo
     </message>
     <message>
         <source>檔案名:</source>
-        <translation>File name:</translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>預覽</source>
@@ -1010,11 +1010,11 @@ the save options lose.</translation>
     </message>
     <message>
         <source> 灰度校正</source>
-        <translation> Gamma correction</translation>
+        <translation> Gamma</translation>
     </message>
     <message>
         <source>值:</source>
-        <translation>Value:</translation>
+        <translation>γ:</translation>
     </message>
     <message>
         <source> 度量單位</source>
@@ -1046,7 +1046,7 @@ the save options lose.</translation>
     </message>
     <message>
         <source>自動分頁:</source>
-        <translation>Split into pages:</translation>
+        <translation>Split:</translation>
     </message>
     <message>
         <source>(不分頁)</source>
@@ -1086,7 +1086,7 @@ the save options lose.</translation>
     </message>
     <message>
         <source>列印設定</source>
-        <translation>Print Setup</translation>
+        <translation>Setup</translation>
     </message>
     <message>
         <source>重置</source>

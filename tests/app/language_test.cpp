@@ -2,7 +2,14 @@
 // translated in each, and the main windows showing every label and button whole in each.
 #include "app/language.h"
 
+#include "editor/board/forms/text_board.h"
+#include "editor/forms/email_window.h"
+#include "editor/forms/print_window.h"
+#include "editor/forms/save_options_dialog.h"
 #include "editor/main_win.h"
+#include "effects/forms/adjust_color.h"
+#include "effects/forms/comment_settings.h"
+#include "effects/forms/edge_settings.h"
 #include "panel/forms/help_about.h"
 #include "panel/forms/settings_win.h"
 #include "panel/main_panel.h"
@@ -13,6 +20,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -232,6 +240,28 @@ TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
         TMainWin editor(context);
         editor.show();
         EXPECT_EQ(ClippedTexts(&editor), "");
+
+        // The dialogs of the editor and of the effects.
+        const QImage picture(320, 200, QImage::Format_RGB32);
+        QPrinter printer;
+        std::vector<std::unique_ptr<QWidget>> dialogs;
+        dialogs.push_back(std::make_unique<TPrintWindow>(settings, picture, 96, 96, printer));
+        dialogs.push_back(
+            std::make_unique<TEmailWindow>(settings, picture, 96, dir.path(), *platform->shell));
+        dialogs.push_back(std::make_unique<TSaveOptionsDialog>(".jpg", imaging::SaveOptions{},
+                                                               nullptr, picture, 1000));
+        dialogs.push_back(std::make_unique<TEdgeSettings>(settings, dir.path(), false));
+        dialogs.push_back(std::make_unique<TCommentSettings>(settings, "computer", "user", true));
+        for (Adjustment kind :
+             {Adjustment::BCG, Adjustment::HSL, Adjustment::RGB, Adjustment::SharpenBlur})
+            dialogs.push_back(std::make_unique<TAdjustColor>(kind, picture, QImage(), QRect(),
+                                                             Qt::white, settings));
+        TTextBoardSettings boardSettings;
+        dialogs.push_back(std::make_unique<board::TTextBoard>(picture, boardSettings, false));
+        for (const auto& dialog : dialogs) {
+            dialog->show();
+            EXPECT_EQ(ClippedTexts(dialog.get()), "") << dialog->metaObject()->className();
+        }
     }
 }
 

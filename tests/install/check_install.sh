@@ -20,7 +20,13 @@ for module in program sound; do
 done
 expect share/applications/org.korvelant.Capture.desktop
 expect share/metainfo/org.korvelant.Capture.metainfo.xml
-expect share/man/man1/korvelant-capture.1
+expect share/man/man1/korvelant-capture.1.gz
+# The other languages and their help, beside the program's own.
+for file in translations/korvelant_en.qm translations/korvelant_zh_CN.qm Tips.db Tips_en.db \
+  Tips_zh_CN.db help/index.html help/en/index.html help/zh_CN/index.html; do
+  expect "share/korvelant-capture/$file"
+done
+expect share/doc/korvelant-capture/copyright
 for size in 16 22 24 32 48 64 128 256; do
   icon="share/icons/hicolor/${size}x${size}/apps/org.korvelant.Capture.png"
   expect "$icon"
@@ -36,6 +42,6 @@ done
 desktop-file-validate "$dest/usr/share/applications/org.korvelant.Capture.desktop" || fail=1
 appstreamcli validate --no-net "$dest/usr/share/metainfo/org.korvelant.Capture.metainfo.xml" \
   >/dev/null || { appstreamcli validate --no-net "$dest/usr/share/metainfo/org.korvelant.Capture.metainfo.xml"; fail=1; }
-warnings="$(groff -man -Tutf8 -ww -z "$dest/usr/share/man/man1/korvelant-capture.1" 2>&1)"
+warnings="$(zcat "$dest/usr/share/man/man1/korvelant-capture.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
 if [ -n "$warnings" ]; then echo "manual page: $warnings"; fail=1; fi
 exit $fail

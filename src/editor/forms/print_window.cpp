@@ -37,6 +37,15 @@ QLabel* Label(QWidget* parent, const QString& text, const QRect& at) {
     return label;
 }
 
+// A label before its field keeps its right edge and grows to the left, as far as the group's
+// edge allows, to hold a text longer than the one it was placed for (another language's).
+QLabel* LabelBefore(QWidget* parent, const QString& text, QRect at) {
+    const int need = QFontMetrics(parent->font()).size(Qt::TextShowMnemonic, text).width();
+    if (need > at.width())
+        at.setLeft(std::max(2, at.right() + 1 - need));
+    return Label(parent, text, at);
+}
+
 } // namespace
 
 TPrintWindow::TPrintWindow(TProgramSettings& settings, QImage picture, int dpiX, int dpiY,
@@ -74,13 +83,13 @@ void TPrintWindow::buildControls() {
 
     GroupBox1 = new QGroupBox(tr(" 頁邊距 (英吋) "), this);
     GroupBox1->setGeometry(8, 4, 210, 104);
-    Label(GroupBox1, tr("上"), QRect(62, 20, 20, 20));
+    LabelBefore(GroupBox1, tr("上"), QRect(62, 20, 20, 20));
     Edit1 = edit(GroupBox1, QRect(82, 20, 50, 22), 0.01, "Edit1");
-    Label(GroupBox1, tr("左"), QRect(8, 46, 20, 20));
+    LabelBefore(GroupBox1, tr("左"), QRect(8, 46, 20, 20));
     Edit2 = edit(GroupBox1, QRect(26, 46, 50, 22), 0.01, "Edit2");
-    Label(GroupBox1, tr("右"), QRect(116, 46, 20, 20));
+    LabelBefore(GroupBox1, tr("右"), QRect(116, 46, 20, 20));
     Edit3 = edit(GroupBox1, QRect(134, 46, 50, 22), 0.01, "Edit3");
-    Label(GroupBox1, tr("下"), QRect(62, 74, 20, 20));
+    LabelBefore(GroupBox1, tr("下"), QRect(62, 74, 20, 20));
     Edit4 = edit(GroupBox1, QRect(82, 74, 50, 22), 0.01, "Edit4");
 
     auto* position = new QGroupBox(tr(" 位置"), this);
@@ -119,12 +128,12 @@ void TPrintWindow::buildControls() {
 
     auto* gamma = new QGroupBox(tr(" 灰度校正"), this);
     gamma->setGeometry(224, 112, 104, 56);
-    Label(gamma, tr("值:"), QRect(8, 22, 24, 20));
+    LabelBefore(gamma, tr("值:"), QRect(8, 22, 24, 20));
     Edit7 = edit(gamma, QRect(32, 22, 50, 22), 0.1, "Edit7");
 
     auto* unit = new QGroupBox(tr(" 度量單位"), this);
     unit->setGeometry(224, 170, 104, 54);
-    Label(unit, tr("單位:"), QRect(6, 22, 34, 20));
+    LabelBefore(unit, tr("單位:"), QRect(6, 22, 34, 20));
     ComboBox2 = new QComboBox(unit);
     ComboBox2->addItems({tr("英吋"), tr("厘米")});
     ComboBox2->setGeometry(40, 20, 58, 24);
