@@ -308,7 +308,7 @@ To resolve the conflict, try other hotkeys in the settings. (See the help for mo
     </message>
     <message>
         <source>原始彩色</source>
-        <translation>Original color</translation>
+        <translation>Original</translation>
     </message>
     <message>
         <source>新彩色</source>
@@ -1473,7 +1473,7 @@ Example 2: with ScreenShot##### the 32nd screenshot in JPEG format is named Scre
     </message>
     <message>
         <source>更多訊息</source>
-        <translation>More Information</translation>
+        <translation>More Help</translation>
     </message>
     <message>
         <source>關閉</source>

@@ -170,6 +170,7 @@ int RunProgram(int argc, char** argv) {
     }
 
     platform::IgnoreFileSizeSignal(); // a full disk is an error to report, not the end
+    platform::MatchToolkitToBackend();
     const QString channelFolder = platform::InstanceChannelFolder();
     if (channelFolder.isEmpty())
         PrintTo(stderr, QStringLiteral("korvelant-capture: no private folder for the single-"

@@ -54,6 +54,16 @@ QString ChooseBackend(const QByteArray& forced, const SessionVariables& session,
     return QString();
 }
 
+void MatchToolkitToBackend() {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        return;
+    const QString backend = SessionBackend();
+    if (backend == QLatin1String("wayland"))
+        qputenv("QT_QPA_PLATFORM", "wayland");
+    else if (backend == QLatin1String("x11"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
 std::unique_ptr<ClipboardKeeper> CreateNativeClipboardKeeper() {
 #ifdef KVC_BACKEND_WAYLAND
     if (SessionBackend() == QLatin1String("wayland"))

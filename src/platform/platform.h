@@ -324,6 +324,10 @@ SessionVariables CurrentSession();
 // of those built in fits.
 QString ChooseBackend(const QByteArray& forced, const SessionVariables& session,
                       const QStringList& builtIn);
+// Makes the toolkit open its windows on the display server the backend serves ($QT_QPA_PLATFORM
+// "wayland" or "xcb"), unless the user chose its plugin: an overlay's coordinates and the
+// backend's must be the same desktop's. Called before the application object is made.
+void MatchToolkitToBackend();
 // The clipboard keeper of the session's backend; null where the toolkit's clipboard serves.
 std::unique_ptr<ClipboardKeeper> CreateNativeClipboardKeeper();
 

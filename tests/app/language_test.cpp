@@ -2,15 +2,25 @@
 // translated in each, and the main windows showing every label and button whole in each.
 #include "app/language.h"
 
+#include "capture/color_picker.h"
+#include "editor/board/forms/shadow_settings.h"
 #include "editor/board/forms/text_board.h"
+#include "editor/board/forms/text_options_win.h"
 #include "editor/forms/email_window.h"
 #include "editor/forms/print_window.h"
 #include "editor/forms/save_options_dialog.h"
+#include "editor/forms/size_dialogs.h"
+#include "editor/image_view.h"
 #include "editor/main_win.h"
+#include "editor/viewer/full_screen_preview.h"
+#include "editor/viewer/my_full_preview.h"
 #include "effects/forms/adjust_color.h"
 #include "effects/forms/comment_settings.h"
 #include "effects/forms/edge_settings.h"
+#include "effects/forms/multiline_input.h"
+#include "panel/file_template_win.h"
 #include "panel/forms/help_about.h"
+#include "panel/forms/hotkey_win.h"
 #include "panel/forms/settings_win.h"
 #include "panel/main_panel.h"
 #include "platform/sim/sim_desktop.h"
@@ -258,6 +268,22 @@ TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
                                                              Qt::white, settings));
         TTextBoardSettings boardSettings;
         dialogs.push_back(std::make_unique<board::TTextBoard>(picture, boardSettings, false));
+        dialogs.push_back(std::make_unique<board::TShadowSettings>(ShadowParams{}));
+        dialogs.push_back(std::make_unique<board::TTextOptionsWin>());
+        TImageView view;
+        dialogs.push_back(std::make_unique<TResizeImage>(view));
+        dialogs.push_back(std::make_unique<TSelectionSize>(view, settings));
+        for (auto mode : {TExpandCanvas::Mode::Expand, TExpandCanvas::Mode::CanvasSize})
+            dialogs.push_back(std::make_unique<TExpandCanvas>(view, settings, mode));
+        dialogs.push_back(std::make_unique<TMyMultilineInput>());
+        dialogs.push_back(
+            std::make_unique<TColorPickerShow>(qRgb(1, 2, 3), QRect(0, 0, 1920, 1080)));
+        dialogs.push_back(std::make_unique<TAboutWindow>([] {}));
+        dialogs.push_back(std::make_unique<TTipOfDay>(settings, kProgramFolder, 1080, nullptr));
+        dialogs.push_back(std::make_unique<THotkeyWin>(Hotkey{}, nullptr));
+        dialogs.push_back(std::make_unique<TFileTemplateWin>(QStringLiteral("shot#\r\n")));
+        dialogs.push_back(std::make_unique<TMyFullPreview>(
+            ComparisonInput{picture, picture, 100, {}, 1000, 900}, QRect(0, 0, 1920, 1080)));
         for (const auto& dialog : dialogs) {
             dialog->show();
             EXPECT_EQ(ClippedTexts(dialog.get()), "") << dialog->metaObject()->className();

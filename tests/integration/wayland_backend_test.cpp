@@ -108,8 +108,9 @@ struct Sway {
         env.remove("DISPLAY");
         env.insert("WAYLAND_DISPLAY", socket);
         env.insert("XDG_RUNTIME_DIR", ownRuntime);
-        env.insert("QT_QPA_PLATFORM", "wayland");
-        // The backend follows the session, as on a user's desktop.
+        // The backend, and the toolkit's plugin with it, follow the session, as on a user's
+        // desktop.
+        env.remove("QT_QPA_PLATFORM");
         env.remove("KVC_BACKEND");
         env.insert("XDG_SESSION_TYPE", "wayland");
         env.insert("SWAYSOCK", ipc);
@@ -154,7 +155,10 @@ protected:
     QProcess* start(const QString& program, const QStringList& args) {
         started.push_back(std::make_unique<QProcess>());
         QProcess* p = started.back().get();
-        p->setProcessEnvironment(env);
+        QProcessEnvironment own = env;
+        if (program == kProbe) // our test window, not the program: told its plugin
+            own.insert("QT_QPA_PLATFORM", "wayland");
+        p->setProcessEnvironment(own);
         p->start(program, args);
         p->waitForStarted();
         return p;
