@@ -5,6 +5,8 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
 #include <QEventLoop>
 #include <QMap>
 #include <QObject>
@@ -86,7 +88,9 @@ QString PortalTrigger(quint32 modifiers, KeyCode key) {
 }
 
 // A portal session and the hotkeys bound in it. The portal asks the user about the whole set
-// at once, so registrations made together are bound together, once the program is idle.
+// at once, so registrations made together are bound together, once the program is idle; the
+// binding's answer (the user may take their time in the desktop's dialog) arrives as a signal,
+// never waited for.
 class PortalShortcuts final : public QObject, public Hotkeys {
     Q_OBJECT
 public:
@@ -95,14 +99,27 @@ public:
         qDBusRegisterMetaType<QList<PortalShortcut>>();
         if (!bus_.isConnected() || !offered())
             return false;
-        const std::optional<QVariantMap> created =
-            ask(QStringLiteral("CreateSession"), {}, QStringLiteral("session_handle_token"));
-        if (!created)
+        // The session is made at once (no dialog is involved) and waited for, briefly.
+        const QString token = NewToken();
+        const QString path = RequestPath(token);
+        if (!bus_.connect(kService, path, kRequest, QStringLiteral("Response"), this,
+                          SLOT(sessionMade(uint, QVariantMap))))
             return false;
-        session_ = created->value(QStringLiteral("session_handle")).toString();
-        if (session_.isEmpty())
-            return false;
-        return bus_.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                           QStringLiteral("CreateSession"));
+        call << QVariantMap{{QStringLiteral("handle_token"), token},
+                            {QStringLiteral("session_handle_token"), token}};
+        const QDBusMessage reply = bus_.call(call, QDBus::Block, 10000);
+        if (reply.type() != QDBusMessage::ErrorMessage && session_.isEmpty()) {
+            QEventLoop waiting;
+            connect(this, &PortalShortcuts::sessionAnswered, &waiting, &QEventLoop::quit);
+            QTimer::singleShot(10000, &waiting, &QEventLoop::quit);
+            waiting.exec();
+        }
+        bus_.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
+                        SLOT(sessionMade(uint, QVariantMap)));
+        return !session_.isEmpty() &&
+               bus_.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
                             SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
 
@@ -119,7 +136,25 @@ public:
     void setHandler(std::function<void(int)> handler) override { handler_ = std::move(handler); }
     void setLostHandler(std::function<void(int)>) override {}
 
+Q_SIGNALS:
+    void sessionAnswered();
+
 private Q_SLOTS:
+    void sessionMade(uint code, const QVariantMap& results) {
+        if (code == 0)
+            session_ = results.value(QStringLiteral("session_handle")).toString();
+        Q_EMIT sessionAnswered();
+    }
+    void bindingAnswered(uint code, const QVariantMap&) {
+        bus_.disconnect(kService, bindingPath_, kRequest, QStringLiteral("Response"), this,
+                        SLOT(bindingAnswered(uint, QVariantMap)));
+        bindingPath_.clear();
+        if (code == 0)
+            bound_ = sent_;
+        // Keys changed while the desktop was asking: bound again, with the new set.
+        if (code == 0 && wanted_ != bound_)
+            scheduleBinding();
+    }
     void activated(const QDBusObjectPath& session, const QString& shortcut, qulonglong,
                    const QVariantMap&) {
         if (session.path() != session_ || !handler_)
@@ -128,32 +163,37 @@ private Q_SLOTS:
             if (ShortcutId(it.key()) == shortcut)
                 handler_(it.key());
     }
-    void response(uint code, const QVariantMap& results) {
-        answerCode_ = code;
-        answer_ = results;
-        answered_ = true;
-        waiting_.quit();
-    }
 
 private:
+    QString NewToken() const {
+        return QStringLiteral("kvc%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                           QLatin1Char('0'));
+    }
+    // Where the portal answers a request with this token: known before the call, so the
+    // answer cannot be missed.
+    QString RequestPath(const QString& token) const {
+        QString sender = bus_.baseService().mid(1);
+        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+        return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
+    }
+
     // Whether a running portal has the interface, asked without starting a portal that is not
     // running: a command-line capture should not wait for one.
     bool offered() {
-        const QDBusMessage owner =
-            bus_.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                     QStringLiteral("/org/freedesktop/DBus"),
-                                                     QStringLiteral("org.freedesktop.DBus"),
-                                                     QStringLiteral("NameHasOwner"))
-                          << kService,
-                      QDBus::Block, 2000);
+        const QDBusMessage owner = bus_.call(
+            QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
+                << kService,
+            QDBus::Block, 2000);
         if (owner.type() != QDBusMessage::ReplyMessage || !owner.arguments().value(0).toBool())
             return false;
-        const QDBusMessage version =
-            bus_.call(QDBusMessage::createMethodCall(
-                          kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                          QStringLiteral("Get"))
-                          << kInterface << QStringLiteral("version"),
-                      QDBus::Block, 2000);
+        const QDBusMessage version = bus_.call(
+            QDBusMessage::createMethodCall(kService, kPath,
+                                           QStringLiteral("org.freedesktop.DBus.Properties"),
+                                           QStringLiteral("Get"))
+                << kInterface << QStringLiteral("version"),
+            QDBus::Block, 2000);
         return version.type() == QDBusMessage::ReplyMessage;
     }
 
@@ -162,7 +202,7 @@ private:
             bindingScheduled_ = true;
             QTimer::singleShot(0, this, [this] {
                 bindingScheduled_ = false;
-                if (wanted_ != bound_)
+                if (wanted_ != bound_ && bindingPath_.isEmpty())
                     bind();
             });
         }
@@ -177,55 +217,31 @@ private:
                   descriptions_.value(it.key(),
                                       QStringLiteral("Korvelant Capture %1").arg(it.key()))},
                  {QStringLiteral("preferred_trigger"), it.value()}}};
-        if (ask(QStringLiteral("BindShortcuts"),
-                {QVariant::fromValue(QDBusObjectPath(session_)), QVariant::fromValue(shortcuts),
-                 QString()},
-                QString()))
-            bound_ = wanted_;
-    }
-
-    // One portal request: the call with a handle token among its options (and a session token
-    // when asked), then the Response signal on the request's own path.
-    std::optional<QVariantMap> ask(const QString& method, QVariantList arguments,
-                                   const QString& sessionTokenKey) {
-        const QString token = QStringLiteral("kvc%1").arg(QRandomGenerator::global()->generate(), 8,
-                                                          16, QLatin1Char('0'));
-        QString sender = bus_.baseService().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        const QString path =
-            QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-        answered_ = false;
-        if (!bus_.connect(kService, path, kRequest, QStringLiteral("Response"), this,
-                          SLOT(response(uint, QVariantMap))))
-            return std::nullopt;
-        QVariantMap options{{QStringLiteral("handle_token"), token}};
-        if (!sessionTokenKey.isEmpty())
-            options.insert(sessionTokenKey, token);
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
-        call.setArguments(arguments << options);
-        const QDBusMessage reply = bus_.call(call, QDBus::Block, 10000);
-        if (reply.type() != QDBusMessage::ErrorMessage && !answered_) {
-            // The user may be asked: a binding waits as long as the desktop's dialog stays.
-            QTimer::singleShot(method == QLatin1String("BindShortcuts") ? 600000 : 10000, &waiting_,
-                               &QEventLoop::quit);
-            waiting_.exec();
-        }
-        bus_.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
-                        SLOT(response(uint, QVariantMap)));
-        if (reply.type() == QDBusMessage::ErrorMessage || !answered_ || answerCode_ != 0)
-            return std::nullopt;
-        return answer_;
+        const QString token = NewToken();
+        bindingPath_ = RequestPath(token);
+        sent_ = wanted_;
+        bus_.connect(kService, bindingPath_, kRequest, QStringLiteral("Response"), this,
+                     SLOT(bindingAnswered(uint, QVariantMap)));
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                           QStringLiteral("BindShortcuts"));
+        call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts)
+             << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
+        // A call the portal refuses outright gets no Response: the binding is over then.
+        auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this, path = bindingPath_](QDBusPendingCallWatcher* w) {
+                    w->deleteLater();
+                    if (w->isError() && bindingPath_ == path)
+                        bindingAnswered(2, {});
+                });
     }
 
     QDBusConnection bus_ = QDBusConnection::sessionBus();
     QString session_;
-    QMap<int, QString> wanted_, bound_, descriptions_;
+    QMap<int, QString> wanted_, sent_, bound_, descriptions_;
+    QString bindingPath_; // the binding the portal has not answered yet
     bool bindingScheduled_ = false;
     std::function<void(int)> handler_;
-    QEventLoop waiting_;
-    bool answered_ = false;
-    uint answerCode_ = 2;
-    QVariantMap answer_;
 };
 
 std::unique_ptr<Hotkeys> CreatePortalShortcuts() {
