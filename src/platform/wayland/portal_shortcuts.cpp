@@ -180,20 +180,21 @@ private:
     // Whether a running portal has the interface, asked without starting a portal that is not
     // running: a command-line capture should not wait for one.
     bool offered() {
-        const QDBusMessage owner = bus_.call(
-            QDBusMessage::createMethodCall(
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameHasOwner"))
-                << kService,
-            QDBus::Block, 2000);
+        const QDBusMessage owner =
+            bus_.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("/org/freedesktop/DBus"),
+                                                     QStringLiteral("org.freedesktop.DBus"),
+                                                     QStringLiteral("NameHasOwner"))
+                          << kService,
+                      QDBus::Block, 2000);
         if (owner.type() != QDBusMessage::ReplyMessage || !owner.arguments().value(0).toBool())
             return false;
-        const QDBusMessage version = bus_.call(
-            QDBusMessage::createMethodCall(kService, kPath,
-                                           QStringLiteral("org.freedesktop.DBus.Properties"),
-                                           QStringLiteral("Get"))
-                << kInterface << QStringLiteral("version"),
-            QDBus::Block, 2000);
+        const QDBusMessage version =
+            bus_.call(QDBusMessage::createMethodCall(
+                          kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                          QStringLiteral("Get"))
+                          << kInterface << QStringLiteral("version"),
+                      QDBus::Block, 2000);
         return version.type() == QDBusMessage::ReplyMessage;
     }
 
