@@ -41,10 +41,7 @@ PlatformScrollTarget::PlatformScrollTarget(
       cancelled_(std::move(cancelled)), clock_(std::move(clock)), timing_(timing) {}
 
 QImage PlatformScrollTarget::grab(const QRect& rect) {
-    QImage shown = platform_.grabber->grab(rect);
-    if (platform_.desktop->grabsMayShowPointer() && !pointerNotInGrabs_)
-        shown = withoutPointer(rect, std::move(shown));
-    return shown;
+    return withoutPointer(rect, platform_.grabber->grab(rect));
 }
 
 void PlatformScrollTarget::pointAt(const QPoint& at) {
@@ -86,9 +83,8 @@ void PlatformScrollTarget::wheelAcross(const QPoint& at, int notches) {
 
 QImage PlatformScrollTarget::settle(const QRect& watch, const QImage& before) {
     const qint64 start = clock_.nowMs();
-    QImage settled = SettledGrab(*platform_.grabber, watch, before, clock_, timing_);
-    if (platform_.desktop->grabsMayShowPointer() && !pointerNotInGrabs_)
-        settled = withoutPointer(watch, std::move(settled));
+    const QImage settled =
+        withoutPointer(watch, SettledGrab(*platform_.grabber, watch, before, clock_, timing_));
     settleMs_ += clock_.nowMs() - start;
     return settled;
 }
@@ -98,6 +94,8 @@ QImage PlatformScrollTarget::withoutPointer(const QRect& watch, QImage settled) 
     // the grabs it would be a fixed mark on the moving content. The pane is grabbed again with
     // the pointer moved well away, and the box the pointer may cover (any pointer image up to
     // 64 pixels around its hot spot) is taken from that second picture.
+    if (!platform_.desktop->grabsMayShowPointer() || pointerNotInGrabs_)
+        return settled;
     constexpr int kReach = 64;
     const QPoint at = platform_.cursor->position();
     const QRect box = QRect(at - QPoint(kReach, kReach), QSize(2 * kReach, 2 * kReach));

@@ -68,6 +68,7 @@ private:
     std::optional<QPoint> pointerWas_; // where the user left it, before the first move
     qint64 settleMs_ = 0;
     bool pointerNotInGrabs_ = false; // seen once: the grabs leave the pointer out
+    // `settled`, a grab of `watch`, without the pointer where the desktop draws it into grabs.
     QImage withoutPointer(const QRect& watch, QImage settled);
 };
 

@@ -60,6 +60,20 @@ struct PanelFixture {
     }
 };
 
+// The user's input to the overlay, sent once one is up; the timer runs until then.
+void SendToOverlayWhenUp(QTimer& timer, platform::sim::SimDesktop& desktop,
+                         std::vector<platform::OverlayInputEvent> events) {
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&timer, &desktop, events] {
+        if (!desktop.overlayHandler)
+            return;
+        timer.stop();
+        for (const platform::OverlayInputEvent& e : events)
+            desktop.sendOverlayInput(e);
+    });
+    timer.start();
+}
+
 } // namespace
 
 TEST(MainPanelStart, SilentStartRules) {
@@ -377,18 +391,12 @@ TEST(MainPanelCapture, AScrollingWindowIsCapturedWholeWithAClickOrTheCommandHear
         TMainPanel panel(*f.platform, f.options());
 
         // The user clicks the window once the overlay is up.
+        using Kind = platform::OverlayInputEvent::Kind;
         QTimer clicker;
-        clicker.setInterval(10);
-        QObject::connect(&clicker, &QTimer::timeout, [&] {
-            if (!f.desktop.overlayHandler)
-                return;
-            clicker.stop();
-            using Kind = platform::OverlayInputEvent::Kind;
-            f.desktop.sendOverlayInput({Kind::Move, QPoint(250, 200)});
-            f.desktop.sendOverlayInput({Kind::Press, QPoint(250, 200)});
-            f.desktop.sendOverlayInput({Kind::Release, QPoint(250, 200)});
-        });
-        clicker.start();
+        SendToOverlayWhenUp(clicker, f.desktop,
+                            {{Kind::Move, QPoint(250, 200)},
+                             {Kind::Press, QPoint(250, 200)},
+                             {Kind::Release, QPoint(250, 200)}});
         QTemporaryDir out;
         std::optional<platform::InstanceReply> reply;
         CaptureRequest request;
@@ -809,21 +817,14 @@ TEST(MainPanelCapture, WhatTheDesktopCannotCaptureIsSaidBeforeAnythingHappens) {
                 box->button(c.answer)->click();
         }});
         // The rectangle, when the user takes it: a drag and Enter.
+        using Kind = platform::OverlayInputEvent::Kind;
         QTimer user;
-        user.setInterval(10);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (!f.desktop.overlayHandler)
-                return;
-            user.stop();
-            using Kind = platform::OverlayInputEvent::Kind;
-            f.desktop.sendOverlayInput({Kind::Move, QPoint(10, 20)});
-            f.desktop.sendOverlayInput({Kind::Press, QPoint(10, 20)});
-            f.desktop.sendOverlayInput({Kind::Move, QPoint(109, 69)});
-            f.desktop.sendOverlayInput({Kind::Release, QPoint(109, 69)});
-            f.desktop.sendOverlayInput(
-                {Kind::Key, {}, platform::MouseButton::Left, platform::keys::Return});
-        });
-        user.start();
+        SendToOverlayWhenUp(user, f.desktop,
+                            {{Kind::Move, QPoint(10, 20)},
+                             {Kind::Press, QPoint(10, 20)},
+                             {Kind::Move, QPoint(109, 69)},
+                             {Kind::Release, QPoint(109, 69)},
+                             {Kind::Key, {}, platform::MouseButton::Left, platform::keys::Return}});
         QTemporaryDir out;
         std::optional<platform::InstanceReply> reply;
         CaptureRequest request;

@@ -1,5 +1,7 @@
 #include "portal_shortcuts.h"
 
+#include "portal_request.h"
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -7,10 +9,8 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
-#include <QEventLoop>
 #include <QMap>
 #include <QObject>
-#include <QRandomGenerator>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -44,10 +44,7 @@ Q_DECLARE_METATYPE(QList<kvc::platform::wayland::PortalShortcut>)
 namespace kvc::platform::wayland {
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString kRequest = QStringLiteral("org.freedesktop.portal.Request");
 
 QString ShortcutId(int id) {
     return QStringLiteral("hotkey-%1").arg(id);
@@ -100,26 +97,17 @@ public:
         if (!bus_.isConnected() || !offered())
             return false;
         // The session is made at once (no dialog is involved) and waited for, briefly.
-        const QString token = NewToken();
-        const QString path = RequestPath(token);
-        if (!bus_.connect(kService, path, kRequest, QStringLiteral("Response"), this,
-                          SLOT(sessionMade(uint, QVariantMap))))
-            return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+        const PortalRequest request = NewPortalRequest(bus_);
+        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface,
                                                            QStringLiteral("CreateSession"));
-        call << QVariantMap{{QStringLiteral("handle_token"), token},
-                            {QStringLiteral("session_handle_token"), token}};
-        const QDBusMessage reply = bus_.call(call, QDBus::Block, 10000);
-        if (reply.type() != QDBusMessage::ErrorMessage && session_.isEmpty()) {
-            QEventLoop waiting;
-            connect(this, &PortalShortcuts::sessionAnswered, &waiting, &QEventLoop::quit);
-            QTimer::singleShot(10000, &waiting, &QEventLoop::quit);
-            waiting.exec();
-        }
-        bus_.disconnect(kService, path, kRequest, QStringLiteral("Response"), this,
-                        SLOT(sessionMade(uint, QVariantMap)));
+        call << QVariantMap{{QStringLiteral("handle_token"), request.token},
+                            {QStringLiteral("session_handle_token"), request.token}};
+        const PortalAnswer answer = AskPortal(bus_, request, call, 10000);
+        if (answer.outcome == PortalAnswer::Outcome::Answered)
+            session_ = answer.results.value(QStringLiteral("session_handle")).toString();
         return !session_.isEmpty() &&
-               bus_.connect(kService, kPath, kInterface, QStringLiteral("Activated"), this,
+               bus_.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"),
+                            this,
                             SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     }
 
@@ -136,18 +124,10 @@ public:
     void setHandler(std::function<void(int)> handler) override { handler_ = std::move(handler); }
     void setLostHandler(std::function<void(int)>) override {}
 
-Q_SIGNALS:
-    void sessionAnswered();
-
 private Q_SLOTS:
-    void sessionMade(uint code, const QVariantMap& results) {
-        if (code == 0)
-            session_ = results.value(QStringLiteral("session_handle")).toString();
-        Q_EMIT sessionAnswered();
-    }
     void bindingAnswered(uint code, const QVariantMap&) {
-        bus_.disconnect(kService, bindingPath_, kRequest, QStringLiteral("Response"), this,
-                        SLOT(bindingAnswered(uint, QVariantMap)));
+        bus_.disconnect(kPortalService, bindingPath_, kPortalRequest, QStringLiteral("Response"),
+                        this, SLOT(bindingAnswered(uint, QVariantMap)));
         bindingPath_.clear();
         if (code == 0)
             bound_ = sent_;
@@ -165,18 +145,6 @@ private Q_SLOTS:
     }
 
 private:
-    QString NewToken() const {
-        return QStringLiteral("kvc%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                           QLatin1Char('0'));
-    }
-    // Where the portal answers a request with this token: known before the call, so the
-    // answer cannot be missed.
-    QString RequestPath(const QString& token) const {
-        QString sender = bus_.baseService().mid(1);
-        sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-        return QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token);
-    }
-
     // Whether a running portal has the interface, asked without starting a portal that is not
     // running: a command-line capture should not wait for one.
     bool offered() {
@@ -185,14 +153,14 @@ private:
                                                      QStringLiteral("/org/freedesktop/DBus"),
                                                      QStringLiteral("org.freedesktop.DBus"),
                                                      QStringLiteral("NameHasOwner"))
-                          << kService,
+                          << kPortalService,
                       QDBus::Block, 2000);
         if (owner.type() != QDBusMessage::ReplyMessage || !owner.arguments().value(0).toBool())
             return false;
         const QDBusMessage version =
             bus_.call(QDBusMessage::createMethodCall(
-                          kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                          QStringLiteral("Get"))
+                          kPortalService, kPortalPath,
+                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"))
                           << kInterface << QStringLiteral("version"),
                       QDBus::Block, 2000);
         return version.type() == QDBusMessage::ReplyMessage;
@@ -218,15 +186,15 @@ private:
                   descriptions_.value(it.key(),
                                       QStringLiteral("Korvelant Capture %1").arg(it.key()))},
                  {QStringLiteral("preferred_trigger"), it.value()}}};
-        const QString token = NewToken();
-        bindingPath_ = RequestPath(token);
+        const PortalRequest request = NewPortalRequest(bus_);
+        bindingPath_ = request.path;
         sent_ = wanted_;
-        bus_.connect(kService, bindingPath_, kRequest, QStringLiteral("Response"), this,
+        bus_.connect(kPortalService, bindingPath_, kPortalRequest, QStringLiteral("Response"), this,
                      SLOT(bindingAnswered(uint, QVariantMap)));
-        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface,
                                                            QStringLiteral("BindShortcuts"));
         call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(shortcuts)
-             << QString() << QVariantMap{{QStringLiteral("handle_token"), token}};
+             << QString() << QVariantMap{{QStringLiteral("handle_token"), request.token}};
         // A call the portal refuses outright gets no Response: the binding is over then.
         auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,

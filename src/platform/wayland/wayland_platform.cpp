@@ -8,20 +8,20 @@
 #include "platform/desktop_shell.h"
 #include "platform/local_instance_channel.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QPainter>
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -194,6 +194,27 @@ QRect OutputRect(const Output& o, int scale) {
     return ToScreen(QRect(o.position, o.logicalSize), scale);
 }
 
+// A picture of `rect` (screen coordinates), white where no source covers it, with each source
+// picture drawn at its place; `source(i)` gives the picture placed at `places[i]`, asked only
+// where it shows. Null when a source that shows is null.
+QImage Composed(const QRect& rect, const QVector<QRect>& places,
+                const std::function<QImage(int)>& source) {
+    QImage out(rect.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i = 0; i < places.size(); ++i) {
+        const QRect part = places[i].intersected(rect);
+        if (part.isEmpty())
+            continue;
+        const QImage shown = source(i);
+        if (shown.isNull())
+            return {};
+        p.drawImage(part.topLeft() - rect.topLeft(), shown, part.translated(-places[i].topLeft()));
+    }
+    return out;
+}
+
 class WaylandDesktop final : public Desktop {
 public:
     explicit WaylandDesktop(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
@@ -311,31 +332,22 @@ class WaylandGrabber final : public ScreenGrabber {
 public:
     explicit WaylandGrabber(std::shared_ptr<Connection> c) : c_(std::move(c)) {}
     QImage grab(const QRect& rect) override {
-        if (rect.isEmpty() || !c_->screencopy())
+        if (rect.isEmpty())
             return {};
         // The usual case, one whole output at the layout's density: its frame is the picture.
         for (const Output* o : c_->outputs())
             if (OutputRect(*o, c_->scale()) == rect && o->pixels == rect.size())
                 return FrameCopy(*c_, *o).take();
-        QImage out(rect.size(), QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const Output* o : c_->outputs()) {
-            const QRect place = OutputRect(*o, c_->scale());
-            const QRect part = place.intersected(rect);
-            if (part.isEmpty())
-                continue;
-            const QImage shown = AtDensity(FrameCopy(*c_, *o).take(), place.size());
-            if (shown.isNull())
-                return {};
-            p.drawImage(part.topLeft() - rect.topLeft(), shown, part.translated(-place.topLeft()));
-        }
-        return out;
+        QVector<QRect> places;
+        for (const Output* o : c_->outputs())
+            places << OutputRect(*o, c_->scale());
+        return Composed(rect, places, [&](int i) {
+            return AtDensity(FrameCopy(*c_, *c_->outputs()[size_t(i)]).take(), places[i].size());
+        });
     }
     QImage grabMonitor(const QRect& monitor) override {
         for (const Output* o : c_->outputs())
-            if (c_->screencopy() && OutputRect(*o, c_->scale()) == monitor)
+            if (OutputRect(*o, c_->scale()) == monitor)
                 return FrameCopy(*c_, *o).take();
         return grab(monitor);
     }
@@ -353,8 +365,6 @@ private:
                             whole ? Qt::FastTransformation : Qt::SmoothTransformation);
     }
 
-public:
-private:
     std::shared_ptr<Connection> c_;
 };
 
@@ -376,18 +386,19 @@ public:
         }
         if (whole.size() != desktop_.size())
             whole = whole.scaled(desktop_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QImage out(rect.size(), QImage::Format_RGB32);
-        out.fill(Qt::white);
-        QPainter p(&out);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        const QRect part = rect.intersected(desktop_);
-        p.drawImage(part.topLeft() - rect.topLeft(), whole, part.translated(-desktop_.topLeft()));
-        return out;
+        return Composed(rect, {desktop_}, [&](int) { return whole; });
     }
 
 private:
     QRect desktop_;
 };
+
+// A rectangle as sway's IPC writes it ({"x", "y", "width", "height"}).
+QRect RectOf(const QJsonObject& r) {
+    return QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
+                 r.value(QStringLiteral("width")).toInt(),
+                 r.value(QStringLiteral("height")).toInt());
+}
 
 // The windows of sway, from its own IPC socket ($SWAYSOCK): the layout tree, whose views are
 // the top-level windows, and the command that focuses one.
@@ -424,12 +435,7 @@ public:
             const QJsonObject output = o.toObject();
             if (!output.value(QStringLiteral("focused")).toBool())
                 continue;
-            const QJsonObject r = output.value(QStringLiteral("rect")).toObject();
-            return ToScreen(QRect(r.value(QStringLiteral("x")).toInt(),
-                                  r.value(QStringLiteral("y")).toInt(),
-                                  r.value(QStringLiteral("width")).toInt(),
-                                  r.value(QStringLiteral("height")).toInt()),
-                            scale_);
+            return ToScreen(RectOf(output.value(QStringLiteral("rect")).toObject()), scale_);
         }
         return std::nullopt;
     }
@@ -499,13 +505,9 @@ private:
     static void collect(const QJsonObject& node, QVector<View>& found) {
         if (node.contains(QStringLiteral("pid")) &&
             node.value(QStringLiteral("visible")).toBool()) {
-            const QJsonObject r = node.value(QStringLiteral("rect")).toObject();
             View v;
             v.info.id = WindowId(node.value(QStringLiteral("id")).toInteger());
-            v.info.rect =
-                QRect(r.value(QStringLiteral("x")).toInt(), r.value(QStringLiteral("y")).toInt(),
-                      r.value(QStringLiteral("width")).toInt(),
-                      r.value(QStringLiteral("height")).toInt());
+            v.info.rect = RectOf(node.value(QStringLiteral("rect")).toObject());
             v.info.viewable = v.info.topLevel = true;
             v.info.title = node.value(QStringLiteral("name")).toString();
             v.focused = node.value(QStringLiteral("focused")).toBool();
