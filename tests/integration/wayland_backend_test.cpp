@@ -3,6 +3,7 @@
 // it, and the program's pictures compared with grim's of the same place, pixel for pixel. Input
 // comes from a virtual mouse and wtype, as a user's devices would give it.
 #include "test_pictures.h"
+#include "text_lines.h"
 #include "x_server.h"
 
 #include <QDir>
@@ -484,4 +485,46 @@ TEST_F(WaylandBackend, HotkeysAreBoundThroughTheDesktopsPortal) {
     EXPECT_TRUE(inTree(QString::fromUtf8("編輯器"))) << "the capture opened in the editor";
     run(kProgram, {"--quit"});
     panel->waitForFinished(15000);
+}
+
+// A program we did not write, in its ordinary state: zenity's text window (GTK, its own title
+// bar drawn by itself, its buttons below the text) on the compositor. The active window is
+// grim's picture of it.
+TEST_F(WaylandBackend, AGtkTextWindowIsCapturedAsItShows) {
+    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    if (zenity.isEmpty())
+        GTEST_SKIP() << "no zenity on this machine";
+    QTemporaryDir text;
+    QProcessEnvironment gtkEnv = env;
+    gtkEnv.insert("GDK_BACKEND", "wayland");
+    started.push_back(std::make_unique<QProcess>());
+    QProcess* gtk = started.back().get();
+    gtk->setProcessEnvironment(gtkEnv);
+    gtk->start(zenity, {"--text-info", "--title=GtkText", "--width=520", "--height=440",
+                        "--filename=" + xtest::WriteLines(text)});
+    ASSERT_TRUE(shown("GtkText")) << gtk->readAllStandardError().toStdString();
+    mouseDoes({"move 1020 4"});
+    QThread::msleep(1000);
+
+    QProcess tree;
+    tree.setProcessEnvironment(env);
+    tree.start("swaymsg", {"-s", sway->ipc, "-t", "get_tree", "-r"});
+    tree.waitForFinished(10000);
+    QRect window;
+    std::function<void(const QJsonObject&)> find = [&](const QJsonObject& node) {
+        if (node.value("name").toString() == "GtkText") {
+            const QJsonObject r = node.value("rect").toObject();
+            window = QRect(r.value("x").toInt(), r.value("y").toInt(), r.value("width").toInt(),
+                           r.value("height").toInt());
+        }
+        for (const char* key : {"nodes", "floating_nodes"})
+            for (const auto& child : node.value(key).toArray())
+                find(child.toObject());
+    };
+    find(QJsonDocument::fromJson(tree.readAllStandardOutput()).object());
+    ASSERT_FALSE(window.isEmpty());
+    const auto [code, err] =
+        run(kProgram, {"capture", "active", "--output", own.filePath("gtk.png")});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    EXPECT_TRUE(picture("gtk.png") == grim(window));
 }
