@@ -47,6 +47,14 @@ bool TCaptureHTML::pollCancelled() {
 }
 
 void TCaptureHTML::stepAside() {
+    // Where the desktop places every window itself, the overlay cannot be moved out of sight:
+    // left up, it would cover the window or take a place of its own beside it (a tiling
+    // desktop). It is hidden, and a key then goes to the window being scrolled.
+    if (platform_.desktop->placesWindowsItself()) {
+        hide();
+        QCoreApplication::processEvents();
+        return;
+    }
     // Out of sight below the desktop, but still mapped: the keyboard stays with the overlay
     // while the pointer is handed to the window being scrolled.
     const double dpr = devicePixelRatioF();

@@ -489,7 +489,7 @@ TEST_F(WaylandBackend, HotkeysAreBoundThroughTheDesktopsPortal) {
 
 // A program we did not write, in its ordinary state: zenity's text window (GTK, its own title
 // bar drawn by itself, its buttons below the text) on the compositor. The active window is
-// grim's picture of it.
+// grim's picture of it, and the scrolling capture holds every line of its text once, in order.
 TEST_F(WaylandBackend, AGtkTextWindowIsCapturedAsItShows) {
     const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
     if (zenity.isEmpty())
@@ -527,4 +527,16 @@ TEST_F(WaylandBackend, AGtkTextWindowIsCapturedAsItShows) {
         run(kProgram, {"capture", "active", "--output", own.filePath("gtk.png")});
     ASSERT_EQ(code, 0) << err.toStdString();
     EXPECT_TRUE(picture("gtk.png") == grim(window));
+
+    // Scrolled through the overlay, its text comes out whole: every line once, in order.
+    QProcess* capture =
+        start(kProgram, {"capture", "scroll", "--output", own.filePath("lines.png")});
+    ASSERT_TRUE(shown(QString::fromUtf8("擷取捲動視窗")));
+    QThread::msleep(300);
+    click(window.center().x(), window.center().y() - 60);
+    ASSERT_TRUE(capture->waitForFinished(60000));
+    ASSERT_EQ(capture->exitCode(), 0) << capture->readAllStandardError().toStdString();
+    const auto [above, below] = xtest::ExpectLinesOnce(picture("lines.png"));
+    EXPECT_LE(above, 2) << "only the window's own title above the text";
+    EXPECT_LE(below, 3) << "only the buttons' captions below the text";
 }
