@@ -413,6 +413,18 @@ To resolve the conflict, try other hotkeys in the settings. (See the help for mo
         <source>這是個題注示例</source>
         <translation>This is a sample caption</translation>
     </message>
+    <message>
+        <source>左對齊</source>
+        <translation>Align left</translation>
+    </message>
+    <message>
+        <source>齊中</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>右對齊</source>
+        <translation>Align right</translation>
+    </message>
 </context>
 <context>
     <name>kvc::TEdgeSettings</name>

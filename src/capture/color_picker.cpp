@@ -177,8 +177,8 @@ void TColorPicker::onKey(platform::KeyCode key) {
         pick();
     else if (key == keys::Escape)
         Done();
-    else
-        Nudge(key);
+    else if (Nudge(key))
+        onMove(pointer()); // the pointer's own motion event is swallowed as our echo
 }
 
 void TColorPicker::pick() {
@@ -202,7 +202,7 @@ void TColorPicker::pick() {
 
 HsvBox::HsvBox(QWidget* parent) : QWidget(parent) {
     setFixedSize(372, 209);
-    setCursor(Qt::CrossCursor);
+    setCursor(MakeCustomCursor(CustomCursor::Swallow));
 }
 
 QRect HsvBox::plane() const {
@@ -292,7 +292,7 @@ TColorPickerShow::TColorPickerShow(QRgb picked, const QRect& panelMonitor, QWidg
         return swatch;
     };
     ColorPanel1 = swatchFrame(QCoreApplication::translate("kvc::TColorPicker", "原始彩色"), 12);
-    ColorPanel1->setCursor(Qt::PointingHandCursor);
+    ColorPanel1->setCursor(MakeCustomCursor(CustomCursor::Swallow));
     ColorPanel1->installEventFilter(this);
     ColorPanel2 = swatchFrame(QCoreApplication::translate("kvc::TColorPicker", "新彩色"), 100);
 

@@ -2,6 +2,7 @@
 
 #include "scroll_pane.h"
 
+#include "base/log_categories.h"
 #include "base/texts.h"
 
 #include <QPainter>
@@ -96,6 +97,12 @@ constexpr int kMinOverlap = 24;
 // Wheel notches sent at once when going back to the beginning.
 constexpr int kReturnNotches = 15;
 constexpr int kMaxReturnRounds = 200;
+// The first step, which finds the pane, moves the content at least this far, in so many
+// notches at most.
+constexpr int kFirstShiftAtLeast = 8;
+constexpr int kFirstNotchesAtMost = 4;
+// Settles looked at before a step counts as at rest.
+constexpr int kRestLooks = 50;
 
 class Engine {
 public:
@@ -111,6 +118,10 @@ private:
     // The window back at its beginning: the key, then the wheel up (and left) until nothing
     // moves any more. `watch` is what to look at, `at` where the pointer is.
     void backToStart(const QRect& watch, const QPoint& at, bool left);
+    // What `watch` shows once a step from `from` has come to rest: settled, and then nothing
+    // changing for as long as a step may take to begin (an animated scroll may pause between
+    // its frames longer than a repaint takes).
+    QImage restedAfter(const QRect& watch, const QImage& from);
     int minOverlap(int length) const { return std::max(kMinOverlap, int(length * kOverlapShare)); }
     // Notches for one step down: as many as leave the overlap, one at least.
     int notchesPerStep() const;
@@ -168,6 +179,17 @@ void Engine::backToStart(const QRect& watch, const QPoint& at, bool left) {
         }
 }
 
+QImage Engine::restedAfter(const QRect& watch, const QImage& from) {
+    QImage now = t_.settle(watch, from);
+    for (int look = 0; look < kRestLooks && now != from && !stop(); ++look) {
+        QImage later = t_.settle(watch, now);
+        if (later == now)
+            break;
+        now = std::move(later);
+    }
+    return now;
+}
+
 int Engine::notchesPerStep() const {
     const int reach = pane_.height() - minOverlap(pane_.height());
     return std::clamp(reach / std::max(1, perNotch_), 1, 50);
@@ -213,6 +235,7 @@ int Engine::scrollColumn(QImage& pane, int row, std::vector<Step>* record,
             }
             d = below; // further down than before: a step like any other
         }
+        qCDebug(lcScroll, "step %d notches %d moved %d", int(index), notches, d);
         if (d == 0 && !replay)
             break; // nothing moved, or only something blinked: the end
         if (d <= 0 || (replay && d != (*replay)[index].distance)) {
@@ -279,36 +302,88 @@ ScrollCapture Engine::run() {
     if (first.isNull() || stop())
         return out_;
 
-    // One notch down shows which part of the window scrolls.
-    t_.wheel(area_.center(), 1);
-    ++out_.steps;
-    const QImage second = t_.settle(area_, first);
+    // One notch down shows which part of the window scrolls; where nothing moves down, one
+    // notch to the right (a page that scrolls only sideways). Some toolkits turn the wheel
+    // sideways themselves where their content scrolls only that way: the content moved left.
+    const QPoint centre = area_.center();
+    bool wheelDown = true; // which wheel moved the content in this first step
+    const auto notch = [&](const QImage& from, int count) {
+        if (wheelDown)
+            t_.wheel(centre, count);
+        else
+            t_.wheelAcross(centre, count);
+        ++out_.steps;
+        return restedAfter(area_, from);
+    };
+    QImage second = notch(first, 1);
     if (!scroll::Moved(first, second)) {
-        fail(ScrollProblem::NothingScrolled);
-        return out_;
+        wheelDown = false;
+        second = notch(first, 1);
+        if (!scroll::Moved(first, second)) {
+            fail(ScrollProblem::NothingScrolled);
+            return out_;
+        }
     }
-    const std::optional<scroll::PaneMovement> found = scroll::FindPane(first, second);
-    if (!found) {
+    bool downwards = wheelDown && scroll::FindPane(first, second).has_value();
+    if (wheelDown && !downwards && !scroll::FindPaneAcross(first, second))
+        downwards = true; // neither way: said below, as a pane not found
+    const auto findPane = [&](const QImage& moved) {
+        return downwards ? scroll::FindPane(first, moved) : scroll::FindPaneAcross(first, moved);
+    };
+    // A first notch that moves the content a few pixels only (a toolkit may take the first
+    // wheel event of a device for a tiny one) tells little of the pane: more notches, each
+    // measured from the first picture.
+    int notches = 1;
+    std::optional<scroll::PaneMovement> found = findPane(second);
+    while (found &&
+           (found->shift < kFirstShiftAtLeast || found->pane.width() < area_.width() / 4) &&
+           notches < kFirstNotchesAtMost && !stop()) {
+        const QImage next = notch(second, 1);
+        if (next == second)
+            break;
+        second = next;
+        ++notches;
+        found = findPane(second);
+    }
+    // A pane narrower than a quarter of the window is no pane the user pointed at: a part of
+    // it repainted on its own, or a column that happened to match.
+    if (!found || found->pane.width() < area_.width() / 4) {
         fail(ScrollProblem::NoPane);
         return out_;
     }
     pane_ = found->pane;
-    perNotch_ = found->shift;
     out_.pane = pane_;
+    qCDebug(lcScroll, "pane %d,%d %dx%d shift %d %s", pane_.x(), pane_.y(), pane_.width(),
+            pane_.height(), found->shift, downwards ? "down" : "across");
     const int fixedAbove = pane_.top(), fixedBelow = area_.height() - pane_.bottom() - 1;
     const int h = pane_.height();
+    perNotch_ = downwards ? std::max(1, found->shift / notches) : 0;
+    const int firstShift = found->shift;
     content_ = std::make_unique<GrowingPicture>(
         pane_.width(), h, limits_.maxHeight - fixedAbove - fixedBelow, limits_.maxBytes);
     content_->put(first, pane_, QPoint(0, 0));
-    QImage pane = second.copy(pane_);
-    if (!content_->growTo(pane_.width(), h + perNotch_))
-        out_.capped = true;
-    else
-        content_->put(pane, QRect(0, h - perNotch_, pane_.width(), perNotch_), QPoint(0, h));
+    QImage pane;
+    if (!downwards) {
+        // Back to the left edge: the columns start from the first picture.
+        const QImage back = notch(second, -notches);
+        pane = back.copy(pane_);
+        if (pane != first.copy(pane_)) {
+            fail(ScrollProblem::NotBackAtStart);
+            return out_;
+        }
+    } else {
+        pane = second.copy(pane_);
+        if (!content_->growTo(pane_.width(), h + firstShift))
+            out_.capped = true;
+        else
+            content_->put(pane, QRect(0, h - firstShift, pane_.width(), firstShift), QPoint(0, h));
+    }
 
     // The first column measures its steps; the others repeat them and must find the same.
-    std::vector<Step> steps = {{1, perNotch_}};
-    const int height = scrollColumn(pane, perNotch_, &steps, nullptr);
+    std::vector<Step> steps;
+    if (downwards)
+        steps.push_back({notches, firstShift});
+    const int height = downwards ? scrollColumn(pane, firstShift, &steps, nullptr) : h;
     complete_ = pane_.width();
     const QImage last = t_.grab(area_);
     QImage top = first.copy(pane_);
@@ -317,7 +392,10 @@ ScrollCapture Engine::run() {
         if (across <= 0 || stop() || !content_->growTo(column_ + pane_.width() + across, height))
             break;
         // Back to the top of the new column: it must show the top of the one before, moved.
-        backToStart(paneOnScreen(), paneCentre(), false);
+        // Content that scrolls only sideways has no top to go back to (and a toolkit may turn
+        // the wheel up into a step left).
+        if (downwards)
+            backToStart(paneOnScreen(), paneCentre(), false);
         const QImage newTop = t_.grab(paneOnScreen());
         if (newTop.copy(0, 0, pane_.width() - across, h) !=
             top.copy(across, 0, pane_.width() - across, h)) {

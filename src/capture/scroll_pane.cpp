@@ -19,6 +19,11 @@ const QRgb* Row(const QImage& picture, int y) {
     return reinterpret_cast<const QRgb*>(picture.constScanLine(y));
 }
 
+// Colours alone are compared: the fourth byte of a pixel grabbed from the screen means nothing.
+bool SameColour(QRgb a, QRgb b) {
+    return ((a ^ b) & 0xffffff) == 0;
+}
+
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
     return (h ^ v) * 0x100000001b3ULL;
 }
@@ -87,7 +92,7 @@ int RowMismatches(const QImage& before, const QImage& after, int y, int d, int x
     const QRgb* b = Row(before, y + d);
     int n = 0;
     for (int x = x0; x < x1; ++x)
-        n += a[x] != b[x];
+        n += !SameColour(a[x], b[x]);
     return n;
 }
 
@@ -133,7 +138,7 @@ std::pair<int, int> PaneColumns(const QImage& before, const QImage& after, int d
         const QRgb* a = Row(after, y);
         const QRgb* b = Row(before, y + d);
         for (int x = 0; x < w; ++x)
-            mismatches[size_t(x)] += a[x] != b[x];
+            mismatches[size_t(x)] += !SameColour(a[x], b[x]);
     }
     std::vector<bool> good(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
@@ -180,9 +185,9 @@ std::pair<int, int> PaneColumns(const QImage& before, const QImage& after, int d
     // bottom, so it seems to move with the pane: strips of a few such columns at the pane's
     // edge, each of a colour the next column inwards nowhere has, are not the pane's.
     auto columnColour = [&](int x) -> std::optional<QRgb> {
-        const QRgb c = Row(after, y0)[x];
+        const QRgb c = Row(after, y0)[x] & 0xffffff;
         for (int y = y0 + 1; y < y1; ++y)
-            if (Row(after, y)[x] != c)
+            if (!SameColour(Row(after, y)[x], c))
                 return std::nullopt;
         return c;
     };
@@ -199,7 +204,7 @@ std::pair<int, int> PaneColumns(const QImage& before, const QImage& after, int d
         // between the content's marks.
         auto inColumn = [&](int x, QRgb c) {
             for (int y = y0; y < y1; ++y)
-                if (Row(after, y)[x] == c)
+                if (SameColour(Row(after, y)[x], c))
                     return true;
             return false;
         };
@@ -310,25 +315,31 @@ std::optional<PaneMovement> FindPane(const QImage& beforeIn, const QImage& after
     if (before.size() != after.size() || w < 16 || h < 16)
         return std::nullopt;
 
-    // Each strip of columns votes for the shift its distinct rows show; the strips of the pane
-    // agree, the fixed parts vote for nothing and a scroll bar's thumb for something else.
+    // Each strip of columns votes for the shifts its distinct rows show. Content that repeats
+    // (a list whose rows all start with the same word) votes for several shifts, the true one
+    // among them, and a strip of it may give most votes to a shift that only its repetition
+    // agrees with: the shift chosen has the most votes of all the strips together, which
+    // content found once adds to alone.
     constexpr int kStrip = 32;
+    std::vector<std::map<int, int>> stripVotes;
     std::map<int, int> total;
-    std::vector<int> stripShift;
     for (int x = 0; x < w; x += kStrip) {
         const int sw = std::min(kStrip, w - x);
-        const std::map<int, int> votes = VoteShifts(RowPrints(before.copy(x, 0, sw, h)),
-                                                    RowPrints(after.copy(x, 0, sw, h)), h - 8);
-        int top = 0, topVotes = 0;
-        for (const auto& [d, n] : votes)
-            if (d > 0 && n > topVotes) {
-                top = d;
-                topVotes = n;
-            }
-        stripShift.push_back(top);
-        if (top > 0)
-            total[top] += topVotes;
+        std::map<int, int> votes = VoteShifts(RowPrints(before.copy(x, 0, sw, h)),
+                                              RowPrints(after.copy(x, 0, sw, h)), h - 8);
+        votes.erase(0);
+        for (const auto& [shift, n] : votes)
+            total[shift] += n;
+        stripVotes.push_back(std::move(votes));
     }
+    // The strips of the pane stand for the shift: it has at least half the votes of their best.
+    const auto standsFor = [](const std::map<int, int>& votes, int shift) {
+        int best = 0;
+        for (const auto& [d, n] : votes)
+            best = std::max(best, n);
+        const auto it = votes.find(shift);
+        return best > 0 && it != votes.end() && 2 * it->second >= best;
+    };
     int d = 0, dVotes = 0;
     for (const auto& [shift, n] : total)
         if (n > dVotes) {
@@ -338,8 +349,8 @@ std::optional<PaneMovement> FindPane(const QImage& beforeIn, const QImage& after
     if (d <= 0)
         return std::nullopt;
     int x0 = w, x1 = 0;
-    for (size_t s = 0; s < stripShift.size(); ++s)
-        if (stripShift[s] == d) {
+    for (size_t s = 0; s < stripVotes.size(); ++s)
+        if (standsFor(stripVotes[s], d)) {
             x0 = std::min(x0, int(s) * kStrip);
             x1 = std::max(x1, std::min(w, int(s + 1) * kStrip));
         }
@@ -358,6 +369,19 @@ std::optional<PaneMovement> FindPane(const QImage& beforeIn, const QImage& after
     if (end - top < 8)
         return std::nullopt;
     return PaneMovement{QRect(left, top, right - left, end + d - top), d};
+}
+
+std::optional<PaneMovement> FindPaneAcross(const QImage& before, const QImage& after) {
+    // Turned a quarter clockwise, column x is row x and content moving left moves up.
+    const QTransform quarter = QTransform().rotate(90);
+    std::optional<PaneMovement> found =
+        FindPane(As32(before).transformed(quarter), As32(after).transformed(quarter));
+    if (!found)
+        return std::nullopt;
+    const QRect turned = found->pane;
+    const int h = after.height();
+    found->pane = QRect(turned.top(), h - 1 - turned.right(), turned.height(), turned.width());
+    return found;
 }
 
 } // namespace kvc::scroll

@@ -46,5 +46,7 @@ struct PaneMovement {
     int shift = 0;
 };
 std::optional<PaneMovement> FindPane(const QImage& before, const QImage& after);
+// The same for content that moved left by `shift` pixels.
+std::optional<PaneMovement> FindPaneAcross(const QImage& before, const QImage& after);
 
 } // namespace kvc::scroll

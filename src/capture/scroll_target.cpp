@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kvc {
@@ -38,7 +39,8 @@ PlatformScrollTarget::PlatformScrollTarget(
     std::function<void(const std::function<void()>&)> keysThrough, std::function<bool()> cancelled,
     SettleClock clock, SettleTiming timing)
     : platform_(platform), window_(window), keysThrough_(std::move(keysThrough)),
-      cancelled_(std::move(cancelled)), clock_(std::move(clock)), timing_(timing) {}
+      cancelled_(std::move(cancelled)), clock_(std::move(clock)),
+      timing_(timing), pace_{timing.quietMs, timing.confirmedSteps} {}
 
 QImage PlatformScrollTarget::grab(const QRect& rect) {
     return withoutPointer(rect, platform_.grabber->grab(rect));
@@ -83,8 +85,8 @@ void PlatformScrollTarget::wheelAcross(const QPoint& at, int notches) {
 
 QImage PlatformScrollTarget::settle(const QRect& watch, const QImage& before) {
     const qint64 start = clock_.nowMs();
-    const QImage settled =
-        withoutPointer(watch, SettledGrab(*platform_.grabber, watch, before, clock_, timing_));
+    const QImage settled = withoutPointer(
+        watch, SettledGrab(*platform_.grabber, watch, before, clock_, timing_, &pace_));
     settleMs_ += clock_.nowMs() - start;
     return settled;
 }
@@ -110,7 +112,9 @@ QImage PlatformScrollTarget::withoutPointer(const QRect& watch, QImage settled) 
         return settled; // a window too small to hold the pointer twice: nothing to move it to
     platform_.input->movePointer(aside);
     platform_.input->sync();
-    const QImage second = SettledGrab(*platform_.grabber, watch, settled, clock_, timing_);
+    SettlePace unconfirmed{pace_.quietMs, 0};
+    const QImage second =
+        SettledGrab(*platform_.grabber, watch, settled, clock_, timing_, &unconfirmed);
     platform_.input->movePointer(at);
     platform_.input->sync();
     if (SamePixels(second, settled)) {
@@ -134,8 +138,9 @@ void PlatformScrollTarget::finish() {
 }
 
 QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QImage& reference,
-                   const SettleClock& clock, const SettleTiming& timing) {
+                   const SettleClock& clock, const SettleTiming& timing, SettlePace* pace) {
     const qint64 start = clock.nowMs();
+    const auto overTime = [&] { return clock.nowMs() - start >= timing.totalLimitMs; };
     QImage current;
     // First the window has to react at all...
     for (;;) {
@@ -147,17 +152,37 @@ QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QI
             return current; // nothing moved
     }
     // ...then its repaint, and any animation of it, has to come to rest.
-    qint64 quietSince = clock.nowMs();
-    while (clock.nowMs() - quietSince < timing.quietMs &&
-           clock.nowMs() - start < timing.totalLimitMs) {
-        clock.sleep(timing.pollMs);
-        QImage next = grabber.grab(rect);
-        if (!SamePixels(next, current)) {
+    qint64 lastChange = clock.nowMs();
+    // Polls until the picture has stayed the same for `quietMs`, or until it changes when
+    // `untilChange`; true when it changed.
+    const auto watch = [&](int quietMs, bool untilChange) {
+        while (clock.nowMs() - lastChange < quietMs && !overTime()) {
+            clock.sleep(timing.pollMs);
+            QImage next = grabber.grab(rect);
+            if (SamePixels(next, current))
+                continue;
+            const qint64 pause = clock.nowMs() - lastChange;
             current = std::move(next);
-            quietSince = clock.nowMs();
+            lastChange = clock.nowMs();
+            if (untilChange) {
+                if (pace)
+                    pace->quietMs = std::clamp(int(pause + pause / 2), pace->quietMs,
+                                               std::max(pace->quietMs, timing.quietAtMostMs));
+                return true;
+            }
         }
+        return false;
+    };
+    for (;;) {
+        watch(pace ? pace->quietMs : timing.quietMs, false);
+        if (!pace || pace->confirmsLeft <= 0 || overTime())
+            return current;
+        --pace->confirmsLeft;
+        // A longer look: a frame now ends a pause the quiet took for the end.
+        if (!watch(pace->quietMs + timing.confirmMs, true))
+            return current;
+        ++pace->confirmsLeft; // that one was an animation: the next settle is confirmed too
     }
-    return current;
 }
 
 } // namespace kvc

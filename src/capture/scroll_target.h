@@ -18,6 +18,18 @@ struct SettleTiming {
     int quietMs = 60;        // unchanged this long: the repaint (or its animation) is over
     int pollMs = 8;
     int totalLimitMs = 3000; // a window that never stops changing
+    // Some programs animate a step in frames farther apart than the quiet above: the first
+    // steps of a run are watched this much longer, and a frame seen then makes the quiet outlast
+    // the pause before it for the rest of the run.
+    int confirmMs = 200;
+    int confirmedSteps = 2;
+    int quietAtMostMs = 600;
+};
+
+// What a run has learnt of the window's repaint so far.
+struct SettlePace {
+    int quietMs = 60;
+    int confirmsLeft = 0;
 };
 
 // Time as the target sees it; tests give it a clock of their own.
@@ -31,9 +43,12 @@ SettleClock RealClock();
 bool SamePixels(const QImage& a, const QImage& b);
 
 // Grabs `rect` until it has changed from `reference` and then stayed the same for a moment;
-// the latest grab when nothing changes within the limit.
+// the latest grab when nothing changes within the limit. With a `pace`, its quiet is the moment,
+// and while it has confirmations left a settled picture is watched longer: a later frame lengthens
+// the quiet and the wait goes on.
 QImage SettledGrab(platform::ScreenGrabber& grabber, const QRect& rect, const QImage& reference,
-                   const SettleClock& clock, const SettleTiming& timing);
+                   const SettleClock& clock, const SettleTiming& timing,
+                   SettlePace* pace = nullptr);
 
 class PlatformScrollTarget final : public ScrollTarget {
 public:
@@ -67,6 +82,7 @@ private:
     SettleTiming timing_;
     std::optional<QPoint> pointerWas_; // where the user left it, before the first move
     qint64 settleMs_ = 0;
+    SettlePace pace_;
     bool pointerNotInGrabs_ = false; // seen once: the grabs leave the pointer out
     // `settled`, a grab of `watch`, without the pointer where the desktop draws it into grabs.
     QImage withoutPointer(const QRect& watch, QImage settled);

@@ -43,6 +43,13 @@ TImageView::TImageView(QWidget* parent) : QAbstractScrollArea(parent) {
             viewport()->update();
     });
     ants_.start();
+    autoScroll_.setInterval(40);
+    connect(&autoScroll_, &QTimer::timeout, this, [this] {
+        if (drag_ == Drag::None || drag_ == Drag::Pan)
+            autoScroll_.stop();
+        else
+            dragTo(dragPos_, dragGlobal_);
+    });
     updateScrollBars();
 }
 
@@ -419,6 +426,28 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
             updateCursor();
         return;
     }
+    dragTo(pos, e->globalPosition().toPoint());
+}
+
+void TImageView::scrollTowards(const QPoint& pos) {
+    const QRect r = viewport()->rect();
+    const int dx = pos.x() < r.left() ? pos.x() - r.left() : std::max(0, pos.x() - r.right());
+    const int dy = pos.y() < r.top() ? pos.y() - r.top() : std::max(0, pos.y() - r.bottom());
+    if (dx == 0 && dy == 0) {
+        autoScroll_.stop();
+        return;
+    }
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + dx);
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + dy);
+    if (!autoScroll_.isActive())
+        autoScroll_.start();
+}
+
+void TImageView::dragTo(const QPoint& pos, const QPoint& global) {
+    dragPos_ = pos;
+    dragGlobal_ = global;
+    if (drag_ != Drag::Pan && drag_ != Drag::None)
+        scrollTowards(pos);
     const QPointF at = viewToImage(pos);
     const QRectF bounds(image_.rect());
     auto clampToImage = [&](QPointF p) {
@@ -427,7 +456,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
     };
     switch (drag_) {
     case Drag::Pan: {
-        const QPoint moved = pressGlobal_ - e->globalPosition().toPoint();
+        const QPoint moved = pressGlobal_ - global;
         horizontalScrollBar()->setValue(scrollAtPress_.x() + moved.x());
         verticalScrollBar()->setValue(scrollAtPress_.y() + moved.y());
         break;
@@ -470,6 +499,7 @@ void TImageView::mouseMoveEvent(QMouseEvent* e) {
 void TImageView::mouseReleaseEvent(QMouseEvent* e) {
     const Drag was = drag_;
     drag_ = Drag::None;
+    autoScroll_.stop();
     if (e->button() == Qt::RightButton) {
         const QPoint moved = e->globalPosition().toPoint() - pressGlobal_;
         if (std::abs(moved.x()) <= 2 && std::abs(moved.y()) <= 2)

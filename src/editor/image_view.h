@@ -111,6 +111,11 @@ private:
     SelectMode effectiveMode() const;
     QPainterPath shapeFor(SelectMode mode, const QRectF& box) const;
     int handleAt(const QPoint& viewPos) const; // 0..3 corners, -1 none
+    // A drag with a button held, the pointer at `pos` of the viewport.
+    void dragTo(const QPoint& pos, const QPoint& global);
+    // A selection dragged past the viewport's edge scrolls the view that way, and goes on
+    // scrolling while the pointer stays out there.
+    void scrollTowards(const QPoint& pos);
 
     QImage image_;
     int dpi_ = 96;
@@ -138,6 +143,8 @@ private:
 
     QTimer ants_;
     int antsOffset_ = 0;
+    QTimer autoScroll_;
+    QPoint dragPos_, dragGlobal_; // where the pointer last was during a drag
 };
 
 } // namespace kvc

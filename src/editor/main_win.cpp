@@ -4,6 +4,7 @@
 #include "picture_output.h"
 
 #include "base/custom_cursors.h"
+#include "base/file_dialogs.h"
 #include "base/ui_helpers.h"
 #include "board/forms/text_board.h"
 #include "effects/forms/adjust_color.h"
@@ -24,7 +25,6 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -123,9 +123,9 @@ bool TimgFrame::BntOpenClick() {
     const QString start = QFileInfo(context_.settings.AutoOutputFolder).isDir()
                               ? context_.settings.AutoOutputFolder
                               : context_.settings.lastSaveAsPath;
-    const QString path = QFileDialog::getOpenFileName(
-        this, tr("開啟"), start,
-        imaging::PictureOpenFilters(tr("所有格式")).join(QStringLiteral(";;")));
+    const QString path =
+        AskFileToOpen(this, tr("開啟"), start,
+                      imaging::PictureOpenFilters(tr("所有格式")).join(QStringLiteral(";;")));
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     if (LoadImageFile(path))
@@ -296,32 +296,32 @@ void TimgFrame::buildMenus() {
     for (int z = 1; z <= 9; ++z)
         zooms << QStringLiteral("Zoom%1").arg(z * 100);
     menu(tr("檔案"), {"Open", "SaveAs", "SaveSelectionAs", "Email", "Print", "-", "Close"}, this);
-    menu(tr("編輯"),
-         {"Undo",
-          "Redo",
-          "-",
-          "SelectAll",
-          "SelectNone",
-          "SelectionSize",
-          "InvertSelection",
-          "-",
-          "Crop",
-          "Cut",
-          "Copy",
-          "PasteQuiet",
-          "Delete",
-          "-",
-          "@rotate",
-          "Resize",
-          "CanvasSize",
-          "ExpandCanvas",
-          "-",
-          "BCG",
-          "HSL",
-          "RGB",
-          "SharpenBlur",
-          "Transparency"},
-         this);
+    QMenu* edit = menu(tr("編輯"),
+                       {"Undo",
+                        "Redo",
+                        "-",
+                        "SelectAll",
+                        "SelectNone",
+                        "SelectionSize",
+                        "InvertSelection",
+                        "-",
+                        "Crop",
+                        "Cut",
+                        "Copy",
+                        "PasteQuiet",
+                        "Delete",
+                        "-",
+                        "@rotate",
+                        "Resize",
+                        "CanvasSize",
+                        "ExpandCanvas",
+                        "-",
+                        "BCG",
+                        "HSL",
+                        "RGB",
+                        "SharpenBlur",
+                        "Transparency"},
+                       this);
     menu(tr("繪畫"), {"Draw", "Caption"}, this);
     menu(tr("效果"), {"Edge", "Gray", "Sepia", "Negative"}, this);
     menu(tr("檢視"),
@@ -363,6 +363,8 @@ void TimgFrame::buildMenus() {
               "SelectionSize", "InvertSelection", "-", "Crop", "Cut", "Copy", "Paste", "Delete"},
              nullptr);
     selectionMenu_->setParent(this, Qt::Popup);
+    for (QMenu* m : {edit, imageMenu_, selectionMenu_})
+        followStatesWhileOpen(m);
 }
 
 void TimgFrame::buildButtonBar() {
@@ -443,9 +445,27 @@ void TimgFrame::refreshStates() {
     set("Transparency", IsShapedCapture());
     set("BntCrop", selected);
     set("BntCut", selected);
-    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
-    set("BntPaste", clip && clip->hasImage());
+    set("BntPaste", ClipboardHasPicture());
     UpdateStatusBar();
+}
+
+bool TimgFrame::ClipboardHasPicture() {
+    const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+    return clip && clip->hasImage();
+}
+
+void TimgFrame::followStatesWhileOpen(QMenu* menu) {
+    // Crop and paste in a menu show whether they can act; their keys stay live when the menu
+    // is closed, so that X without a selection says why nothing was cropped.
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        action(QStringLiteral("Crop"))->setEnabled(view_->hasSelection());
+        for (const char* name : {"Paste", "PasteQuiet"})
+            action(QString::fromLatin1(name))->setEnabled(ClipboardHasPicture());
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        for (const char* name : {"Crop", "Paste", "PasteQuiet"})
+            action(QString::fromLatin1(name))->setEnabled(true);
+    });
 }
 
 void TimgFrame::UpdateStatusBar() {
@@ -463,15 +483,15 @@ void TimgFrame::showContextMenu(const QPoint& global, bool onSelection) {
 }
 
 bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
-    CurrentFileName = path;
     QByteArray bytes = data;
     if (bytes.isEmpty())
         bytes = imaging::ReadPictureFile(path);
     const QImage image = imaging::ReadImage(bytes, imaging::ExtensionOf(path));
-    if (image.isNull()) {
-        view_->clear();
+    // A file that cannot be read changes nothing: the picture being edited, its undo history,
+    // its name and the title stay as they were (the caller says why).
+    if (image.isNull())
         return false;
-    }
+    CurrentFileName = path;
     view_->setImage(image);
     view_->setZoom(100, false);
     if (image.dotsPerMeterX() > 0)
@@ -775,8 +795,9 @@ void TMainWin::place() {
     const EditorPlacement p =
         ComputeEditorPlacement(context_.settings, context_.platform.desktop->virtualDesktop(),
                                context_.platform.desktop->monitors(), context_.panelMonitor);
-    resize(p.client.size());
-    move(p.client.topLeft());
+    // The client area is what is stored on close, so the client area is what is placed: a move
+    // would place the frame there and the window would creep by the frame on every opening.
+    setGeometry(p.client);
     if (p.maximized)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -135,6 +135,9 @@ private:
     void buildMenus();
     void buildButtonBar();
     void refreshStates();
+    static bool ClipboardHasPicture();
+    // The menu's crop and paste items follow the picture's state while it is open.
+    void followStatesWhileOpen(QMenu* menu);
     // The selection's box with white outside its outline, or the whole picture.
     QImage SelectionOrPicture() const;
     void showContextMenu(const QPoint& global, bool onSelection);

@@ -1,5 +1,6 @@
 #include "picture_output.h"
 
+#include "base/file_dialogs.h"
 #include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
@@ -12,7 +13,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -86,9 +86,8 @@ SavePlan PlanSaveAs(QWidget* parent, const QImage& picture, const SaveAsRequest&
         }
     }
     QString selected = imaging::SaveFileFilterFor(imaging::ExtensionOf(proposed));
-    QString path = QFileDialog::getSaveFileName(
-        parent, request.title, proposed, imaging::SaveFileFilters().join(QStringLiteral(";;")),
-        &selected);
+    QString path = AskFileToSave(parent, request.title, proposed,
+                                 imaging::SaveFileFilters().join(QStringLiteral(";;")), &selected);
     path = path.trimmed();
     if (path.isEmpty())
         return plan;
@@ -110,13 +109,14 @@ SavePlan PlanSaveAs(QWidget* parent, const QImage& picture, const SaveAsRequest&
 
 bool WritePlannedPicture(const QImage& picture, const SavePlan& plan, QWidget* parent,
                          TProgramSettings& s) {
-    s.lastSaveAsPath = IncludeBackslash(QFileInfo(plan.path).absolutePath());
     const imaging::SaveResult r = imaging::SaveImageFile(picture, plan.path, plan.options);
     if (!r.ok) {
         QMessageBox::critical(parent, texts::EditorTitle(),
                               CannotWriteMessage() + QLatin1Char('\n') + r.error);
         return false;
     }
+    // Remembered once written: the dialog that asks again opens where saving last worked.
+    s.lastSaveAsPath = IncludeBackslash(QFileInfo(plan.path).absolutePath());
     const QString ext = imaging::ExtensionOf(plan.path);
     if (IsJpegExtension(ext) && plan.options.jpegQuality != plan.estimatedQuality)
         s.JPEGQuality = plan.options.jpegQuality;

@@ -158,9 +158,11 @@ QString CaptionInfoLine(bool computer, bool user, bool dateTime, const QString& 
     if (user)
         append(userName);
     if (dateTime) {
-        const QLocale locale;
-        append(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
-               locale.toString(now.time(), QLocale::LongFormat));
+        // The locale's short date, and the time of day in hours, minutes and seconds: the
+        // toolkit's long time formats carry fields it cannot print ("B" for the part of the day)
+        // and the time zone's name.
+        append(QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+               now.time().toString(QStringLiteral("HH:mm:ss")));
     }
     return line;
 }

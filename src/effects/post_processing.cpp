@@ -17,10 +17,14 @@ void CapturePostProcessing::applyEffects(QImage& picture, bool force, bool tornE
     const bool torn = tornEdge && settings_.UseTornEdge;
     if (!settings_.UseDropShadow && !torn && !settings_.UseWatermark)
         return;
+    EdgeEffectOptions options = EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor));
+    if (!torn) {
+        // A shape of its own (a freehand capture) keeps its outline: no torn edge cut into it.
+        options.tornSides = 0;
+        options.tornSize = 0;
+    }
     try {
-        picture =
-            RenderEdgeEffects(picture.convertToFormat(QImage::Format_RGB32),
-                              EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor)));
+        picture = RenderEdgeEffects(picture.convertToFormat(QImage::Format_RGB32), options);
     } catch (...) {
     }
 }

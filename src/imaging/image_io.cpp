@@ -1,5 +1,7 @@
 #include "image_io.h"
 
+#include "ops.h"
+
 #include "platform/file_access.h"
 
 #include <QFile>
@@ -21,6 +23,8 @@ QByteArray EncodeImage(const QImage& image, const QString& extension, const Save
     const Codec* codec = CodecForExtension(extension);
     if (!codec || !codec->write || image.isNull())
         return {};
+    if (!codec->keepsTransparency && image.hasAlphaChannel())
+        return codec->write(FlattenOnWhite(image), options);
     return codec->write(image, options);
 }
 

@@ -219,8 +219,22 @@ QImage CopySelection(const QImage& image, const QRect& box, const QImage& mask) 
 
 void ClearSelection(QImage& image, const QImage& mask) {
     const bool alpha = image.hasAlphaChannel();
+    // Cleared is white, and transparent too where the picture can be: laid on white (by a
+    // format without transparency, or a viewer) it is the same white.
     ForMasked(image, mask,
-              [alpha](QRgb) { return alpha ? qRgba(0, 0, 0, 0) : qRgb(255, 255, 255); });
+              [alpha](QRgb) { return alpha ? qRgba(255, 255, 255, 0) : qRgb(255, 255, 255); });
+}
+
+QImage FlattenOnWhite(const QImage& image) {
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    return out;
 }
 
 QImage BackgroundTransparency(const QImage& image, const QRegion& region, QRgb key) {

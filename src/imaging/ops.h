@@ -27,8 +27,10 @@ void ApplySepia(QImage& image, const QRect& area);
 
 // The selection's bounding box of the picture; pixels of the box outside the mask are white.
 QImage CopySelection(const QImage& image, const QRect& box, const QImage& mask);
-// The masked pixels made fully transparent when the picture has an alpha channel, else white.
+// The masked pixels made transparent white when the picture has an alpha channel, else white.
 void ClearSelection(QImage& image, const QImage& mask);
+// The picture laid on white: what a format without transparency stores of it.
+QImage FlattenOnWhite(const QImage& image);
 
 // The picture with every pixel outside `region` fully transparent: the picture is drawn
 // through the region onto a canvas of `key`, and every pixel of exactly that colour loses its

@@ -313,6 +313,7 @@ void TMainPanel::CaptionMenuClick() {
     RunPanelDialog([this](QWidget* owner) {
         TCommentSettings dialog(settings_, platform_.shell->computerName(),
                                 platform_.shell->userName(), false, owner);
+        CentreLikeTheDialogs(dialog);
         ExecModalDialog(dialog);
     });
 }

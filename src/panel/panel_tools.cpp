@@ -56,11 +56,10 @@ void TMainPanel::MagnifierMenuClick(platform::InstanceChannel::Responder respond
                                        settings_.MagnifierRatio, settings_.SmoothMagnifier};
         // The lens follows the pointer smoothly while the enlargement is made on its own
         // thread.
-        const QThread::Priority was = QThread::currentThread()->priority();
-        QThread::currentThread()->setPriority(QThread::HighPriority);
+        RaiseThreadPriority();
         TScreenMagnifier magnifier(platform_, frozen, options);
         magnifier.Run();
-        QThread::currentThread()->setPriority(was);
+        RestoreThreadPriority();
     });
     LoadCustomCursors();
     if (ran && respond)

@@ -28,6 +28,12 @@ PictureBacking ChoosePictureBacking();
 // memory cannot be had that way); null when there is no memory at all.
 QImage NewRgb32Picture(const QSize& size, PictureBacking backing = ChoosePictureBacking());
 
+// Copies `rows` rows of 32-bit pixels whose fourth byte the source leaves undefined (an X server's
+// or a compositor's 24-bit-deep pixels) and sets it opaque: a grab hands on defined pixels, so that
+// equal colours compare equal wherever pictures meet.
+void CopyRowsOpaque(const uchar* from, size_t fromStride, int width, int rows, uchar* to,
+                    size_t toStride);
+
 // Makes the pages of a picture from NewRgb32Picture present on another thread while the caller
 // writes it from the top (a page the caller reaches first is faulted in as usual), so that the
 // kernel's work on fresh memory runs beside the writing. Nothing for huge pages or small

@@ -26,10 +26,13 @@
 #include "platform/sim/sim_desktop.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -150,6 +153,24 @@ std::string ClippedTexts(QWidget* window) {
                            .arg(w->metaObject()->className());
     }
     return clipped.join(QLatin1Char('\n')).toStdString();
+}
+
+// Controls of `window` that lie over one another: a button, a field or a list box covering
+// another one beside it.
+std::string OverlappingControls(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisibleTo(window) && w->parentWidget() == window &&
+            (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+             qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)))
+            controls << w;
+    QStringList over;
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j)
+            if (controls[i]->geometry().intersects(controls[j]->geometry()))
+                over << QStringLiteral("%1 over %2")
+                            .arg(controls[i]->objectName(), controls[j]->objectName());
+    return over.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
@@ -273,8 +294,11 @@ TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
         TImageView view;
         dialogs.push_back(std::make_unique<TResizeImage>(view));
         dialogs.push_back(std::make_unique<TSelectionSize>(view, settings));
-        for (auto mode : {TExpandCanvas::Mode::Expand, TExpandCanvas::Mode::CanvasSize})
+        for (auto mode : {TExpandCanvas::Mode::Expand, TExpandCanvas::Mode::CanvasSize}) {
             dialogs.push_back(std::make_unique<TExpandCanvas>(view, settings, mode));
+            dialogs.push_back(std::make_unique<TExpandCanvas>(
+                view, settings, mode, [] { return std::optional<QRgb>(); }));
+        }
         dialogs.push_back(std::make_unique<TMyMultilineInput>());
         dialogs.push_back(
             std::make_unique<TColorPickerShow>(qRgb(1, 2, 3), QRect(0, 0, 1920, 1080)));
@@ -287,6 +311,9 @@ TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
         for (const auto& dialog : dialogs) {
             dialog->show();
             EXPECT_EQ(ClippedTexts(dialog.get()), "") << dialog->metaObject()->className();
+            if (qobject_cast<TExpandCanvas*>(dialog.get())) {
+                EXPECT_EQ(OverlappingControls(dialog.get()), "");
+            }
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kvc;
 using kvc::testing_support::Noise;
 using platform::sim::SimDesktop;
@@ -20,6 +22,7 @@ struct Window {
     QRect rect;
     QSize content;
     int header = 0, footer = 0, bar = 0;
+    bool wheelTurnsSideways = false;
 };
 
 struct Fixture {
@@ -37,6 +40,7 @@ struct Fixture {
         window.fixedHeader = w.header;
         window.fixedFooter = w.footer;
         window.barWidth = w.bar;
+        window.wheelTurnsSideways = w.wheelTurnsSideways;
         desktop.scrollable = window;
         desktop.paintScrollable();
         desktop.cursorPos = QPoint(5, 5);
@@ -90,6 +94,17 @@ TEST(ScrollPane, FoundBetweenTheFixedPartsWithItsShift) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->pane, QRect(0, 40, 280, 300));
     EXPECT_EQ(found->shift, 57);
+    // The same colours with other fourth bytes (a screen leaves them undefined) are the same.
+    QImage padded = window(57);
+    for (int y = 0; y < padded.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(padded.scanLine(y));
+        for (int x = 0; x < padded.width(); ++x)
+            row[x] = (row[x] & 0xffffff) | (QRgb((x * 7 + y * 13) & 0xff) << 24);
+    }
+    const auto foundPadded = scroll::FindPane(window(0), padded);
+    ASSERT_TRUE(foundPadded);
+    EXPECT_EQ(foundPadded->pane, found->pane);
+    EXPECT_EQ(foundPadded->shift, 57);
     EXPECT_FALSE(scroll::FindPane(window(0), window(0))) << "nothing moved";
     EXPECT_FALSE(scroll::Moved(window(0), window(0)));
     QImage blink = window(0);
@@ -136,6 +151,8 @@ TEST(ScrollingEngine, TheWholeContentComesOutExactWithTheBarsOnce) {
          {{100, 50, 320, 460}, {300, 2300}, 40, 20, 20}},
         {"lower than 150 pixels", {{40, 40, 260, 120}, {260, 700}}},
         {"wider than the window: columns", {{100, 50, 300, 400}, {700, 1300}}},
+        {"wider only: it scrolls sideways alone", {{100, 50, 300, 400}, {900, 400}}},
+        {"wider only, the wheel taken sideways", {{100, 50, 300, 400}, {900, 400}, 0, 0, 0, true}},
     };
     for (const Case& c : cases) {
         Fixture f(c.window);
@@ -248,4 +265,29 @@ TEST(ScrollingEngine, LimitsEndTheColumnWithWhatFits) {
         EXPECT_TRUE(result.capped);
         EXPECT_TRUE(result.picture == f.window().content.copy(0, 0, 300, result.picture.height()));
     }
+}
+
+// A window that animates each step in frames 90 ms apart, longer than the quiet that ends an
+// ordinary repaint: the settled picture is the last frame, not one caught half-way.
+TEST(ScrollingEngine, TheSettleWaitOutlastsAnAnimationsPauses) {
+    struct AnimatedGrabber final : platform::ScreenGrabber {
+        const qint64& now;
+        explicit AnimatedGrabber(const qint64& clock) : now(clock) {}
+        QImage grab(const QRect& rect) override {
+            QImage frame(rect.size(), QImage::Format_RGB32);
+            // Frames at 10, 100, 190 and 280 ms, then rest.
+            frame.fill(qRgb(int(std::clamp<qint64>((now + 80) / 90, 0, 4)) * 50, 0, 0));
+            return frame;
+        }
+    };
+    qint64 now = 0;
+    AnimatedGrabber grabber(now);
+    const SettleClock clock{[&] { return now; }, [&](int ms) { now += ms; }};
+    const QRect rect(0, 0, 40, 40);
+    const QImage before = grabber.grab(rect);
+    const SettleTiming timing;
+    SettlePace pace{timing.quietMs, timing.confirmedSteps};
+    const QImage settled = SettledGrab(grabber, rect, before, clock, timing, &pace);
+    EXPECT_EQ(settled.pixel(0, 0), qRgb(200, 0, 0));
+    EXPECT_GT(pace.quietMs, 90) << "later steps wait out the animation's pauses from the start";
 }

@@ -1,4 +1,5 @@
 #include "editor/board/board_render.h"
+#include "editor/board/board_tools.h"
 #include "editor/board/text_document.h"
 
 #include <QPainter>
@@ -79,6 +80,21 @@ TEST(BoardRender, HighlighterKeepsDarkPixelsDark) {
             EXPECT_EQ(out.pixel(25, 5), qRgb(0, 0, 0)) << "blue has nothing in common with yellow";
             EXPECT_EQ(out.format(), picture.format());
         }
+}
+
+TEST(BoardRender, AHighlighterWithEveryDefaultKeepsItsColour) {
+    // The default highlighter has a shadow: it falls around the highlight, never under it.
+    const kvc::TTextBoardSettings defaults;
+    BoardObject marker = TemplateFor(Tool::Highlighter, defaults, ShadowRecordsOf(defaults));
+    ASSERT_TRUE(marker.shadow.enabled) << "the default this test is about";
+    marker.brushColour = QColor(255, 255, 0);
+    marker.setRect(QRect(10, 10, 40, 20));
+    for (bool antialias : {false, true}) {
+        const QImage out = FlattenObjects(Blank(80, 50), {marker}, antialias);
+        for (const QPoint at : {QPoint(10, 10), QPoint(30, 20), QPoint(49, 29)})
+            EXPECT_EQ(out.pixel(at), qRgb(255, 255, 0)) << at.x() << "," << at.y();
+        EXPECT_LT(qGray(out.pixel(51, 31)), 255) << "the shadow shows beside it";
+    }
 }
 
 TEST(BoardRender, RoundedCornersAreTwentyPixelsOfTheSurface) {

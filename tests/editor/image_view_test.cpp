@@ -89,3 +89,34 @@ TEST(ImageView, ZoomStepsAboutTheCentreAndUndoResetsZoom) {
     EXPECT_EQ(view.zoom(), 100) << "pixel count changed";
     EXPECT_TRUE(view.undo().CanRedo());
 }
+
+TEST(ImageView, ASelectionDraggedPastTheEdgeScrollsTheViewAndGrowsWithIt) {
+    TImageView view;
+    view.resize(300, 200);
+    view.show();
+    view.setImage(Picture(2000, 2000));
+    view.setSelectMode(SelectMode::Rectangle);
+    const QPoint from = view.imageToView(QPointF(20, 20)).toPoint();
+    const QRect vp = view.viewport()->rect();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, {}, from);
+    // Past the bottom right corner, then held there: the view keeps scrolling.
+    const QPoint beyond = vp.bottomRight() + QPoint(30, 30);
+    QMouseEvent move(QEvent::MouseMove, QPointF(beyond),
+                     QPointF(view.viewport()->mapToGlobal(beyond)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    const int afterMove = view.verticalScrollBar()->value();
+    EXPECT_GT(afterMove, 0);
+    EXPECT_GT(view.horizontalScrollBar()->value(), 0);
+    QTest::qWait(300);
+    EXPECT_GT(view.verticalScrollBar()->value(), afterMove) << "on while the pointer stays out";
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, beyond);
+    const int stopped = view.verticalScrollBar()->value();
+    QTest::qWait(150);
+    EXPECT_EQ(view.verticalScrollBar()->value(), stopped) << "the release ends it";
+    // The selection reaches the image pixel under the pointer, beyond the first view.
+    const QRect box = view.selectionBox();
+    EXPECT_EQ(box.topLeft(), QPoint(20, 20));
+    EXPECT_GT(box.bottom(), vp.height());
+    EXPECT_NEAR(view.imageToView(QPointF(box.right() + 1, box.bottom() + 1)).x(), beyond.x(), 1);
+}

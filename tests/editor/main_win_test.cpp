@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPainterPath>
 #include <QPushButton>
@@ -24,6 +27,12 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "modal_answers.h"
 
@@ -140,8 +149,17 @@ TEST(EditorWindow, LoadImageFileAndStatusBar) {
     EXPECT_TRUE(texts.contains("大小: 64 x 48"));
     EXPECT_TRUE(texts.contains("縮放: 100%"));
 
+    // An edit, then a file that cannot be read: the edit, its undo, the name and the title stay.
+    frame->ImageEn()->undo().Save(frame->ImageEn()->image());
+    QImage edited = frame->ImageEn()->image();
+    edited.invertPixels();
+    frame->ImageEn()->setImage(edited);
     EXPECT_FALSE(frame->LoadImageFile(dir.filePath("junk.png")));
-    EXPECT_TRUE(frame->ImageEn()->image().isNull());
+    EXPECT_EQ(frame->ImageEn()->image(),
+              edited.convertToFormat(frame->ImageEn()->image().format()));
+    EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
+    EXPECT_EQ(frame->CurrentFileName, dir.filePath("a.png"));
+    EXPECT_EQ(editor.windowTitle(), "a.png - Korvelant 編輯器");
 }
 
 TEST(EditorWindow, BadSelectModeIsCorrected) {
@@ -436,6 +454,45 @@ TEST(EditorSaveAs, PdfKeepsTheViewAFailedWriteSaysWhyAndAutoCloseOnlyForCaptures
     EXPECT_TRUE(opened.isVisible()) << "an opened file's editor stays";
 }
 
+// A write into a special folder fails: the dialog that asks again opens where saving last worked,
+// and a special folder listed in it (the kernel's files, which may block a read) is listed from
+// the names alone, so that the dialog closes at once.
+TEST(EditorSaveAs, AfterAFailedWriteTheDialogOpensWhereSavingWorkedAndNoSpecialFileIsRead) {
+    if (!QFileInfo(QStringLiteral("/proc/kmsg")).exists())
+        GTEST_SKIP() << "no /proc here";
+    EditorFixture f;
+    QTemporaryDir dir;
+    f.settings.lastSaveAsPath = dir.path() + "/";
+    TMainWin editor(f.context);
+    editor.LoadCapture(Noisy(), 96);
+    editor.show();
+    std::atomic<bool> finished = false;
+    std::thread watchdog([&] {
+        for (int i = 0; i < 900 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!finished) {
+            std::fprintf(stderr, "the save dialog hung over /proc\n");
+            std::abort();
+        }
+    });
+    QString reopenedIn;
+    testing_support::AnswerModals({SaveDialogAnswer(QStringLiteral("/proc/kvc-cannot.bmp")),
+                                   [](QWidget* w) { w->close(); }, // the reason
+                                   [&](QWidget* w) {
+                                       auto* fd = qobject_cast<QFileDialog*>(w);
+                                       ASSERT_NE(fd, nullptr);
+                                       reopenedIn = fd->directory().absolutePath();
+                                       fd->setDirectory(QStringLiteral("/proc"));
+                                       QTest::qWait(1500); // listed meanwhile
+                                       fd->reject();
+                                   }});
+    EXPECT_FALSE(editor.ImageFrame()->BntSaveClick());
+    finished = true;
+    watchdog.join();
+    EXPECT_EQ(reopenedIn, QDir(dir.path()).absolutePath());
+    EXPECT_EQ(f.settings.lastSaveAsPath, dir.path() + "/");
+}
+
 TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
     EditorFixture f;
     f.settings.LastSelectionW = 640;
@@ -562,15 +619,32 @@ TEST(EditorCommands, ButtonBarFollowsTheSelectionAndTheClipboardZoomToSelectionF
     TImageView* view = frame->ImageEn();
     QGuiApplication::clipboard()->clear();
     QCoreApplication::processEvents();
+    // The Edit menu, opened, shows crop and paste as the button bar does.
+    QMenu* edit = nullptr;
+    for (QAction* a : editor.findChild<QMenuBar*>()->actions())
+        if (a->text() == QString::fromUtf8("編輯"))
+            edit = a->menu();
+    ASSERT_NE(edit, nullptr);
+    const auto enabledInMenu = [&](const char* name) {
+        edit->popup(QPoint(0, 0));
+        const bool on = frame->action(name)->isEnabled();
+        edit->hide();
+        return on;
+    };
     EXPECT_FALSE(frame->action("BntPaste")->isEnabled());
     EXPECT_FALSE(frame->action("BntCrop")->isEnabled());
+    EXPECT_FALSE(enabledInMenu("PasteQuiet"));
+    EXPECT_FALSE(enabledInMenu("Crop"));
+    EXPECT_TRUE(frame->action("Crop")->isEnabled()) << "closed, X still says why it cannot crop";
     QImage other(3, 3, QImage::Format_RGB32);
     other.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(other); // as another program would offer it
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->action("BntPaste")->isEnabled(); }, 2000));
+    EXPECT_TRUE(enabledInMenu("PasteQuiet"));
     view->selectRect(QRect(10, 5, 10, 5));
     EXPECT_TRUE(frame->action("BntCrop")->isEnabled());
     EXPECT_TRUE(frame->action("BntCut")->isEnabled());
+    EXPECT_TRUE(enabledInMenu("Crop"));
 
     view->selectRect(QRect(0, 0, 40, 20));
     Trigger(frame, "ZoomToSelection");

@@ -92,6 +92,23 @@ TEST(DrawingBoard, ToolsDrawSelectAndRestyleThroughTheWindow) {
     EXPECT_EQ(rig.board.editor().objects.size(), 2u);
 }
 
+TEST(DrawingBoard, TheAntialiasBoxStaysAsTheUserLeftIt) {
+    BoardRig rig;
+    ASSERT_TRUE(rig.board.ChkAntialias->isChecked()) << "on by default";
+    QTest::mouseClick(rig.board.ChkAntialias, Qt::LeftButton, {},
+                      rig.board.ChkAntialias->rect().center());
+    ASSERT_FALSE(rig.board.ChkAntialias->isChecked());
+    // An object added, then selected again: the box is not reset.
+    rig.board.ToolButtons[size_t(Tool::FilledRect)]->click();
+    rig.drag({20, 20}, {80, 60});
+    EXPECT_FALSE(rig.board.ChkAntialias->isChecked()) << "after adding an object";
+    rig.board.ChooseTool(Tool::Select);
+    QTest::mouseClick(rig.board.view()->viewport(), Qt::LeftButton, {}, rig.at(150, 120));
+    QTest::mouseClick(rig.board.view()->viewport(), Qt::LeftButton, {}, rig.at(50, 40));
+    ASSERT_EQ(rig.board.editor().selected, 0);
+    EXPECT_FALSE(rig.board.ChkAntialias->isChecked()) << "after selecting one";
+}
+
 TEST(DrawingBoard, ShadowBoxAndShadowDialogSetTheNewObjectsShadow) {
     BoardRig rig;
     rig.board.ChooseTool(Tool::OutlineEllipse);

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace kvc;
 
 namespace {
@@ -119,10 +121,19 @@ TEST(Caption, TextWrapsWhereItsScriptAllowsAndOnlyUnbreakableRunsAreCut) {
 }
 
 TEST(Caption, InformationLineOrderAndSeparators) {
-    const QDateTime at(QDate(2026, 12, 13), QTime(5, 6, 7));
-    const QString date = QLocale().toString(at.date(), QLocale::ShortFormat) + " " +
-                         QLocale().toString(at.time(), QLocale::LongFormat);
-    EXPECT_EQ(CaptionInfoLine(true, false, true, "HOST", "me", at), "HOST  ,  " + date);
+    const QDateTime at(QDate(2026, 12, 13), QTime(17, 6, 7));
+    // The locale's short date and the time of day, nothing the toolkit cannot print.
+    const QLocale was;
+    for (const auto& [locale, expected] :
+         std::vector<std::pair<const char*, const char*>>{{"zh_TW", "2026/12/13 17:06:07"},
+                                                          {"zh_CN", "2026/12/13 17:06:07"},
+                                                          {"en_US", "12/13/26 17:06:07"}}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        EXPECT_EQ(CaptionInfoLine(true, false, true, "HOST", "me", at),
+                  QStringLiteral("HOST  ,  ") + QString::fromLatin1(expected))
+            << locale;
+    }
+    QLocale::setDefault(was);
     EXPECT_EQ(CaptionInfoLine(true, true, false, "HOST", "me", at), "HOST  ,  me");
     EXPECT_EQ(CaptionInfoLine(true, true, false, "", "me", at), "me")
         << "a failed query is skipped";

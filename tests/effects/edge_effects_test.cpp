@@ -1,4 +1,6 @@
 #include "effects/edge_effects.h"
+#include "effects/post_processing.h"
+#include "platform/sim/sim_desktop.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -151,4 +153,24 @@ TEST(EdgeEffects, OptionsFromTheSettings) {
     EXPECT_TRUE(WatermarkUnreadable(s));
     s.UseDropShadow = true;
     EXPECT_EQ(EdgeEffectOptionsOf(s, 0).shadowDarkness, 10) << "darkness held to 1..10";
+}
+
+// A capture of a shape of its own (freehand) with shadow and torn edge both on: the shadow
+// follows its outline, and no torn edge is cut into it.
+TEST(EdgeEffects, AFreehandCaptureGetsTheShadowButNoTornEdge) {
+    platform::sim::SimDesktop desktop;
+    auto platform = desktop.createPlatform("post-processing");
+    CaptureShapeState shape;
+    TProgramSettings both;
+    both.UseEffects = true;
+    both.UseDropShadow = true;
+    both.UseTornEdge = true;
+    both.UseWatermark = false;
+    TProgramSettings shadowOnly = both;
+    shadowOnly.UseTornEdge = false;
+    const QImage picture = Filled(120, 90, QColor(40, 120, 200));
+    QImage freehand = picture, expected = picture;
+    CapturePostProcessing(both, shape, *platform->shell).applyEffects(freehand, false, false);
+    CapturePostProcessing(shadowOnly, shape, *platform->shell).applyEffects(expected, false, true);
+    EXPECT_EQ(freehand, expected);
 }

@@ -128,6 +128,41 @@ TEST(Codecs, EveryWritableFormatRoundTripsThroughOurReaderAndAnIndependentOne) {
     }
 }
 
+// A picture with transparency (a cleared hole, a half-transparent band) saved in each format:
+// those without transparency store it laid on white, never on black.
+TEST(Codecs, TransparencyIsLaidOnWhiteWhereTheFormatHasNone) {
+    QTemporaryDir dir;
+    QImage picture(64, 64, QImage::Format_ARGB32);
+    picture.fill(qRgba(0, 0, 0, 0));                 // cleared: transparent black
+    picture.setPixel(0, 0, qRgba(255, 255, 255, 0)); // cleared: transparent white
+    for (int y = 32; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, qRgba(0, 0, 200, 128)); // half transparent
+    for (const Codec& codec : Codecs()) {
+        if (!codec.write)
+            continue;
+        const QString ext = codec.extensions.first();
+        SCOPED_TRACE(ext.toStdString());
+        const QString path = dir.filePath("hole" + ext);
+        ASSERT_TRUE(SaveImageFile(picture, path, {}).ok);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QImage back = ReadImage(file.readAll(), ext);
+        if (ext == ".pdf")
+            continue; // read by no reader of ours; its JPEG is the same encoder's
+        ASSERT_FALSE(back.isNull());
+        const QRgb hole = back.pixel(10, 10), band = back.pixel(30, 48);
+        if (codec.keepsTransparency) {
+            EXPECT_EQ(qAlpha(hole), 0);
+            continue;
+        }
+        EXPECT_GE(qGray(hole), 245) << "the hole is white";
+        EXPECT_EQ(qAlpha(hole), 255);
+        EXPECT_NEAR(qRed(band), 127, 12) << "the band is blue laid on white";
+        EXPECT_NEAR(qBlue(band), 227, 12);
+    }
+}
+
 TEST(Codecs, TiffIsLzwAndJpeg2000DecodesWithOpenJpegsOwnTool) {
     QTemporaryDir dir;
     ASSERT_TRUE(SaveImageFile(Fixture(), dir.filePath("a.tif")).ok);

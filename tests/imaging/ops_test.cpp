@@ -73,7 +73,7 @@ TEST(Ops, ClearingLeavesWhiteOrAHole) {
     EXPECT_EQ(opaque.pixel(0, 0), qRgb(9, 9, 9));
     QImage alpha = Filled({4, 4}, qRgba(9, 9, 9, 255), QImage::Format_ARGB32);
     ClearSelection(alpha, mask);
-    EXPECT_EQ(qAlpha(alpha.pixel(2, 2)), 0) << "a transparent hole";
+    EXPECT_EQ(alpha.pixel(2, 2), qRgba(255, 255, 255, 0)) << "a transparent white hole";
     EXPECT_EQ(qAlpha(alpha.pixel(3, 3)), 255);
 }
 

@@ -315,3 +315,41 @@ TEST(EditorCommandsByMouse, MenuBarContextMenuAndButtonBar) {
                                  QString::number(window.top() + 45), "click", "1"}));
     EXPECT_TRUE(WindowShown(server, QString::fromUtf8("開啟"), 10000)) << "the open dialog";
 }
+
+// Under a window manager that frames it, the editor opens where it was closed: what is stored on
+// closing is what is placed on opening, and the window never creeps by its frame.
+TEST(EditorWindow, ItReopensWhereItWasClosedUnderAWindowManager) {
+    XServer server("1280x1024x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](auto& s) {
+        s.AudioNotification = false;
+        s.Maximized = false;
+    });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QTemporaryDir dir;
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 90, 160));
+    const QString file = dir.filePath("place.png");
+    ASSERT_TRUE(picture.save(file));
+    const QString title = QString::fromUtf8("place.png - Korvelant 編輯器");
+    QRect first;
+    for (int opening = 0; opening < 3; ++opening) {
+        SCOPED_TRACE(opening);
+        Running editor(server, kProgram, {"open", file});
+        // Placed once the window manager has framed it and the place holds still.
+        QRect at, before;
+        ASSERT_TRUE(WaitFor([&] {
+            before = at;
+            at = WindowGeometry(server, title);
+            QThread::msleep(150);
+            return !at.isEmpty() && at == before;
+        }));
+        if (opening == 0)
+            first = at;
+        EXPECT_EQ(at, first) << at.x() << "," << at.y() << " against " << first.x() << ","
+                             << first.y();
+        ASSERT_TRUE(XDoTool(server, {"search", "--name", title, "windowactivate", "--sync"}));
+        ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
+        ASSERT_TRUE(editor.process.waitForFinished(20000));
+    }
+}

@@ -19,7 +19,9 @@ class PatternWindow {
 public:
     // The pattern is the window's background pixmap, so the server repaints any part that
     // another window uncovers, as a real application would.
-    PatternWindow(const QRect& rect) : rect_(rect) {
+    // `padded`: the fourth byte of each pixel, which a 24-bit-deep screen leaves undefined, is
+    // filled with changing values, as some programs' drawing leaves it.
+    explicit PatternWindow(const QRect& rect, bool padded = false) : rect_(rect) {
         c_ = xcb_connect(nullptr, nullptr);
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
         const xcb_pixmap_t pixmap = xcb_generate_id(c_);
@@ -34,7 +36,10 @@ public:
             const int rows = std::min(band, rect.height() - top);
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < rect.width(); ++x)
-                    pixels[size_t(y) * rect.width() + x] = expected(x, top + y);
+                    pixels[size_t(y) * rect.width() + x] =
+                        padded ? (expected(x, top + y) & 0xffffffu) |
+                                     (uint32_t((x * 31 + (top + y) * 17) & 0xff) << 24)
+                               : expected(x, top + y);
             xcb_put_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc_, uint16_t(rect.width()),
                           uint16_t(rows), 0, int16_t(top), 0, screen->root_depth,
                           uint32_t(size_t(rect.width()) * rows * 4),

@@ -36,9 +36,12 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAtAnyScaleAndEsca
         QPoint at;
         QStringList act; // after the pointer is there
         QString scale;   // the toolkit's scale factor
+        QPoint nudged{}; // how far the arrow keys moved the pointer before the pick
     } cases[] = {{{237, 191}, {"click", "1"}, "1"},
                  {{450, 333}, {"key", "Return"}, "1"},
-                 {{301, 117}, {"click", "1"}, "2"}};
+                 {{301, 117}, {"click", "1"}, "2"},
+                 // Arrow keys queued at once with Enter: the colour under the moved pointer.
+                 {{450, 333}, {"key", "Right", "Right", "Right", "Down", "Return"}, "1", {3, 1}}};
     for (const Case& c : cases) {
         Running pick(server, kProgram, {"pick"}, {"QT_SCALE_FACTOR=" + c.scale});
         ASSERT_TRUE(WindowShown(server, QString::fromUtf8("螢幕取色器"), 30000));
@@ -47,7 +50,8 @@ TEST(ColourPicker, TheCommandLinePrintsThePixelClickedOrEnteredAtAnyScaleAndEsca
                         c.act));
         ASSERT_TRUE(pick.process.waitForFinished(20000));
         EXPECT_EQ(pick.process.exitCode(), 0);
-        const QRgb expected = PatternWindow::expected(c.at.x() - area.x(), c.at.y() - area.y());
+        const QPoint picked = c.at + c.nudged;
+        const QRgb expected = PatternWindow::expected(picked.x() - area.x(), picked.y() - area.y());
         EXPECT_EQ(QString::fromUtf8(pick.process.readAllStandardOutput()).trimmed(),
                   PickLine(expected))
             << "scale " << c.scale.toStdString();
@@ -120,6 +124,9 @@ void CheckMagnifier(XServer& server, platform::Platform* p, const QRect& monitor
     ASSERT_TRUE(XDoTool(server, {"mouseup", "1", "key", "Escape"}));
     ASSERT_TRUE(magnifier.process.waitForFinished(20000));
     EXPECT_EQ(magnifier.process.exitCode(), 0);
+    // The thread's priority is raised and restored without a word from the toolkit.
+    const QString err = QString::fromUtf8(magnifier.process.readAllStandardError());
+    EXPECT_FALSE(err.contains(QStringLiteral("QThread"))) << err.toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "program_driver.h"
 #include "text_lines.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -78,6 +79,31 @@ QImage CaptureScrollByHotkey(const XServer& server, const QPoint& at, const QStr
     QImage got;
     WaitFor([&] { return !(got = QImage(file)).isNull(); }, 90000);
     return got.convertToFormat(QImage::Format_RGB32);
+}
+
+// The screen as another program sees it.
+QImage ScreenOf(const XServer& server) {
+    QProcess grab;
+    grab.setProcessEnvironment(server.environment());
+    grab.start(QStringLiteral("import"), {"-window", "root", "png:-"});
+    if (!grab.waitForFinished(15000))
+        return {};
+    QImage screen =
+        QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    screen.setColorSpace(QColorSpace()); // the tool's file names one; the pixels are the screen's
+    return screen;
+}
+
+// Whether rows [top, top + rows) of `strip` are those of `picture`'s columns somewhere, pixel
+// for pixel.
+bool FoundAcross(const QImage& picture, const QImage& strip, int top, int rows) {
+    const QImage a =
+        picture.convertToFormat(QImage::Format_RGB32).copy(0, top, picture.width(), rows);
+    const QImage b = strip.convertToFormat(QImage::Format_RGB32).copy(0, top, strip.width(), rows);
+    for (int x = 0; x + b.width() <= a.width(); ++x)
+        if (a.copy(x, 0, b.width(), b.height()) == b)
+            return true;
+    return false;
 }
 
 // Runs of one colour down column `x`: (colour, first row, rows).
@@ -332,6 +358,28 @@ QImage CaptureBothWays(const XServer& server, const QTemporaryDir& dir, const QP
     return got.picture;
 }
 
+// The environment of GTK programs on `server` beyond its own: a font of fixed pitch whatever the
+// machine has.
+QStringList FixedGtkFont(const XServer& server) {
+    QProcessEnvironment env;
+    UseFixedGtkFont(env, server.configHome());
+    QStringList extra;
+    for (const QString& key : env.keys())
+        extra << key + QLatin1Char('=') + env.value(key);
+    return extra;
+}
+
+// zenity's list with the text's lines as its rows (one column), or with `columns` columns of
+// long values in `rows` rows.
+QStringList ListRows() {
+    QStringList args;
+    for (int i = 0; i < kTextLines; ++i)
+        args << QStringLiteral("%1 %2")
+                    .arg(i, 4, 10, QLatin1Char('0'))
+                    .arg(QString(i % kCycle + 1, QLatin1Char('M')));
+    return args;
+}
+
 } // namespace
 
 TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
@@ -345,7 +393,8 @@ TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
     QTemporaryDir dir;
     Running gtk(server, zenity,
                 {"--text-info", "--title=GtkText", "--width=520", "--height=440",
-                 "--filename=" + WriteLines(dir)});
+                 "--filename=" + WriteLines(dir)},
+                FixedGtkFont(server));
     QRect window;
     ASSERT_TRUE(
         WaitFor([&] { return !(window = WindowGeometry(server, "GtkText")).isEmpty(); }, 30000));
@@ -354,6 +403,98 @@ TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
         ExpectLinesOnce(CaptureBothWays(server, dir, window.center() - QPoint(0, 60)));
     EXPECT_EQ(above, 0);
     EXPECT_LE(below, 3) << "only the buttons' captions below the text";
+}
+
+// A GTK list of many rows freshly opened: it animates each step of the wheel (its first step of
+// a pixel or two), so a step measured before it rests gives a sliver of a pane. The picture
+// holds every row once, in order, as wide as the list; never a cut picture as a success.
+TEST(ScrollingRealPrograms, AGtkListOfManyRowsComesOutWhole) {
+    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    if (zenity.isEmpty())
+        GTEST_SKIP() << "no zenity on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QTemporaryDir dir;
+    Running gtk(
+        server, zenity,
+        QStringList{"--list", "--title=GtkList", "--width=400", "--height=440", "--column=Line"} +
+            ListRows(),
+        FixedGtkFont(server));
+    QRect window;
+    ASSERT_TRUE(
+        WaitFor([&] { return !(window = WindowGeometry(server, "GtkList")).isEmpty(); }, 30000));
+    QThread::msleep(1000);
+    const Outcome got = CaptureScrollAt(server, window.center(), dir.filePath("list.png"));
+    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+    EXPECT_GT(got.picture.width(), window.width() * 3 / 4) << "the list's width";
+    // The first row is selected as the list opens (light text on the selection's colour), so
+    // the lines are checked from the second one: evenly spaced, each once, in order.
+    const std::vector<Band> bands = InkBands(got.picture);
+    size_t best = 0;
+    for (size_t first = 0; first + 1 < bands.size(); ++first) {
+        const int pitch = bands[first + 1].top - bands[first].top;
+        size_t end = first + 1;
+        while (end < bands.size() && bands[end].top - bands[end - 1].top == pitch &&
+               (end < first + kCycle || bands[end].right == bands[end - kCycle].right))
+            ++end;
+        best = std::max(best, end - first);
+    }
+    EXPECT_GE(int(best), kTextLines - 1);
+    EXPECT_LE(int(best), kTextLines);
+    if (::testing::Test::HasFailure())
+        got.picture.save(QDir::tempPath() + QStringLiteral("/kvc-list-%1.png").arg(getpid()));
+}
+
+// A GTK list wider than its window and with too few rows to scroll down: GTK turns the wheel
+// sideways, and the picture is the whole width, its left end as the window showed it at first
+// and its right end as the window shows it scrolled to the right.
+TEST(ScrollingRealPrograms, AGtkListThatScrollsOnlySideways) {
+    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    if (zenity.isEmpty())
+        GTEST_SKIP() << "no zenity on this machine";
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+    Running wm(server, QStringLiteral("icewm"), {});
+    QStringList args = {"--list", "--title=GtkWide", "--width=420", "--height=260"};
+    constexpr int kColumns = 14;
+    for (int c = 0; c < kColumns; ++c)
+        args << QStringLiteral("--column=Column %1").arg(c);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < kColumns; ++c)
+            args << QStringLiteral("r%1c%2 %3").arg(r).arg(c).arg(QString(c % 7 + 3, 'M'));
+    Running gtk(server, zenity, args, FixedGtkFont(server));
+    QRect window;
+    ASSERT_TRUE(
+        WaitFor([&] { return !(window = WindowGeometry(server, "GtkWide")).isEmpty(); }, 30000));
+    QThread::msleep(1000);
+    QTemporaryDir dir;
+    const QImage before = ScreenOf(server).copy(window);
+    const Outcome got = CaptureScrollAt(server, window.center(), dir.filePath("wide.png"));
+    ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+    EXPECT_GT(got.picture.width(), 2 * window.width());
+    EXPECT_EQ(got.picture.height(), window.height());
+    // Scrolled to its right end by hand, the window shows the picture's right end.
+    XDoTool(server, {"mousemove", QString::number(window.center().x()),
+                     QString::number(window.center().y()), "click", "--repeat", "80", "7"});
+    QThread::msleep(1500);
+    const QImage after = ScreenOf(server).copy(window);
+    // The rows of the list's second and third lines (the fixed parts above and below show over
+    // the first screenful only, and the first line is selected once the capture starts).
+    constexpr int kStrip = 120;
+    const int top = window.height() * 35 / 100, rows = window.height() * 15 / 100;
+    const QImage& p = got.picture;
+    EXPECT_TRUE(FoundAcross(before, p.copy(0, 0, kStrip, p.height()), top, rows)) << "the left end";
+    EXPECT_TRUE(FoundAcross(after, p.copy(p.width() - kStrip, 0, kStrip, p.height()), top, rows))
+        << "the right end";
+    if (::testing::Test::HasFailure()) {
+        const QString kept = QDir::tempPath() + QStringLiteral("/kvc-wide-%1").arg(getpid());
+        got.picture.save(kept + ".png");
+        before.save(kept + "-before.png");
+        after.save(kept + "-after.png");
+    }
 }
 
 TEST(ScrollingRealPrograms, AQtEditorWithMenusToolbarTabsAndStatusBar) {

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,25 @@
 namespace kvc::xtest {
 
 inline constexpr int kTextLines = 300, kCycle = 23;
+
+// GTK programs started with `env` take a font of fixed pitch from settings of their own under
+// `configHome` (the settings file GTK reads on X11, the desktop settings it reads on Wayland, kept
+// in a file), whatever fonts and desktop settings the machine has: the checks below read the
+// lines' right ends, which a font with digits of their own widths would move.
+inline void UseFixedGtkFont(QProcessEnvironment& env, const QString& configHome) {
+    const QByteArray font = "DejaVu Sans Mono 10";
+    QDir().mkpath(configHome + "/gtk-3.0");
+    QFile gtk(configHome + "/gtk-3.0/settings.ini");
+    if (gtk.open(QIODevice::WriteOnly))
+        gtk.write("[Settings]\ngtk-font-name=" + font + "\n");
+    QDir().mkpath(configHome + "/glib-2.0/settings");
+    QFile desktop(configHome + "/glib-2.0/settings/keyfile");
+    if (desktop.open(QIODevice::WriteOnly))
+        desktop.write("[org/gnome/desktop/interface]\nfont-name='" + font +
+                      "'\nmonospace-font-name='" + font + "'\ndocument-font-name='" + font + "'\n");
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("keyfile"));
+}
 
 inline QString WriteLines(const QTemporaryDir& dir) {
     QFile text(dir.filePath("lines.txt"));

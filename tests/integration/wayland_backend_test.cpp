@@ -497,6 +497,7 @@ TEST_F(WaylandBackend, AGtkTextWindowIsCapturedAsItShows) {
     QTemporaryDir text;
     QProcessEnvironment gtkEnv = env;
     gtkEnv.insert("GDK_BACKEND", "wayland");
+    xtest::UseFixedGtkFont(gtkEnv, text.path() + "/config");
     started.push_back(std::make_unique<QProcess>());
     QProcess* gtk = started.back().get();
     gtk->setProcessEnvironment(gtkEnv);

@@ -55,6 +55,17 @@ TEST(X11Platform, DesktopGrabCursorAndForeground) {
     EXPECT_EQ(again, full);
     EXPECT_EQ(again2, full);
 
+    // Pixels whose fourth byte the server keeps as a program left it come out opaque, so
+    // that equal colours compare equal.
+    xtest::PatternWindow padded(QRect(400, 300, 64, 48), true);
+    const QImage opaque = p->grabber->grab(QRect(400, 300, 64, 48));
+    int notOpaque = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            notOpaque += qAlpha(opaque.pixel(x, y)) != 255;
+    EXPECT_EQ(notOpaque, 0);
+    EXPECT_EQ(opaque.pixel(5, 7), xtest::PatternWindow::expected(5, 7));
+
     // Beyond the screen is white; the inside part still exact.
     const QImage edge = p->grabber->grab(QRect(1270, 0, 20, 10));
     ASSERT_EQ(edge.size(), QSize(20, 10));

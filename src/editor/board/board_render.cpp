@@ -287,7 +287,9 @@ void DrawObject(QImage& surface, const BoardObject& o, double scale, const QPoin
         if (visible.isEmpty())
             return;
         if (o.shadow.enabled) {
-            // The shadow of the highlighted rectangle, blurred, below the highlight.
+            // The shadow of the highlighted rectangle, blurred, around the highlight: the
+            // highlight keeps the pixels below it, so a shadow under it would darken its own
+            // colour (yellow over white must stay yellow).
             const int blur = int(std::ceil(o.shadow.radius * scale)) * 3 + 1;
             QImage shadow(on.size() + QSize(2 * blur, 2 * blur),
                           QImage::Format_ARGB32_Premultiplied);
@@ -295,6 +297,7 @@ void DrawObject(QImage& surface, const BoardObject& o, double scale, const QPoin
             QPainter(&shadow).fillRect(QRect(QPoint(blur, blur), on.size()), Qt::black);
             BlurAlpha(shadow, o.shadow.radius * scale);
             p.resetTransform();
+            p.setClipRegion(QRegion(surface.rect()) - QRegion(on));
             p.setOpacity(opacity * std::clamp(o.shadow.intensity, 0, 100) / 100.0);
             p.drawImage(QPointF(on.topLeft() - QPoint(blur, blur)) +
                             QPointF(o.shadow.offsetX, o.shadow.offsetY) * scale,

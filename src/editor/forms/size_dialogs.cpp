@@ -241,7 +241,8 @@ TExpandCanvas::TExpandCanvas(TImageView& view, TProgramSettings& settings, Mode 
     anchors[pos >= 1 && pos <= 9 ? pos - 1 : 4]->setChecked(true);
     CanvasBK = new QPushButton(tr("背景"), this);
     CanvasBK->setObjectName(QStringLiteral("CanvasBK"));
-    CanvasBK->setGeometry(250, 100, 82, 26);
+    // Left of OK and Cancel: the size fields take the row under the anchors.
+    CanvasBK->setGeometry(12, 144, 82, 26);
     setColour(ColorToQColor(settings.ExpandCanvasColor));
     connect(CanvasBK, &QPushButton::clicked, this, [this] {
         const QColor c = QColorDialog::getColor(colour_, this);
@@ -249,12 +250,11 @@ TExpandCanvas::TExpandCanvas(TImageView& view, TProgramSettings& settings, Mode 
             setColour(c);
     });
     if (pickColour) {
-        // Beside the background button, which makes room for it.
-        CanvasBK->setGeometry(250, 100, 54, 26);
+        // Beside the background button.
         SpeedButton10 = new QPushButton(tr("取"), this);
         SpeedButton10->setObjectName(QStringLiteral("SpeedButton10"));
         SpeedButton10->setToolTip(tr("螢幕取色器"));
-        SpeedButton10->setGeometry(306, 100, 26, 26);
+        SpeedButton10->setGeometry(98, 144, 26, 26);
         connect(SpeedButton10, &QPushButton::clicked, this, [this, pickColour] {
             if (const std::optional<QRgb> picked = pickColour())
                 setColour(QColor(*picked));

@@ -1,6 +1,7 @@
 #include "comment_settings.h"
 
 #include "base/colour.h"
+#include "base/svg_icons.h"
 #include "base/ui_helpers.h"
 
 #include <QButtonGroup>
@@ -70,9 +71,13 @@ TCommentSettings::TCommentSettings(TProgramSettings& settings, const QString& co
     BntLeft = new QToolButton(GroupBox1);
     BntCenter = new QToolButton(GroupBox1);
     BntRight = new QToolButton(GroupBox1);
-    BntLeft->setText(QStringLiteral("⯇"));
-    BntCenter->setText(QStringLiteral("≡"));
-    BntRight->setText(QStringLiteral("⯈"));
+    // The alignment icons of the text windows: glyphs would depend on the installed fonts.
+    BntLeft->setIcon(SvgIcon(QStringLiteral(":/icons/editor/align-left.svg")));
+    BntCenter->setIcon(SvgIcon(QStringLiteral(":/icons/editor/align-centre.svg")));
+    BntRight->setIcon(SvgIcon(QStringLiteral(":/icons/editor/align-right.svg")));
+    BntLeft->setToolTip(tr("左對齊"));
+    BntCenter->setToolTip(tr("齊中"));
+    BntRight->setToolTip(tr("右對齊"));
     for (QToolButton* b : {BntLeft, BntCenter, BntRight}) {
         b->setCheckable(true);
         alignRow->addWidget(b);
@@ -100,6 +105,8 @@ TCommentSettings::TCommentSettings(TProgramSettings& settings, const QString& co
     QHBoxLayout* buttons = OkCancelRow(this, BntOK, BntCancel);
     BntReset = new QPushButton(tr("重置"), this);
     buttons->insertWidget(0, BntReset);
+    // With the options hidden the box stays at the top and the buttons at the bottom.
+    layout->addStretch(1);
     layout->addLayout(buttons);
     connect(BntOK, &QPushButton::clicked, this, &TCommentSettings::BntOKClick);
     connect(BntReset, &QPushButton::clicked, this, &TCommentSettings::BntResetClick);

@@ -1,12 +1,12 @@
 #include "edge_settings.h"
 
+#include "base/file_dialogs.h"
 #include "base/ui_helpers.h"
 #include "effects/edge_effects.h"
 #include "imaging/codecs/codec.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,6 +105,8 @@ TEdgeSettings::TEdgeSettings(TProgramSettings& settings, const QString& programF
         BntOK->setText(tr("套用"));
     BntReset = new QPushButton(tr("重置"), this);
     buttons->insertWidget(0, BntReset);
+    // With the options hidden the box stays at the top and the buttons at the bottom.
+    layout->addStretch(1);
     layout->addLayout(buttons);
 
     for (QCheckBox* box : {UseDropShadow, UseTornEdge})
@@ -130,9 +132,9 @@ TEdgeSettings::TEdgeSettings(TProgramSettings& settings, const QString& programF
         RebuildPreview();
     });
     connect(BntWatermark, &QToolButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, QString(), QString(),
-            imaging::PictureOpenFilters(tr("所有格式")).join(QStringLiteral(";;")));
+        const QString path =
+            AskFileToOpen(this, QString(), QString(),
+                          imaging::PictureOpenFilters(tr("所有格式")).join(QStringLiteral(";;")));
         if (path.isEmpty())
             return;
         WatermarkFile->setText(path);

@@ -42,6 +42,9 @@ struct Codec {
     // entry per extension, named after it, for a codec that reads several formats.
     const char* openName = nullptr;
     bool openEntryPerExtension = false;
+    // Whether the format stores transparency; a picture with transparency written to one that
+    // does not is laid on white first.
+    bool keepsTransparency = false;
 };
 
 // Every format, in the order the dialogs list them.

@@ -10,17 +10,19 @@
 namespace kvc::imaging {
 
 Codec PngCodec() {
-    return {QStringLiteral("PNG"),
-            {QStringLiteral(".png")},
-            [](const QByteArray& d) { return ReadWithQt(d, "png"); },
-            [](const QImage& i, const SaveOptions& o) {
-                if (o.pngPalette && !i.hasAlphaChannel())
-                    return WriteWithQt(QuantizeToPalette(i, 256), "png", o);
-                return EncodePng(i, PngOptions{0, o.dotsPerInch});
-            },
-            [](const QByteArray& d) { return d.startsWith("\x89PNG\r\n\x1A\n"); },
-            QT_TRANSLATE_NOOP("kvc::imaging", "PNG 格式"),
-            1};
+    Codec codec{QStringLiteral("PNG"),
+                {QStringLiteral(".png")},
+                [](const QByteArray& d) { return ReadWithQt(d, "png"); },
+                [](const QImage& i, const SaveOptions& o) {
+                    if (o.pngPalette && !i.hasAlphaChannel())
+                        return WriteWithQt(QuantizeToPalette(i, 256), "png", o);
+                    return EncodePng(i, PngOptions{0, o.dotsPerInch});
+                },
+                [](const QByteArray& d) { return d.startsWith("\x89PNG\r\n\x1A\n"); },
+                QT_TRANSLATE_NOOP("kvc::imaging", "PNG 格式"),
+                1};
+    codec.keepsTransparency = true;
+    return codec;
 }
 
 } // namespace kvc::imaging

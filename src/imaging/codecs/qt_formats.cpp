@@ -39,18 +39,21 @@ Codec PnmCodec() {
 }
 
 Codec TiffCodec() {
-    return {QStringLiteral("TIFF"),
-            {QStringLiteral(".tif"), QStringLiteral(".tiff")},
-            [](const QByteArray& d) { return ReadWithQt(d, "tiff"); },
-            [](const QImage& i, const SaveOptions& o) {
-                // Compression 1 of the plugin is LZW.
-                return WriteWithQt(i, "tiff", o, [](QImageWriter& w) { w.setCompression(1); });
-            },
-            [](const QByteArray& d) {
-                return d.startsWith(QByteArray("II*\0", 4)) || d.startsWith(QByteArray("MM\0*", 4));
-            },
-            QT_TRANSLATE_NOOP("kvc::imaging", "TIFF 格式"),
-            2};
+    Codec codec{QStringLiteral("TIFF"),
+                {QStringLiteral(".tif"), QStringLiteral(".tiff")},
+                [](const QByteArray& d) { return ReadWithQt(d, "tiff"); },
+                [](const QImage& i, const SaveOptions& o) {
+                    // Compression 1 of the plugin is LZW.
+                    return WriteWithQt(i, "tiff", o, [](QImageWriter& w) { w.setCompression(1); });
+                },
+                [](const QByteArray& d) {
+                    return d.startsWith(QByteArray("II*\0", 4)) ||
+                           d.startsWith(QByteArray("MM\0*", 4));
+                },
+                QT_TRANSLATE_NOOP("kvc::imaging", "TIFF 格式"),
+                2};
+    codec.keepsTransparency = true;
+    return codec;
 }
 
 Codec IconCodec() {

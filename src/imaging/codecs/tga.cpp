@@ -169,13 +169,15 @@ QByteArray Encode(const QImage& image, const SaveOptions&) {
 } // namespace
 
 Codec TgaCodec() {
-    return {QStringLiteral("TGA"),
-            {QStringLiteral(".tga")},
-            Decode,
-            Encode,
-            nullptr,
-            QT_TRANSLATE_NOOP("kvc::imaging", "TGA 格式"),
-            1};
+    Codec codec{QStringLiteral("TGA"),
+                {QStringLiteral(".tga")},
+                Decode,
+                Encode,
+                nullptr,
+                QT_TRANSLATE_NOOP("kvc::imaging", "TGA 格式"),
+                1};
+    codec.keepsTransparency = true;
+    return codec;
 }
 
 } // namespace kvc::imaging

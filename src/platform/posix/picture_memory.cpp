@@ -1,5 +1,7 @@
 #include "platform/picture_memory.h"
 
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 
@@ -107,6 +109,19 @@ QImage NewRgb32Picture(const QSize& size, PictureBacking backing) {
         return QImage(size, QImage::Format_RGB32);
     return backing == PictureBacking::HugePages ? OnHugePages(size, bytes)
                                                 : OnPrefaultedPages(size, bytes);
+}
+
+void CopyRowsOpaque(const uchar* from, size_t fromStride, int width, int rows, uchar* to,
+                    size_t toStride) {
+    for (int y = 0; y < rows; ++y) {
+        const uchar* src = from + size_t(y) * fromStride;
+        auto* dst = reinterpret_cast<uint32_t*>(to + size_t(y) * toStride);
+        for (int i = 0; i < width; ++i) {
+            uint32_t v;
+            std::memcpy(&v, src + 4 * size_t(i), 4);
+            dst[i] = v | 0xff000000u;
+        }
+    }
 }
 
 } // namespace kvc::platform

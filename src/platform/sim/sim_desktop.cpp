@@ -96,7 +96,10 @@ public:
     void wheel(int notches) override {
         d_.inputLog << QStringLiteral("wheel %1").arg(notches);
         if (auto* s = scrollableUnderPointer();
-            s && s->verticalWheel && (notches < 0 || s->wheelUp)) {
+            s && s->wheelTurnsSideways && s->content.height() <= d_.scrollableView().height()) {
+            scroll(*s, QPoint(notches * s->horizontalStep, 0));
+        } else if (auto* s = scrollableUnderPointer();
+                   s && s->verticalWheel && (notches < 0 || s->wheelUp)) {
             int rows = 0;
             for (int i = 0; i < std::abs(notches); ++i, ++s->notches) {
                 rows += s->unevenSteps.empty()

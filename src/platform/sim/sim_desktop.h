@@ -55,6 +55,9 @@ public:
         int notches = 0;
         int horizontalStep = 40;   // columns per notch
         bool verticalWheel = true; // whether the vertical wheel scrolls it
+        // Content that scrolls only sideways takes the vertical wheel sideways, as some
+        // toolkits do.
+        bool wheelTurnsSideways = false;
     };
     std::optional<Scrollable> scrollable;
     void paintScrollable();

@@ -7,6 +7,7 @@
 
 #include "platform/desktop_shell.h"
 #include "platform/local_instance_channel.h"
+#include "platform/picture_memory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -282,7 +283,12 @@ public:
                          : QImage::Format_Invalid);
         if (shown.isNull())
             return {};
-        return yInvert_ ? shown.mirrored(false, true) : shown.copy();
+        QImage out(shown.size(), QImage::Format_RGB32);
+        if (out.isNull())
+            return {};
+        CopyRowsOpaque(shown.constBits(), size_t(shown.bytesPerLine()), shown.width(),
+                       shown.height(), out.bits(), size_t(out.bytesPerLine()));
+        return yInvert_ ? out.mirrored(false, true) : out;
     }
 
 private:

@@ -120,23 +120,14 @@ private:
             }
             const int top = band * bandRows;
             const int rows = std::min(bandRows, r.height() - top);
-            copyBand(slots_.address + (band & 1) * slots_.slotBytes, rowBytes, rows,
-                     img.scanLine(top), size_t(img.bytesPerLine()));
+            CopyRowsOpaque(slots_.address + (band & 1) * slots_.slotBytes, rowBytes, r.width(),
+                           rows, img.scanLine(top), size_t(img.bytesPerLine()));
             if (band + 2 < bands) {
                 request(band + 2);
                 xcb_flush(x_->c());
             }
         }
         return img;
-    }
-
-    static void copyBand(const uchar* from, size_t rowBytes, int rows, uchar* to, size_t toStride) {
-        if (toStride == rowBytes) {
-            std::memcpy(to, from, rowBytes * size_t(rows));
-            return;
-        }
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(to + size_t(y) * toStride, from + size_t(y) * rowBytes, rowBytes);
     }
 
     // Makes sure two slots of at least one row each are attached; a row wider than the slots
@@ -188,8 +179,10 @@ private:
             return {};
         QImage img = NewRgb32Picture(r.size());
         const uint8_t* src = xcb_get_image_data(reply.get());
-        for (int y = 0; y < r.height(); ++y)
-            memcpy(img.scanLine(y), src + size_t(y) * r.width() * 4, size_t(r.width()) * 4);
+        if (img.isNull())
+            return {};
+        CopyRowsOpaque(src, size_t(r.width()) * 4, r.width(), r.height(), img.scanLine(0),
+                       size_t(img.bytesPerLine()));
         return img;
     }
 

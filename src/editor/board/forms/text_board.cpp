@@ -1,6 +1,7 @@
 #include "text_board.h"
 
 #include "base/custom_cursors.h"
+#include "base/file_dialogs.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "board_view.h"
@@ -17,7 +18,6 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -411,6 +411,12 @@ void TTextBoard::BuildPages() {
             });
 
     loaders_.push_back([this] { ChkAntialias->setChecked(controls_.AntiAlias); });
+    // The box belongs to the board, not to an object: selecting or adding one reloads the
+    // controls, which must find the box as the user left it.
+    connect(ChkAntialias, &QCheckBox::toggled, this, [this](bool on) {
+        if (!loading_)
+            controls_.AntiAlias = on;
+    });
 }
 
 void TTextBoard::LoadControls() {
@@ -454,9 +460,9 @@ void TTextBoard::ChooseTool(Tool tool) {
 }
 
 void TTextBoard::PictureTool() {
-    const QString path = QFileDialog::getOpenFileName(
-        this, QString(), QString(),
-        imaging::PictureOpenFilters(tr("所有圖形")).join(QStringLiteral(";;")));
+    const QString path =
+        AskFileToOpen(this, QString(), QString(),
+                      imaging::PictureOpenFilters(tr("所有圖形")).join(QStringLiteral(";;")));
     if (path.isEmpty()) {
         ChooseTool(Tool::Select);
         return;
