@@ -27,9 +27,10 @@ PACKAGES=(
   # the Wayland backend: the client library and the toolkit's Wayland plugin; its tests: a
   # headless compositor (sway), its screenshot tool to compare with (grim), keys typed into it
   # (wtype), its clipboard read back (wl-clipboard), and the desktop portal with its wlroots
-  # backend on a session bus of their own (which needs PipeWire)
+  # backend on a session bus of their own (which needs PipeWire); the portal offers its
+  # screenshot only with a backend that answers its access questions (the GTK one)
   libwayland-dev qt6-wayland sway grim wtype wl-clipboard
-  dbus-daemon pipewire xdg-desktop-portal xdg-desktop-portal-wlr
+  dbus-daemon pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
   # EXIF orientation (exiv2)
   libjpeg-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexiv2-dev

@@ -68,7 +68,8 @@ ParseResult ParseCommandLine(const QStringList& arguments) {
             const auto v = value(a);
             bool ok = false;
             const double d = v ? v->toDouble(&ok) : 0;
-            if (!ok || d < 0 || d > 600)
+            // Written so that "nan" fails too: it is neither below 0 nor above 600.
+            if (!ok || !(d >= 0 && d <= 600))
                 return Fail(QStringLiteral("--delay needs a number of seconds from 0 to 600"));
             cmd.delaySeconds = d;
         } else if (a == QLatin1String("--dest")) {

@@ -74,8 +74,15 @@ QString ClipboardHandOverFile() {
 // Starts the keeper on `file` and waits until it owns the clipboard.
 int StartClipboardKeeper(const QString& file) {
     const QString ready = file + QStringLiteral(".ready");
-    if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
-                                 {kServeClipboardOption, file})) {
+    // The keeper outlives the command: it must not hold the caller's streams open, or a
+    // script reading the command's output (out=$(...)) would wait for it.
+    QProcess keeper;
+    keeper.setProgram(QCoreApplication::applicationFilePath());
+    keeper.setArguments({kServeClipboardOption, file});
+    keeper.setStandardInputFile(QProcess::nullDevice());
+    keeper.setStandardOutputFile(QProcess::nullDevice());
+    keeper.setStandardErrorFile(QProcess::nullDevice());
+    if (!keeper.startDetached()) {
         Fail(
             QStringLiteral("could not start the clipboard keeper; the picture is in %1").arg(file));
         return 2;

@@ -78,6 +78,9 @@ QString SanitizeFileName(const QString& name) {
     for (QChar& c : out)
         if (c == QLatin1Char('/') || c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = QLatin1Char('_');
+    // Dots alone ("." or "..") would make a hidden file of the extension ("..png").
+    if (!out.isEmpty() && out.count(QLatin1Char('.')) == out.size())
+        out.fill(QLatin1Char('_'));
     return out;
 }
 

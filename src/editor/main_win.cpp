@@ -525,6 +525,7 @@ bool TimgFrame::BntSaveClick(QWidget* caller) {
     }
     CurrentFileName = path;
     view_->undo().Clear();
+    UndeliveredCapture = false;
     Q_EMIT titleChanged(QFileInfo(path).fileName());
     refreshStates();
     if (isVisible() && !caller && context_.settings.AutoCloseEditor && !OpenedFromFile)
@@ -833,7 +834,7 @@ void TMainWin::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMainWin::closeEvent(QCloseEvent* event) {
-    if (frame_->ImageEn()->undo().Modified()) {
+    if (frame_->ImageEn()->undo().Modified() || frame_->UndeliveredCapture) {
         const auto answer = QMessageBox::question(
             this, texts::EditorTitle(), ModifiedQuestion(),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);

@@ -66,6 +66,9 @@ public:
     TImageView* ImageEn() const { return view_; }
     QString CurrentFileName;
     bool OpenedFromFile = false;
+    // A capture that could not be delivered: closing asks as for a changed picture until it is
+    // saved.
+    bool UndeliveredCapture = false;
 
     // Asks for a picture file and loads it; true when one was loaded. A file that cannot be
     // read is reported to the user.

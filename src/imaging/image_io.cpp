@@ -28,7 +28,8 @@ QByteArray EncodeImage(const QImage& image, const QString& extension, const Save
     return codec->write(image, options);
 }
 
-SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOptions& options) {
+SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOptions& options,
+                         platform::LinkAtName links) {
     if (image.isNull())
         return {false, QStringLiteral("there is no picture to save")};
     const QString ext = ExtensionOf(path);
@@ -37,8 +38,8 @@ SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOpt
     const QByteArray bytes = EncodeImage(image, ext, options);
     if (bytes.isEmpty())
         return {false, QStringLiteral("the picture could not be encoded")};
-    const std::string why = platform::ReplaceFileDurably(QFile::encodeName(path).toStdString(),
-                                                         bytes.constData(), size_t(bytes.size()));
+    const std::string why = platform::ReplaceFileDurably(
+        QFile::encodeName(path).toStdString(), bytes.constData(), size_t(bytes.size()), links);
     if (!why.empty())
         return {false,
                 QStringLiteral("cannot write %1: %2").arg(path, QString::fromStdString(why))};
@@ -46,11 +47,15 @@ SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOpt
 }
 
 QByteArray ReadPictureFile(const QString& path, QString* why) {
-    std::string bytes;
-    const platform::FileReadResult r = platform::ReadRegularFile(
-        QFile::encodeName(path).toStdString(), bytes, std::uint64_t(kMaxDecodedBytes));
+    QByteArray bytes;
+    const platform::FileReadResult r =
+        platform::ReadRegularFileInto(QFile::encodeName(path).toStdString(),
+                                      std::uint64_t(kMaxDecodedBytes), [&bytes](std::size_t n) {
+                                          bytes.resize(qsizetype(n));
+                                          return bytes.data();
+                                      });
     if (r.ok())
-        return QByteArray::fromStdString(bytes);
+        return bytes;
     if (why) {
         switch (r.failure) {
         case platform::ReadFailure::NotRegular:

@@ -3,6 +3,8 @@
 
 #include "codecs/codec.h"
 
+#include "platform/file_access.h"
+
 #include <QImage>
 #include <QString>
 
@@ -21,7 +23,9 @@ bool CanWriteExtension(const QString& extension);
 
 // Encodes the picture in the format of the path's extension and writes it through a temporary
 // file that replaces `path` only when complete.
-SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOptions& options = {});
+// `links` says what a symbolic link standing at `path` does (see ReplaceFileDurably).
+SaveResult SaveImageFile(const QImage& image, const QString& path, const SaveOptions& options = {},
+                         platform::LinkAtName links = platform::LinkAtName::Follow);
 // The file's bytes in the format of `extension`; empty when it cannot be encoded.
 QByteArray EncodeImage(const QImage& image, const QString& extension, const SaveOptions& options);
 

@@ -94,11 +94,15 @@ AutoSaveResult AutoSavePicture(const QImage& picture, int dotsPerInch, TProgramS
                                                                         : settings.FilenameTemplate;
     const QString ext = AutoFormatExtension(settings.AutoOutputFormat);
     settings.NewImageSaveFormat = ext;
+    const qint32 serialBefore = settings.AutoSerial;
     result.path =
         NextAutoSavePath(folder, templ, ext, QDateTime::currentDateTime(), settings.AutoSerial);
-    const imaging::SaveResult saved =
-        imaging::SaveImageFile(picture, result.path, AutoSaveOptions(settings, dotsPerInch));
+    // The name is made up by the program in a folder others may share: a link planted there
+    // must not lead the picture elsewhere.
+    const imaging::SaveResult saved = imaging::SaveImageFile(
+        picture, result.path, AutoSaveOptions(settings, dotsPerInch), platform::LinkAtName::Refuse);
     if (!saved.ok) {
+        settings.AutoSerial = serialBefore; // nothing was saved under that number
         result.outcome = DeliveryOutcome::Failed(
             QCoreApplication::translate("kvc::TimgFrame",
                                         "無法儲存檔案，它可能是唯讀的或正被其他程式使用。") +

@@ -20,6 +20,7 @@
 #include "editor/main_win.h"
 #include "editor/viewer/full_screen_preview.h"
 #include "output/dispatch.h"
+#include "platform/file_access.h"
 
 #include "imaging/image_io.h"
 #include "platform/process.h"
@@ -349,6 +350,13 @@ void TMainPanel::FormCreate() {
     });
     step([&] { PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime()); });
     step([&] {
+        // Saves ended half-way by a killed program leave their unfinished files where it saves.
+        for (const QString& folder :
+             {folders_.settingsFolder, settings_.AutoOutputFolder, settings_.lastSaveAsPath})
+            if (!folder.isEmpty())
+                platform::RemoveUnfinishedSaves(QFile::encodeName(folder).toStdString());
+    });
+    step([&] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEndSave(); });
     });
     Initialized = true;
@@ -397,10 +405,16 @@ void TMainPanel::StartUpTimerTimer() {
         return;
     startUpTimerDone_ = true;
     StartUpTimer.stop();
-    if (isVisible())
-        hide();
     setWindowOpacity(1.0);
     setFixedWidth(PanelWidth);
+    if (CoolTrayIcon1) {
+        if (isVisible())
+            hide();
+    } else {
+        // No tray to start in (a desktop without one): the panel starts minimised, so that the
+        // program is never running out of the user's sight and reach.
+        showMinimized();
+    }
     ScheduleMemoryTrim();
 }
 
@@ -755,6 +769,10 @@ bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& da
     // A browser's download may be gone by now: its size and time were kept with its bytes.
     const bool kept = !data.isEmpty();
     auto unrecognised = [this] {
+        // A command without a panel of its own says it on its error output, at once: a message
+        // would keep it (and the single-instance lock it holds) until someone answers.
+        if (options_.headless)
+            return false;
         activateWindow();
         QMessageBox::information(nullptr, texts::ProgramTitle(),
                                  texts::UnrecognisedDroppedFormat());

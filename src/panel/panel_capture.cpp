@@ -409,7 +409,9 @@ void TMainPanel::ShowUndeliveredCapture(const QImage& picture, const QString& re
 }
 
 void TMainPanel::DeliverFailed(const QString& error) {
-    // A failed delivery must not lose the picture: say why, then open it in the editor.
+    // A failed delivery must not lose the picture: say why, then open it in the editor, where
+    // closing asks before the picture goes.
+    CaptureEditor->ImageFrame()->UndeliveredCapture = true;
     QMessageBox::critical(CaptureEditor.get(), texts::ProgramTitle(), error);
     ShowEditorModal();
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace kvc::platform {
@@ -13,11 +14,22 @@ namespace kvc::platform {
 // The largest file the program reads whole: a picture, a settings file, a file to view.
 inline constexpr std::uint64_t kMaxReadableFileSize = std::uint64_t(1) << 30; // 1 GiB
 
+// What a save does with a symbolic link at the file's name: follow it and replace its target
+// (the user chose the name), or refuse (a name the program made up, in a folder others may write
+// to, where a link would lead the file elsewhere).
+enum class LinkAtName { Follow, Refuse };
+
 // Writes `size` bytes into a new file beside `path`, waits until they are on the disk and only
-// then renames the new file over `path`. A file that already stood there keeps its permissions;
-// a symbolic link is followed and its target replaced. Returns an empty string on success,
-// otherwise the system's reason (the old file, if any, is untouched and nothing is left behind).
-std::string ReplaceFileDurably(const std::string& path, const void* data, std::size_t size);
+// then renames the new file over `path`. A file that already stood there keeps its permissions,
+// and a read-only one is not replaced. Returns an empty string on success, otherwise the
+// system's reason (the old file, if any, is untouched and nothing is left behind).
+std::string ReplaceFileDurably(const std::string& path, const void* data, std::size_t size,
+                               LinkAtName links = LinkAtName::Follow);
+
+// Removes the unfinished files that saves ended half-way (the program killed, the machine
+// stopped) left in `folder`: only ours, by their name and owner, and none young enough to belong
+// to a save still running.
+void RemoveUnfinishedSaves(const std::string& folder);
 
 enum class ReadFailure {
     None,
@@ -37,6 +49,12 @@ struct FileReadResult {
 // with no writer fails at once instead of hanging.
 FileReadResult ReadRegularFile(const std::string& path, std::string& out,
                                std::uint64_t maxSize = kMaxReadableFileSize);
+
+// The same into memory of the caller's: `sized(n)` makes its buffer n bytes long and returns
+// where they start (called with the file's size, and again with what was read when the file
+// shrank meanwhile), so that a large file is read once, straight where it is kept.
+FileReadResult ReadRegularFileInto(const std::string& path, std::uint64_t maxSize,
+                                   const std::function<char*(std::size_t)>& sized);
 
 // True for a regular file (not a link to one) that belongs to this process's user.
 bool IsRegularFileOfOurs(const std::string& path);

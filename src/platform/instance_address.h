@@ -22,11 +22,14 @@ bool IsPrivateFolderOfOurs(const std::string& path);
 inline constexpr int kInstanceFolderAttempts = 8;
 
 // The folder for the lock and the socket: `runtimeDir` ($XDG_RUNTIME_DIR) when it is ours and
-// private, else the first of "korvelant-<user id>", "korvelant-<user id>.1", ... under `tempDir`
-// that is ours alone, created with mode 0700 if missing. Empty when no safe folder exists.
-std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view tempDir, uid_t user);
+// private; else ".cache/korvelant-capture" under `homeDir`, where no one else can make names;
+// else (no home of ours) the first of "korvelant-<user id>", "korvelant-<user id>.1", ... under
+// `tempDir` that is ours alone. Folders are created with mode 0700 if missing. Empty when no safe
+// folder exists.
+std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view homeDir,
+                              std::string_view tempDir, uid_t user);
 
-// The same from this process's environment ($XDG_RUNTIME_DIR, $TMPDIR or /tmp).
+// The same from this process's environment ($XDG_RUNTIME_DIR, $HOME, $TMPDIR or /tmp).
 std::string InstanceFolder();
 
 // The display the session runs on: $DISPLAY, else (a Wayland session without X) the Wayland

@@ -53,6 +53,8 @@ TEST(CommandLine, RejectsWhatItCannotDo) {
         {"capture", "full", "--delay", "-1"},
         {"capture", "full", "--delay", "601"},
         {"capture", "full", "--delay", "soon"},
+        {"capture", "full", "--delay", "nan"},
+        {"capture", "full", "--delay", "inf"},
         {"capture", "full", "--dest", "cloud"},
         {"capture", "full", "--dest", "editor", "--output", "a.png"},
         {"--delay", "3"},

@@ -173,31 +173,42 @@ TEST(InstanceAddress, FolderIsPrivateAndOurs) {
     const std::string base = QFile::encodeName(dir.path()).toStdString();
     const std::string runtime = base + "/run";
     ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
-    EXPECT_EQ(platform::InstanceFolderFor(runtime, base, ::getuid()), runtime);
+    EXPECT_EQ(platform::InstanceFolderFor(runtime, "", base, ::getuid()), runtime);
 
     // A runtime folder others may enter is not used: a private one under the temporary folder.
     ASSERT_EQ(::chmod(runtime.c_str(), 0755), 0);
     const std::string fallback = base + "/korvelant-" + std::to_string(::getuid());
-    EXPECT_EQ(platform::InstanceFolderFor(runtime, base + "//", ::getuid()), fallback);
+    EXPECT_EQ(platform::InstanceFolderFor(runtime, "", base + "//", ::getuid()), fallback);
     struct stat st {};
     ASSERT_EQ(::stat(fallback.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     // A fallback open to others, or made first by another user, is passed over for the next
     // name, the same for every start; with every name taken there is no folder at all.
     ASSERT_EQ(::chmod(fallback.c_str(), 0777), 0);
-    EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), fallback + ".1");
-    EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), fallback + ".1");
+    EXPECT_EQ(platform::InstanceFolderFor("", "", base, ::getuid()), fallback + ".1");
+    EXPECT_EQ(platform::InstanceFolderFor("", "", base, ::getuid()), fallback + ".1");
     if (::getuid() == 0) {
         ASSERT_EQ(::chmod(fallback.c_str(), 0700), 0);
         ASSERT_EQ(::chown(fallback.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), fallback + ".1");
+        EXPECT_EQ(platform::InstanceFolderFor("", "", base, ::getuid()), fallback + ".1");
     }
     for (int n = 1; n < platform::kInstanceFolderAttempts; ++n) {
         const std::string taken = fallback + '.' + std::to_string(n);
         ::mkdir(taken.c_str(), 0700);
         ASSERT_EQ(::chmod(taken.c_str(), 0777), 0);
     }
-    EXPECT_EQ(platform::InstanceFolderFor("", base, ::getuid()), "");
+    EXPECT_EQ(platform::InstanceFolderFor("", "", base, ::getuid()), "");
+    // Without a runtime folder the user's home holds it, where no one else makes names: every
+    // name under the temporary folder taken by others changes nothing.
+    const std::string home = base + "/home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0755), 0);
+    const std::string inHome = home + "/.cache/korvelant-capture";
+    EXPECT_EQ(platform::InstanceFolderFor("", home + "/", base, ::getuid()), inHome);
+    ASSERT_EQ(::stat(inHome.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    // A home too deep for a socket's name leaves it to the temporary folder.
+    EXPECT_EQ(platform::InstanceFolderFor("", home + "/" + std::string(80, 'd'), base, ::getuid()),
+              "");
 
     EXPECT_EQ(platform::InstanceChannelNameFor(":0.0/évil", 1000), "VADezavar-1000-_0.0___vil");
 }

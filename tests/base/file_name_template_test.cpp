@@ -42,6 +42,10 @@ TEST(FileNameTemplate, NamesHoldNoSeparatorsOrControlCharacters) {
     EXPECT_EQ(SanitizeFileName(QString::fromUtf8("a/b\nc\td\x7f"
                                                  "e\r螢幕")),
               QString::fromUtf8("a_b_c_d_e_螢幕"));
+    // Dots alone would hide the file behind its extension ("..png").
+    EXPECT_EQ(SanitizeFileName("."), "_");
+    EXPECT_EQ(SanitizeFileName(".."), "__");
+    EXPECT_EQ(SanitizeFileName(".shot"), ".shot") << "a name of the user's own stays";
 }
 
 TEST(FileNameTemplate, TheSerialNumberNeverRunsNegative) {

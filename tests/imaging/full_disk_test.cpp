@@ -6,8 +6,10 @@
 #include "imaging/image_io.h"
 #include "platform/file_access.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -109,6 +111,61 @@ TEST(FullDisk, APictureThatFitsIsWrittenWholeAndKeepsThePermissionsOfTheFileItRe
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     EXPECT_EQ(LeftoversIn(dir.path()), QStringList{QStringLiteral("shot.png")});
+}
+
+// A file name as long as the system allows is saved: the unfinished file beside it has a short
+// name of its own. One that a killed save left is removed later, and nothing else is.
+TEST(FullDisk, LongNamesAreSavedAndUnfinishedFilesOfKilledSavesRemoved) {
+    QTemporaryDir dir;
+    const QString longName = QString(246, QLatin1Char('n')) + QStringLiteral(".png");
+    ASSERT_EQ(QFile::encodeName(longName).size(), 250);
+    const imaging::SaveResult saved =
+        imaging::SaveImageFile(SmallNoisyPicture(), dir.filePath(longName));
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    EXPECT_EQ(imaging::ReadImage(Contents(dir.filePath(longName))), SmallNoisyPicture());
+    EXPECT_EQ(LeftoversIn(dir.path()), QStringList{longName});
+
+    const auto plant = [&](const QString& name, qint64 secondsAgo) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+        f.flush(); // written before the time is set: closing must not touch it
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                      QFileDevice::FileModificationTime);
+    };
+    plant(".kvc-0123456789abcdef.part", 3600);      // left by a killed save
+    plant(".kvc-fedcba9876543210.part", 5);         // a save running now
+    plant(".kvc-notours.part", 3600);               // not a name of ours
+    plant(".somebody-0123456789abcdef.part", 3600); // another program's
+    platform::RemoveUnfinishedSaves(QFile::encodeName(dir.path()).toStdString());
+    QStringList left = LeftoversIn(dir.path());
+    left.sort();
+    EXPECT_EQ(left, (QStringList{".kvc-fedcba9876543210.part", ".kvc-notours.part",
+                                 ".somebody-0123456789abcdef.part", longName}));
+}
+
+// A save by the name the user chose follows a link there to its file; a read-only file is not
+// replaced.
+TEST(FullDisk, AChosenLinkIsFollowedAndAReadOnlyFileKept) {
+    QTemporaryDir dir;
+    const QString target = dir.filePath("real.png"), link = dir.filePath("link.png");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(QFile::link(target, link));
+    ASSERT_TRUE(imaging::SaveImageFile(SmallNoisyPicture(), link).ok);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(imaging::ReadImage(Contents(target)), SmallNoisyPicture());
+    EXPECT_FALSE(
+        imaging::SaveImageFile(SmallNoisyPicture(), link, {}, platform::LinkAtName::Refuse).ok);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    const imaging::SaveResult readOnly =
+        imaging::SaveImageFile(QImage(4, 4, QImage::Format_RGB32), target);
+    EXPECT_FALSE(readOnly.ok);
+    EXPECT_EQ(imaging::ReadImage(Contents(target)), SmallNoisyPicture());
 }
 
 TEST(FullDisk, TheSettingsFileIsNeverEmptiedBySavingOnAFullDisk) {

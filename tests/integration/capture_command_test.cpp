@@ -170,6 +170,16 @@ TEST(CaptureCommand, ClipboardIsServedToOtherPrograms) {
     };
     ASSERT_TRUE(keeperRunning()) << "a process of its own keeps the picture on the clipboard";
 
+    // A script that reads the command's output is not kept waiting by the keeper, which
+    // holds none of the command's streams.
+    QProcess script;
+    script.setProcessEnvironment(server.environment());
+    script.start("sh", {"-c", "out=$(\"$0\" capture full --dest clipboard 2>&1); echo \"done $?\"",
+                        kProgram});
+    ASSERT_TRUE(script.waitForFinished(15000)) << "the script waits for the keeper";
+    EXPECT_EQ(QString::fromUtf8(script.readAllStandardOutput()).trimmed(), "done 0");
+    EXPECT_TRUE(keeperRunning());
+
     // Another program takes the clipboard over: the keeper process ends.
     QProcess take;
     take.setProcessEnvironment(server.environment());

@@ -76,6 +76,17 @@ bool StartInstance(QProcess& instance, const QProcessEnvironment& env, const QSt
            xtest::WaitFor([&] { return !SocketIn(runtime).isEmpty(); }, 15000);
 }
 
+// How many visible windows are titled exactly `title`.
+int VisibleWindowsTitled(const xtest::XServer& server, const QString& title) {
+    QProcess find;
+    find.setProcessEnvironment(server.environment());
+    find.start(QStringLiteral("xdotool"),
+               {"search", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')});
+    find.waitForFinished(10000);
+    return int(
+        QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+}
+
 // Answers the message titled `title` with `key` and waits until it is gone.
 bool Answer(const xtest::XServer& server, const QString& title, const QString& key = "Return") {
     // A process of its own starts the toolkit and the panel before the message: give a loaded
@@ -114,9 +125,18 @@ TEST(FullDisk, ACaptureThatCannotBeWrittenOpensInTheEditorAndTheSettingsFileStay
                      OnAFullDisk({"capture", "full", "--output", out.filePath("a.png")}));
     ASSERT_TRUE(standalone.waitForStarted());
     ASSERT_TRUE(Answer(server, "Korvelant Capture")) << "no message about the failed write";
-    EXPECT_TRUE(xtest::WindowShown(server, QString::fromUtf8("Korvelant 編輯器"), 15000))
-        << "the picture is not in the editor";
+    const QString editor = QString::fromUtf8("Korvelant 編輯器");
+    EXPECT_TRUE(xtest::WindowShown(server, editor, 15000)) << "the picture is not in the editor";
     EXPECT_FALSE(QFileInfo::exists(out.filePath("a.png")));
+    // The picture was never saved: Esc in the editor asks before it goes (the question has the
+    // editor's title too).
+    ASSERT_TRUE(xtest::XDoTool(server, {"search", "--onlyvisible", "--name",
+                                        QLatin1Char('^') + editor + QLatin1Char('$'), "windowfocus",
+                                        "--sync"}));
+    ASSERT_TRUE(xtest::XDoTool(server, {"key", "Escape"}));
+    EXPECT_TRUE(xtest::WaitFor([&] { return VisibleWindowsTitled(server, editor) == 2; }, 10000))
+        << "no question before the unsaved capture goes";
+    EXPECT_EQ(standalone.state(), QProcess::Running);
     standalone.kill();
     standalone.waitForFinished();
     const QString said = QString::fromLocal8Bit(standalone.readAllStandardError());
@@ -144,10 +164,23 @@ TEST(SpecialFiles, PipesDevicesAndNonPicturesAreRefusedWithAnAnswer) {
         f.write("not a picture at all\n");
     }
 
-    // Without an instance: no hang, no endless read, exit 2 at once.
-    for (const QString& file : {fifo, QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(file.toStdString());
-        EXPECT_EQ(RunKvc(server, {"open", file}, 15000).exitCode, 2);
+    // A file larger than any picture the program reads (sparse: it takes no room).
+    const QString huge = dir.filePath("huge.png");
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1100) << 20));
+    }
+
+    // Without an instance: no hang, no endless read, no message waiting for an answer while
+    // the command holds the single-instance lock: exit 2 at once, the reason on stderr.
+    for (const QString& file : {fifo, QStringLiteral("/dev/zero"), huge}) {
+        for (const char* command : {"open", "view"}) {
+            SCOPED_TRACE(file.toStdString() + " " + command);
+            const Outcome refused = RunKvc(server, {command, file}, 15000);
+            EXPECT_EQ(refused.exitCode, 2);
+            EXPECT_FALSE(refused.err.isEmpty());
+        }
     }
 
     // A settings file that is a pipe: the program starts with defaults and answers.

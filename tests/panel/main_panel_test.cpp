@@ -97,7 +97,11 @@ TEST(MainPanelStart, SilentStartRules) {
         EXPECT_EQ(panel.startedSilently(), c.silent) << c.what;
         EXPECT_TRUE(panel.initialized()) << c.what;
         if (c.silent) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }, 5000)) << c.what;
+            // No tray here to start in: the panel ends minimised at its full width, never out
+            // of sight and reach.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isMinimized(); }, 5000)) << c.what;
+            EXPECT_TRUE(panel.isVisible()) << c.what;
+            EXPECT_EQ(panel.width(), PanelWidthFor(false, false)) << c.what;
         }
     }
 }
@@ -132,8 +136,10 @@ TEST(MainPanelActivation, OnlyShowMeShowsAHiddenPanel) {
     for (const Case& c : cases) {
         PanelFixture f;
         TMainPanel panel(*f.platform, f.options({"-Silent"}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.isVisible(); }, 5000))
-            << "the silent start has hidden the panel";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.isMinimized(); }, 5000))
+            << "the silent start has ended";
+        panel.hide(); // as it is when it waits in the tray
+        panel.setWindowState(Qt::WindowNoState);
         if (c.startVisible)
             panel.ShowPanel();
         panel.HandleActivation(c.text);
@@ -275,7 +281,7 @@ TEST(MainPanelCapture, FailedDeliveryOpensTheEditorInstead) {
     // The file name the template gives is taken by a folder: the write fails, even for root.
     panel.settings().FilenameTemplate = "shot";
     ASSERT_TRUE(QDir(out.path()).mkdir("shot.png"));
-    bool sawError = false, sawEditor = false;
+    bool sawError = false, sawEditor = false, sawQuestion = false;
     testing_support::AnswerModals(
         {[&](QWidget* w) {
              sawError = qobject_cast<QMessageBox*>(w) != nullptr;
@@ -285,11 +291,20 @@ TEST(MainPanelCapture, FailedDeliveryOpensTheEditorInstead) {
              auto* editor = qobject_cast<TMainWin*>(w);
              sawEditor =
                  editor && editor->ImageFrame()->ImageEn()->image().size() == QSize(320, 200);
-             w->close();
+             // Queued: the question it asks is answered by the next step.
+             QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection);
+         },
+         [&](QWidget* w) {
+             // Never saved: closing asks before the picture goes.
+             auto* question = qobject_cast<QMessageBox*>(w);
+             sawQuestion = question && question->button(QMessageBox::No);
+             if (question)
+                 question->button(QMessageBox::No)->click();
          }});
     panel.RunCapture(CaptureMode::FullScreen, false);
     EXPECT_TRUE(sawError);
     EXPECT_TRUE(sawEditor) << "the capture is shown, not lost";
+    EXPECT_TRUE(sawQuestion) << "closing the editor asks first";
     EXPECT_FALSE(panel.busy());
 }
 
@@ -315,7 +330,11 @@ TEST(MainPanelCapture, AHandlerThatFailsLeavesThePanelUsableAndThePictureInTheEd
     testing_support::AnswerModals({[&](QWidget* w) { static_cast<QMessageBox*>(w)->accept(); },
                                    [&](QWidget* w) {
                                        sawEditor = qobject_cast<TMainWin*>(w) != nullptr;
-                                       w->close();
+                                       QMetaObject::invokeMethod(w, "close", Qt::QueuedConnection);
+                                   },
+                                   [&](QWidget* w) {
+                                       if (auto* question = qobject_cast<QMessageBox*>(w))
+                                           question->button(QMessageBox::No)->click();
                                    }});
     std::optional<platform::InstanceReply> reply;
     CaptureRequest request;

@@ -269,6 +269,24 @@ TEST(SettingsWin, ConfirmationChecksAndStores) {
     }
 }
 
+// Numbers typed into the lists that also take any number are what was typed, never an entry of
+// the list that starts the same way.
+TEST(SettingsWin, NumbersTypedAreNotCompletedToTheListsEntries) {
+    SettingsFixture f;
+    f.settings.AutoOutputFormat = 2; // JPEG: its quality list shows
+    TSettingsWin w(f.host, false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.DPIList->setCurrentIndex(1);
+    for (const auto& [box, typed] : {std::pair{w.JpegQualityList, "5"}, {w.DPIValue, "15"}}) {
+        SCOPED_TRACE(typed);
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), typed);
+        EXPECT_EQ(box->currentText(), QString::fromLatin1(typed));
+    }
+}
+
 TEST(SettingsWin, TheWindowKeepsItsSize) {
     SettingsFixture f;
     TSettingsWin win(f.host, false);

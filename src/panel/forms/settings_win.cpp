@@ -40,6 +40,14 @@ QComboBox* List(QWidget* parent, const QStringList& items, bool editable = false
     return box;
 }
 
+// A list of numbers that also takes any number typed: what is typed is what counts, never
+// completed to an entry of the list ("5" is not "50").
+QComboBox* NumberList(QWidget* parent, const QStringList& items) {
+    QComboBox* box = List(parent, items, true);
+    box->setCompleter(nullptr);
+    return box;
+}
+
 QGroupBox* Group(QWidget* parent, const QString& title) {
     return new QGroupBox(title, parent);
 }
@@ -173,7 +181,7 @@ QWidget* TSettingsWin::BuildDpiGroup() {
     QGroupBox* g = Group(this, QStringLiteral("DPI"));
     auto* row = new QHBoxLayout(g);
     DPIList = List(g, {tr("和螢幕相同的 DPI"), tr("自定義")});
-    DPIValue = List(g, {"96", "120", "150", "200", "250", "300", "350", "400", "500", "600"}, true);
+    DPIValue = NumberList(g, {"96", "120", "150", "200", "250", "300", "350", "400", "500", "600"});
     row->addWidget(DPIList);
     row->addWidget(DPIValue);
     row->addStretch();
@@ -227,7 +235,7 @@ QWidget* TSettingsWin::BuildAutoSaveGroup() {
     OutputFormat = List(g, {"BMP", "GIF", "JPG", "PNG", "TIF", "PDF"});
     Label15 = new QLabel(g);
     GifQualityList = List(g, {"4", "8", "16", "32", "64", "128", "256"});
-    JpegQualityList = List(g, {"30", "40", "50", "60", "70", "80", "90", "100"}, true);
+    JpegQualityList = NumberList(g, {"30", "40", "50", "60", "70", "80", "90", "100"});
     PngQualityList = List(g, {"256", "16M"});
     grid->addWidget(new QLabel(tr("輸出格式 :"), g), 1, 0);
     grid->addWidget(OutputFormat, 1, 1);

@@ -24,9 +24,36 @@ bool IsPrivateFolderOfOurs(const std::string& path) {
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
 }
 
-std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view tempDir, uid_t user) {
+namespace {
+
+// "<home>/.cache/korvelant-capture", made private if missing; empty when it cannot be ours alone
+// or is too deep for a socket's name.
+std::string FolderInHome(std::string_view homeDir) {
+    std::string home(homeDir);
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    if (home.empty() || home == "/")
+        return {};
+    const std::string cache = home + "/.cache", folder = cache + "/korvelant-capture";
+    // A socket's name holds at most 107 bytes; the longest file in the folder is the socket.
+    constexpr std::size_t kSocketRoom = 107 - 48;
+    if (folder.size() > kSocketRoom)
+        return {};
+    ::mkdir(cache.c_str(), 0700);
+    ::mkdir(folder.c_str(), 0700);
+    return IsPrivateFolderOfOurs(folder) ? folder : std::string();
+}
+
+} // namespace
+
+std::string InstanceFolderFor(std::string_view runtimeDir, std::string_view homeDir,
+                              std::string_view tempDir, uid_t user) {
     if (!runtimeDir.empty() && IsPrivateFolderOfOurs(std::string(runtimeDir)))
         return std::string(runtimeDir);
+    // Anyone may make names in the temporary folder first, and enough of them would leave no
+    // name of ours there: the user's own home comes first.
+    if (const std::string home = FolderInHome(homeDir); !home.empty())
+        return home;
     std::string temp(tempDir);
     while (temp.size() > 1 && temp.back() == '/')
         temp.pop_back();
@@ -59,8 +86,10 @@ std::string InstanceChannelNameHere() {
 
 std::string InstanceFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* home = std::getenv("HOME");
     const char* temp = std::getenv("TMPDIR");
-    return InstanceFolderFor(runtime ? runtime : "", temp && *temp ? temp : "/tmp", ::getuid());
+    return InstanceFolderFor(runtime ? runtime : "", home ? home : "",
+                             temp && *temp ? temp : "/tmp", ::getuid());
 }
 
 } // namespace kvc::platform
