@@ -94,8 +94,10 @@ void TImageView::Redo() {
 // ------------------------------------------------------------------ geometry
 
 QSize TImageView::scrollBarExtents() const {
+    // A view without scroll bars (the full-screen viewer's) fits the picture to all of itself.
     const int extent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return {extent, extent};
+    return {verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : extent,
+            horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : extent};
 }
 
 QSizeF TImageView::scaledSize() const {

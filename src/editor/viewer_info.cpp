@@ -148,7 +148,36 @@ int BitsOfFormat(QImage::Format format) {
 
 } // namespace
 
+namespace {
+
+// The bits per pixel a PNG, GIF or BMP file's header states; 0 for other files. The decoded
+// picture says less: the toolkit widens palettes and small depths as it decodes.
+int HeaderBitsPerPixel(const QByteArray& file) {
+    const auto byte = [&](qsizetype i) { return int(static_cast<unsigned char>(file[i])); };
+    if (file.startsWith("\x89PNG\r\n\x1A\n") && file.size() >= 26) {
+        const int depth = byte(24), colourType = byte(25);
+        const int samples = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+        return depth * samples;
+    }
+    if ((file.startsWith("GIF87a") || file.startsWith("GIF89a")) && file.size() >= 13) {
+        // The global colour table's size, else the first image's own.
+        if (byte(10) & 0x80)
+            return (byte(10) & 0x07) + 1;
+        const qsizetype descriptor = file.indexOf(',', 13);
+        if (descriptor > 0 && descriptor + 9 < file.size() && (byte(descriptor + 9) & 0x80))
+            return (byte(descriptor + 9) & 0x07) + 1;
+        return 0;
+    }
+    if (file.startsWith("BM") && file.size() >= 30)
+        return byte(28) | byte(29) << 8;
+    return 0;
+}
+
+} // namespace
+
 int FileBitsPerPixel(const QByteArray& file, const QImage& decoded) {
+    if (const int bits = HeaderBitsPerPixel(file); bits > 0)
+        return bits;
     QBuffer buffer;
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);

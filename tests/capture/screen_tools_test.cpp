@@ -220,4 +220,10 @@ TEST(ColorPick, ThePickerShowsThePipettePointer) {
     EXPECT_EQ(picker.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(picker.cursor().pixmap().toImage(), pipette.pixmap().toImage());
     EXPECT_EQ(picker.cursor().hotSpot(), pipette.hotSpot());
+    // The result window's colour box and its starting colour take the same pointer.
+    TColorPickerShow result(qRgb(1, 2, 3), QRect(0, 0, 320, 200));
+    for (QWidget* w : {static_cast<QWidget*>(result.HSVBox1), result.ColorPanel1}) {
+        EXPECT_EQ(w->cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(w->cursor().pixmap().toImage(), pipette.pixmap().toImage());
+    }
 }

@@ -120,3 +120,13 @@ TEST(ImageView, ASelectionDraggedPastTheEdgeScrollsTheViewAndGrowsWithIt) {
     EXPECT_GT(box.bottom(), vp.height());
     EXPECT_NEAR(view.imageToView(QPointF(box.right() + 1, box.bottom() + 1)).x(), beyond.x(), 1);
 }
+
+TEST(ImageView, AViewWithoutScrollBarsFitsToAllOfItself) {
+    // The full-screen viewer's view: no scroll bars, so none are taken off the room.
+    TImageView view;
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(400, 300);
+    EXPECT_EQ(view.BestFitZoomFor(QSize(400, 300)), 100) << "as large as the view: actual size";
+    EXPECT_DOUBLE_EQ(view.BestFitZoomFor(QSize(800, 300)), 50);
+}

@@ -1,6 +1,7 @@
 // The texts of the viewer's information panel, from the file line to the EXIF summary.
 #include "editor/viewer_info.h"
 #include "editor/zoom_ladder.h"
+#include "imaging/image_io.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -29,6 +30,8 @@ TEST(ViewerInfo, TheBitDepthIsTheFiles) {
     };
     QImage colour(8, 8, QImage::Format_RGB32);
     colour.fill(Qt::red);
+    kvc::imaging::SaveOptions gif16;
+    gif16.gifBitsPerPixel = 4;
     QImage alpha(8, 8, QImage::Format_ARGB32);
     alpha.fill(QColor(0, 0, 255, 100));
     struct Case {
@@ -41,6 +44,8 @@ TEST(ViewerInfo, TheBitDepthIsTheFiles) {
         {"colour JPEG", encoded(colour, "JPEG"), 24},
         {"PNG with transparency", encoded(alpha, "PNG"), 32},
         {"one-bit PNG", encoded(colour.convertToFormat(QImage::Format_Mono), "PNG"), 1},
+        {"16-colour GIF", kvc::imaging::EncodeImage(colour, ".gif", gif16), 4},
+        {"256-colour GIF", kvc::imaging::EncodeImage(colour, ".gif", {}), 8},
     };
     for (const Case& c : cases) {
         // The viewer holds every picture as 32-bit pixels: the file says what it was.

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -382,4 +383,25 @@ TEST(ViewerLensWindow, TheWholeViewLensOfTheDefaultSettingsCentresASmallerPictur
     for (const QPoint& p : {QPoint(0, 0), QPoint(319, 199), QPoint(150, 90)})
         EXPECT_EQ(lens.pixel(corner + 2 * p), picture.pixel(p) | 0xff000000) << p.x();
     EXPECT_EQ(lens.pixel(corner - QPoint(1, 1)), qRgb(128, 128, 128));
+}
+
+// The file panel shows its thirteen EXIF rows whole, without scroll bars, and every caption
+// whole, whatever the fonts.
+TEST(ViewerPanel, TheExifGridAndTheCaptionsShowWhole) {
+    TProgramSettings settings;
+    TFullScreenPreview viewer(settings, QRect(0, 0, 1024, 768));
+    viewer.show();
+    viewer.InfoPanel->show();
+    QTableWidget* grid = viewer.Grid;
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    const QRect last = grid->visualRect(grid->model()->index(12, 1));
+    EXPECT_LE(last.bottom(), grid->viewport()->height() - 1) << "the last row whole";
+    EXPECT_LE(last.right(), grid->viewport()->width() - 1);
+    EXPECT_LE(grid->geometry().bottom(), viewer.InfoPanel->height() - 1);
+    for (QLabel* label : viewer.InfoPanel->findChildren<QLabel*>())
+        if (!label->text().isEmpty()) {
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->text().toStdString();
+        }
 }

@@ -258,6 +258,62 @@ TEST(Codecs, DamagedAndHostileFilesAreRefusedCleanly) {
     EXPECT_TRUE(ReadImage(tga, ".tga").isNull());
 }
 
+namespace {
+
+void PutBig(QByteArray& b, quint32 value, int bytes) {
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((value >> (8 * i)) & 0xFF));
+}
+
+// A JPEG 2000 code stream of a few dozen bytes whose header claims a picture of `side` x `side`
+// in one tile with `components` components.
+QByteArray ClaimingJ2k(quint32 side, int components) {
+    QByteArray b("\xFF\x4F", 2); // start of code stream
+    b.append("\xFF\x51", 2);     // image and tile size
+    PutBig(b, quint32(38 + 3 * components), 2);
+    PutBig(b, 0, 2);
+    for (quint32 v : {side, side, 0u, 0u, side, side, 0u, 0u})
+        PutBig(b, v, 4);
+    PutBig(b, quint32(components), 2);
+    for (int c = 0; c < components; ++c)
+        b.append("\x07\x01\x01", 3);
+    b.append("\xFF\x52\x00\x0C\x00\x00\x00\x01\x00\x00\x04\x04\x00\x01", 14); // coding
+    b.append("\xFF\x5C\x00\x04\x40\x40", 6);                                  // quantisation
+    b.append("\xFF\x90\x00\x0A\x00\x00\x00\x00\x00\x00\x00\x01", 12);         // a tile part
+    b.append("\xFF\x93\x00\x00\x00\x00\xFF\xD9", 8);
+    return b;
+}
+
+} // namespace
+
+// Small files whose headers claim decodings far larger than any picture the file could hold are
+// refused before the decoder allocates them: JPEG 2000 components and tiles, a GIF's screen.
+TEST(Codecs, SmallFilesClaimingHugeDecodingsAreRefusedBeforeDecoding) {
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* extension;
+    } cases[] = {
+        {"JPEG 2000 of 16384 x 16384 in one tile", ClaimingJ2k(16384, 3), ".j2k"},
+        {"JPEG 2000 of 1500 components", ClaimingJ2k(64, 1500), ".j2k"},
+        {"GIF with a 16000 x 16000 screen",
+         QByteArray("GIF89a\x80\x3E\x80\x3E\x00\x00\x00"
+                    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                    35),
+         ".gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LT(c.bytes.size(), 6000);
+        EXPECT_TRUE(ReadImage(c.bytes, c.extension).isNull());
+    }
+    // A GIF of a reasonable screen with a small frame in it is still read.
+    const QByteArray small("GIF89a\x40\x00\x40\x00\x00\x00\x00"
+                           ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                           35);
+    EXPECT_EQ(ReadImage(small, ".gif").size(), QSize(64, 64));
+}
+
 TEST(Codecs, ReadersOfOurOwnTakeTheCommonKinds) {
     // TGA: 16-bit, bottom row first, not compressed: 2 x 2 pixels.
     QByteArray tga(18, '\0');

@@ -7,6 +7,7 @@
 #include "x_server.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -709,4 +710,50 @@ TEST(WindowCapture, TheTitleBarOfAFramedProgramTakesTheWholeWindowWithItsFrame) 
     tk.waitForFinished();
     wm.kill();
     wm.waitForFinished();
+}
+
+// The automatic save of the real program, in a folder another user could write to: a link
+// planted under the name it will take leads nowhere, and a read-only file there stays. The
+// capture is not lost: the failure is said and the picture opens in the editor.
+TEST(CaptureCommand, TheAutomaticSaveNeverWritesThroughAPlantedLink) {
+    xtest::XServer server("640x480x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir out, elsewhere;
+    const QString victim = elsewhere.filePath("precious");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not to be replaced");
+    }
+    WriteSettings(server, [&](TProgramSettings& s) {
+        s.AutoOutputFolder = out.path() + "/";
+        s.FilenameTemplate = "latest";
+        s.AutoOutputFormat = 3;
+        s.AudioNotification = false;
+    });
+    const QString name = out.filePath("latest.png");
+    const auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto captureFails = [&] {
+        xtest::Running capture(server, kProgram, {"capture", "full", "--dest", "auto"});
+        return xtest::WindowShown(server, QStringLiteral("Korvelant Capture"), 20000);
+    };
+    ASSERT_TRUE(QFile::link(victim, name));
+    EXPECT_TRUE(captureFails()) << "the failure is said";
+    EXPECT_EQ(contents(victim), "not to be replaced");
+    EXPECT_TRUE(QFileInfo(name).isSymLink());
+
+    // A read-only file in its place is not replaced either.
+    QFile::remove(name);
+    {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("read only");
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    EXPECT_TRUE(captureFails());
+    EXPECT_EQ(contents(name), "read only");
 }

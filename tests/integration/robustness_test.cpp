@@ -183,7 +183,9 @@ TEST(SpecialFiles, PipesDevicesAndNonPicturesAreRefusedWithAnAnswer) {
         }
     }
 
-    // A settings file that is a pipe: the program starts with defaults and answers.
+    // A settings file that is a pipe: the program starts with defaults and answers. It waits in
+    // the tray of the window manager's panel, as on a desktop.
+    xtest::Running wm(server, QStringLiteral("icewm"), {});
     const QString settingsFolder = server.configHome() + "/Korvelant/KVC";
     QDir().mkpath(settingsFolder);
     QFile::remove(settingsFolder + "/kvc.db"); // written by the commands above
@@ -269,13 +271,29 @@ TEST(InstanceChannel, AFolderAnotherUserMadeFirstDoesNotTurnSingleInstanceOff) {
     env.remove("XDG_RUNTIME_DIR");
     env.insert("TMPDIR", temp.path());
 
-    QProcess instance;
-    ASSERT_TRUE(StartInstance(instance, env, taken + ".1"));
-    const Outcome second = RunKvc(env, {"--quit"});
-    EXPECT_EQ(second.exitCode, 0);
-    EXPECT_TRUE(instance.waitForFinished(15000)) << "the second start did not reach the first";
-    if (instance.state() != QProcess::NotRunning)
-        instance.kill();
+    // With a home of its own the program keeps its channel there, where no one else makes
+    // names; without one, the next free name in the temporary folder.
+    QTemporaryDir home;
+    struct Case {
+        const char* what;
+        QString home; // empty: no $HOME
+        QString folder;
+    } cases[] = {{"home", home.path(), home.path() + "/.cache/korvelant-capture"},
+                 {"no home", QString(), taken + ".1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.home.isEmpty())
+            env.remove("HOME");
+        else
+            env.insert("HOME", c.home);
+        QProcess instance;
+        ASSERT_TRUE(StartInstance(instance, env, c.folder));
+        const Outcome second = RunKvc(env, {"--quit"});
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_TRUE(instance.waitForFinished(15000)) << "the second start did not reach the first";
+        if (instance.state() != QProcess::NotRunning)
+            instance.kill();
+    }
 }
 
 TEST(ClipboardKeeper, TakesOnlyThePicturesTheProgramHandedToIt) {

@@ -70,6 +70,8 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     xtest::XServer server;
     ASSERT_TRUE(server.isRunning());
     xtest::UseDisplay use(server);
+    // A desktop with a tray (the window manager's panel), where the silent start waits.
+    xtest::Running wm(server, QStringLiteral("icewm"), {});
     auto probe = platform::CreateNativePlatform();
     ASSERT_NE(probe, nullptr);
 

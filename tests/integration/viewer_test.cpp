@@ -76,7 +76,8 @@ TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
     ASSERT_TRUE(view.process.waitForFinished(20000));
     EXPECT_EQ(view.process.exitCode(), 0);
 
-    // A damaged file: the message, then exit 2.
+    // A damaged file, without a running instance: exit 2 at once with the reason on the error
+    // output, no message that would hold the single-instance lock until it is answered.
     const QString damaged = dir.filePath("damaged.png");
     {
         QFile f(damaged);
@@ -84,14 +85,10 @@ TEST(Viewer, ShowsThePictureAtActualSizeWithItsInformationPanel) {
         f.write("\x89PNG\r\n\x1a\nnot really");
     }
     Running bad(server, kProgram, {"view", damaged});
-    ASSERT_TRUE(WindowShown(server, QStringLiteral("Korvelant Capture"), 30000));
-    // The box may be mapped a moment after its name is set: try until it takes the key.
-    ASSERT_TRUE(WaitFor([&] {
-        XDoTool(server, {"search", "--onlyvisible", "--name", "^Korvelant Capture$", "windowfocus",
-                         "--sync", "key", "Return"});
-        return bad.process.waitForFinished(200);
-    }));
+    ASSERT_TRUE(bad.process.waitForFinished(20000));
     EXPECT_EQ(bad.process.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(bad.process.readAllStandardError()).contains("damaged.png"));
+    EXPECT_FALSE(WindowShown(server, QStringLiteral("Korvelant Capture"), 100));
 }
 
 TEST(Viewer, LensShowsTheEnlargedPixelsUnderThePointerWhileHeld) {

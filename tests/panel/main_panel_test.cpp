@@ -4,6 +4,8 @@
 #include "editor/main_win.h"
 #include "editor/viewer/full_screen_preview.h"
 #include "editor/viewer_info.h"
+#include "effects/forms/comment_settings.h"
+#include "effects/forms/edge_settings.h"
 #include "panel/main_panel.h"
 #include "panel/panel_art.h"
 #include "panel/panel_rules.h"
@@ -11,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,9 +29,11 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -860,4 +866,48 @@ TEST(MainPanelCapture, WhatTheDesktopCannotCaptureIsSaidBeforeAnythingHappens) {
             EXPECT_FALSE(QFile::exists(out.filePath("shot.png")));
         }
     }
+}
+
+// The caption and edge dialogs opened from the panel stand in the middle of the monitor, title
+// bar on the screen; with their options off, the box stays at the top and the buttons at the
+// bottom, and the caption's alignment buttons show icons, not glyphs a font may lack.
+TEST(MainPanelDialogs, TheCaptionAndEdgeDialogsStandCentredWithTheirControlsInPlace) {
+    PanelFixture f;
+    // The desktop's monitor is the toolkit's screen here, so that places compare.
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    f.desktop.monitors = {monitor};
+    f.writeSettings([](auto& s) {
+        s.UseCaption = false;
+        s.UseEffects = false;
+    });
+    TMainPanel panel(*f.platform, f.options());
+    int seen = 0;
+    const auto check = [&](QDialog* d, QWidget* box, QWidget* ok) {
+        ASSERT_NE(d, nullptr);
+        ++seen;
+        const QRect at = d->frameGeometry();
+        EXPECT_GE(at.top(), monitor.top());
+        EXPECT_LE(std::abs(at.center().x() - monitor.center().x()), 10);
+        EXPECT_LE(std::abs(at.center().y() - monitor.center().y()), 10);
+        EXPECT_LT(box->geometry().top(), 40) << "the box at the top";
+        EXPECT_GT(ok->geometry().bottom(), d->height() - 50) << "the buttons at the bottom";
+        d->reject();
+    };
+    testing_support::AnswerModals({[&](QWidget* w) {
+        auto* d = qobject_cast<TCommentSettings*>(w);
+        ASSERT_NE(d, nullptr);
+        for (QToolButton* b : {d->BntLeft, d->BntCenter, d->BntRight}) {
+            EXPECT_FALSE(b->icon().isNull());
+            EXPECT_TRUE(b->text().isEmpty());
+        }
+        check(d, d->UseCaption, d->BntOK);
+    }});
+    panel.CaptionMenuClick();
+    testing_support::AnswerModals({[&](QWidget* w) {
+        auto* d = qobject_cast<TEdgeSettings*>(w);
+        ASSERT_NE(d, nullptr);
+        check(d, d->UseEffects, d->BntOK);
+    }});
+    panel.EffectsMenuClick();
+    EXPECT_EQ(seen, 2);
 }

@@ -23,7 +23,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableWidget>
+
 #include <QTimer>
+#include <algorithm>
 
 #include <cmath>
 #include <utility>
@@ -127,29 +129,40 @@ void TFullScreenPreview::buildInfoPanel() {
     InfoPanel->setObjectName(QStringLiteral("InfoPanel"));
     InfoPanel->setAutoFillBackground(true);
     InfoPanel->setGeometry(width() - 300, (height() - 500) / 2, 300, 500);
-    auto row = [this](const QString& caption, int y) {
+    // The captions take the room their texts need in the fonts at hand, the values the rest.
+    const QStringList captions = {tr("檔案名"), tr("位置:"),     tr("類型:"),
+                                  tr("大小:"),  tr("日期時間:"), tr("品質:")};
+    int captionWidth = 70;
+    for (const QString& caption : captions)
+        captionWidth =
+            std::max(captionWidth, InfoPanel->fontMetrics().horizontalAdvance(caption) + 4);
+    auto row = [this, captionWidth](const QString& caption, int y) {
         auto* label = new QLabel(caption, InfoPanel);
-        label->setGeometry(8, y, 70, 20);
+        label->setGeometry(8, y, captionWidth, 20);
         auto* value = new QLabel(InfoPanel);
-        value->setGeometry(80, y, 212, 20);
+        value->setGeometry(12 + captionWidth, y, 288 - captionWidth - 4, 20);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         return value;
     };
-    Info_FileName = row(tr("檔案名"), 24);
-    Info_FolderName = row(tr("位置:"), 48);
-    Info_Type = row(tr("類型:"), 72);
-    Info_Size = row(tr("大小:"), 96);
-    Info_DateTime = row(tr("日期時間:"), 120);
-    Info_Attributes = row(tr("品質:"), 144);
+    Info_FileName = row(captions[0], 24);
+    Info_FolderName = row(captions[1], 48);
+    Info_Type = row(captions[2], 72);
+    Info_Size = row(captions[3], 96);
+    Info_DateTime = row(captions[4], 120);
+    Info_Attributes = row(captions[5], 144);
+    // Thirteen rows shown whole, without scroll bars: the grid is as high as its rows and its
+    // frame, and its second column takes what the first leaves.
     Grid = new QTableWidget(13, 2, InfoPanel);
     Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setGeometry(6, 176, 288, 13 * 22 + 4);
     Grid->horizontalHeader()->hide();
     Grid->verticalHeader()->hide();
+    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Grid->horizontalHeader()->setStretchLastSection(true);
     Grid->setColumnWidth(0, 100);
-    Grid->setColumnWidth(1, 187);
     for (int r = 0; r < 13; ++r)
         Grid->setRowHeight(r, 22);
+    Grid->setGeometry(6, 176, 288, 13 * 22 + 2 * Grid->frameWidth());
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     InfoPanel->hide();
 }

@@ -23,6 +23,9 @@ struct SaveOptions {
 // the program allocate more.
 constexpr qint64 kMaxDecodedBytes = qint64(1024) * 1024 * 1024;
 bool DecodedSizeAllowed(qint64 width, qint64 height);
+// The most a decoder may hold at once on its way to the picture (its own buffers, tiles and
+// components besides the picture itself): a small file must not take more than a large one may.
+constexpr qint64 kMaxDecoderPeakBytes = 2 * kMaxDecodedBytes;
 
 struct Codec {
     QString name;           // "PNG"

@@ -50,12 +50,30 @@ QByteArray EncodeGif(const QImage& image, const SaveOptions& options) {
     return ok ? out : QByteArray();
 }
 
+// The toolkit's reader keeps a picture of the whole logical screen besides the frame it makes
+// of it. A screen far larger than the file's data could ever fill (its codes give at most 4096
+// pixels each; the background around a small frame is allowed for generously) or one that costs
+// more than a decoder may hold is a hostile file: refused before reading.
+bool ScreenFitsTheData(const QByteArray& d) {
+    if (d.size() < 10)
+        return true; // too short to be read at all: the reader says so
+    const auto byte = [&](int i) { return qint64(static_cast<unsigned char>(d[i])); };
+    const qint64 width = byte(6) | byte(7) << 8, height = byte(8) | byte(9) << 8;
+    constexpr qint64 kPixelsPerByte = 65536;
+    return width * height <= kPixelsPerByte * d.size() &&
+           2 * width * height * 4 <= kMaxDecoderPeakBytes;
+}
+
+QImage ReadGif(const QByteArray& d) {
+    return ScreenFitsTheData(d) ? ReadWithQt(d, "gif") : QImage();
+}
+
 } // namespace
 
 Codec GifCodec() {
     return {QStringLiteral("GIF"),
             {QStringLiteral(".gif")},
-            [](const QByteArray& d) { return ReadWithQt(d, "gif"); },
+            ReadGif,
             [](const QImage& i, const SaveOptions& o) { return EncodeGif(i, o); },
             [](const QByteArray& d) { return d.startsWith("GIF87a") || d.startsWith("GIF89a"); },
             QT_TRANSLATE_NOOP("kvc::imaging", "GIF 格式"),

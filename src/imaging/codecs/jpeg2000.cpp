@@ -85,6 +85,25 @@ bool IsJ2k(const QByteArray& d) {
     return d.startsWith("\xFF\x4F\xFF\x51");
 }
 
+// What the decoder holds at once for this file: every component of the whole picture in 32-bit
+// samples, and a tile's components twice over (its samples and its code blocks). More than four
+// components make no picture of ours. The header says all this; a hostile one lies big.
+bool DecoderPeakAllowed(opj_codec_t& codec, const opj_image_t& image, qint64 width, qint64 height) {
+    if (image.numcomps > 4)
+        return false;
+    opj_codestream_info_v2_t* info = opj_get_cstr_info(&codec);
+    if (!info)
+        return false;
+    const qint64 tileWidth = std::min<qint64>(info->tdx, width);
+    const qint64 tileHeight = std::min<qint64>(info->tdy, height);
+    opj_destroy_cstr_info(&info);
+    if (tileWidth <= 0 || tileHeight <= 0)
+        return false;
+    const qint64 components = image.numcomps;
+    const qint64 peak = components * 4 * (width * height + 2 * tileWidth * tileHeight);
+    return peak <= kMaxDecoderPeakBytes;
+}
+
 QImage Decode(const QByteArray& data) {
     const bool jp2 = IsJp2(data);
     if (!jp2 && !IsJ2k(data))
@@ -107,7 +126,8 @@ QImage Decode(const QByteArray& data) {
         return {};
     Image image(raw, opj_image_destroy);
     const qint64 width = qint64(image->x1) - image->x0, height = qint64(image->y1) - image->y0;
-    if (!DecodedSizeAllowed(width, height) || image->numcomps == 0)
+    if (!DecodedSizeAllowed(width, height) || image->numcomps == 0 ||
+        !DecoderPeakAllowed(*codec, *image, width, height))
         return {};
     if (!opj_decode(codec.get(), stream.get(), image.get()) ||
         !opj_end_decompress(codec.get(), stream.get()))
