@@ -159,8 +159,15 @@ void TImageView::setZoom(double zoom, bool keepCentre) {
     zoom = std::clamp(zoom, 1.0, 5000.0);
     if (zoom == zoom_)
         return;
-    const QPointF centre =
-        viewToImage(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+    QPointF centre = viewToImage(QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+    // Along a side the picture does not fill, it stands centred: its own middle is the centre
+    // (the pixel-aligned place it is drawn at would move it by a fraction of a view pixel, many
+    // picture pixels at a small zoom).
+    const QSizeF shown = scaledSize();
+    if (shown.width() < viewport()->width())
+        centre.setX(image_.width() / 2.0);
+    if (shown.height() < viewport()->height())
+        centre.setY(image_.height() / 2.0);
     zoom_ = zoom;
     updateScrollBars();
     if (keepCentre) {

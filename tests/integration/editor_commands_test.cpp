@@ -76,17 +76,6 @@ TEST(EditorCommandsByKeyboard, RotateUndoFlipAndCopyGiveTheChangedPicture) {
 
 namespace {
 
-// The screen as another program sees it.
-QImage ScreenShot(const XServer& server) {
-    QProcess grab;
-    grab.setProcessEnvironment(server.environment());
-    grab.start(QStringLiteral("import"), {"-window", "root", "png:-"});
-    if (!grab.waitForFinished(15000))
-        return {};
-    return QImage::fromData(grab.readAllStandardOutput(), "PNG")
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The top left of the first pixel of `colour` inside `area`, or (-1, -1).
 QPoint Find(const QImage& img, const QRect& area, QRgb colour) {
     for (int y = std::max(0, area.top()); y <= std::min(img.height() - 1, area.bottom()); ++y)

@@ -5,6 +5,7 @@
 #include "base/settings/settings_store.h"
 #include "x_server.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QImage>
 #include <QMap>
@@ -68,6 +69,19 @@ inline QRect WindowGeometry(const XServer& server, const QString& title) {
     for (const QString& line : QString::fromUtf8(geometry.readAllStandardOutput()).split('\n'))
         v[line.section('=', 0, 0)] = line.section('=', 1).toInt();
     return QRect(v["X"], v["Y"], v["WIDTH"], v["HEIGHT"]);
+}
+
+// The screen as another program sees it (ImageMagick's import), in plain RGB32 pixels.
+inline QImage ScreenShot(const XServer& server) {
+    QProcess grab;
+    grab.setProcessEnvironment(server.environment());
+    grab.start(QStringLiteral("import"), {"-window", "root", "png:-"});
+    if (!grab.waitForFinished(15000))
+        return {};
+    QImage screen =
+        QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
+    screen.setColorSpace(QColorSpace()); // the tool's file names one; the pixels are the screen's
+    return screen;
 }
 
 // A program started on `server` and killed, if it still runs, when the object goes.

@@ -8,7 +8,6 @@
 #include "program_driver.h"
 #include "text_lines.h"
 
-#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 using namespace kvc;
@@ -79,19 +79,6 @@ QImage CaptureScrollByHotkey(const XServer& server, const QPoint& at, const QStr
     QImage got;
     WaitFor([&] { return !(got = QImage(file)).isNull(); }, 90000);
     return got.convertToFormat(QImage::Format_RGB32);
-}
-
-// The screen as another program sees it.
-QImage ScreenOf(const XServer& server) {
-    QProcess grab;
-    grab.setProcessEnvironment(server.environment());
-    grab.start(QStringLiteral("import"), {"-window", "root", "png:-"});
-    if (!grab.waitForFinished(15000))
-        return {};
-    QImage screen =
-        QImage::fromData(grab.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
-    screen.setColorSpace(QColorSpace()); // the tool's file names one; the pixels are the screen's
-    return screen;
 }
 
 // Whether rows [top, top + rows) of `strip` are those of `picture`'s columns somewhere, pixel
@@ -380,25 +367,41 @@ QStringList ListRows() {
     return args;
 }
 
+// zenity, a GTK program we did not write, in its ordinary state under a window manager on a
+// server of its own, with a font of fixed pitch whatever the machine has.
+struct Zenity {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    XServer server{"1024x768x24"};
+    std::unique_ptr<Running> wm, gtk;
+    QRect window;
+
+    // Shows zenity with `args` and waits for its window titled `title`; false when it did not
+    // come.
+    bool show(const QStringList& args, const QString& title) {
+        if (!server.isRunning())
+            return false;
+        WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
+        wm = std::make_unique<Running>(server, QStringLiteral("icewm"), QStringList());
+        gtk = std::make_unique<Running>(server, program, args, FixedGtkFont(server));
+        if (!WaitFor([&] { return !(window = WindowGeometry(server, title)).isEmpty(); }, 30000))
+            return false;
+        QThread::msleep(1000);
+        return true;
+    }
+};
+
 } // namespace
 
 TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
-    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
-    if (zenity.isEmpty())
+    Zenity z;
+    if (z.program.isEmpty())
         GTEST_SKIP() << "no zenity on this machine";
-    XServer server("1024x768x24");
-    ASSERT_TRUE(server.isRunning());
-    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
-    Running wm(server, QStringLiteral("icewm"), {});
     QTemporaryDir dir;
-    Running gtk(server, zenity,
-                {"--text-info", "--title=GtkText", "--width=520", "--height=440",
-                 "--filename=" + WriteLines(dir)},
-                FixedGtkFont(server));
-    QRect window;
-    ASSERT_TRUE(
-        WaitFor([&] { return !(window = WindowGeometry(server, "GtkText")).isEmpty(); }, 30000));
-    QThread::msleep(1000);
+    ASSERT_TRUE(z.show({"--text-info", "--title=GtkText", "--width=520", "--height=440",
+                        "--filename=" + WriteLines(dir)},
+                       "GtkText"));
+    XServer& server = z.server;
+    const QRect window = z.window;
     const auto [above, below] =
         ExpectLinesOnce(CaptureBothWays(server, dir, window.center() - QPoint(0, 60)));
     EXPECT_EQ(above, 0);
@@ -409,23 +412,16 @@ TEST(ScrollingRealPrograms, AGtkTextWindowWithButtonsBelow) {
 // a pixel or two), so a step measured before it rests gives a sliver of a pane. The picture
 // holds every row once, in order, as wide as the list; never a cut picture as a success.
 TEST(ScrollingRealPrograms, AGtkListOfManyRowsComesOutWhole) {
-    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
-    if (zenity.isEmpty())
+    Zenity z;
+    if (z.program.isEmpty())
         GTEST_SKIP() << "no zenity on this machine";
-    XServer server("1024x768x24");
-    ASSERT_TRUE(server.isRunning());
-    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
-    Running wm(server, QStringLiteral("icewm"), {});
-    QTemporaryDir dir;
-    Running gtk(
-        server, zenity,
+    ASSERT_TRUE(z.show(
         QStringList{"--list", "--title=GtkList", "--width=400", "--height=440", "--column=Line"} +
             ListRows(),
-        FixedGtkFont(server));
-    QRect window;
-    ASSERT_TRUE(
-        WaitFor([&] { return !(window = WindowGeometry(server, "GtkList")).isEmpty(); }, 30000));
-    QThread::msleep(1000);
+        "GtkList"));
+    XServer& server = z.server;
+    const QRect window = z.window;
+    QTemporaryDir dir;
     const Outcome got = CaptureScrollAt(server, window.center(), dir.filePath("list.png"));
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
     EXPECT_GT(got.picture.width(), window.width() * 3 / 4) << "the list's width";
@@ -451,13 +447,9 @@ TEST(ScrollingRealPrograms, AGtkListOfManyRowsComesOutWhole) {
 // sideways, and the picture is the whole width, its left end as the window showed it at first
 // and its right end as the window shows it scrolled to the right.
 TEST(ScrollingRealPrograms, AGtkListThatScrollsOnlySideways) {
-    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
-    if (zenity.isEmpty())
+    Zenity z;
+    if (z.program.isEmpty())
         GTEST_SKIP() << "no zenity on this machine";
-    XServer server("1024x768x24");
-    ASSERT_TRUE(server.isRunning());
-    WriteSettings(server, [](TProgramSettings& s) { s.AudioNotification = false; });
-    Running wm(server, QStringLiteral("icewm"), {});
     QStringList args = {"--list", "--title=GtkWide", "--width=420", "--height=260"};
     constexpr int kColumns = 14;
     for (int c = 0; c < kColumns; ++c)
@@ -465,13 +457,11 @@ TEST(ScrollingRealPrograms, AGtkListThatScrollsOnlySideways) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < kColumns; ++c)
             args << QStringLiteral("r%1c%2 %3").arg(r).arg(c).arg(QString(c % 7 + 3, 'M'));
-    Running gtk(server, zenity, args, FixedGtkFont(server));
-    QRect window;
-    ASSERT_TRUE(
-        WaitFor([&] { return !(window = WindowGeometry(server, "GtkWide")).isEmpty(); }, 30000));
-    QThread::msleep(1000);
+    ASSERT_TRUE(z.show(args, "GtkWide"));
+    XServer& server = z.server;
+    const QRect window = z.window;
     QTemporaryDir dir;
-    const QImage before = ScreenOf(server).copy(window);
+    const QImage before = ScreenShot(server).copy(window);
     const Outcome got = CaptureScrollAt(server, window.center(), dir.filePath("wide.png"));
     ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
     EXPECT_GT(got.picture.width(), 2 * window.width());
@@ -480,7 +470,7 @@ TEST(ScrollingRealPrograms, AGtkListThatScrollsOnlySideways) {
     XDoTool(server, {"mousemove", QString::number(window.center().x()),
                      QString::number(window.center().y()), "click", "--repeat", "80", "7"});
     QThread::msleep(1500);
-    const QImage after = ScreenOf(server).copy(window);
+    const QImage after = ScreenShot(server).copy(window);
     // The rows of the list's second and third lines (the fixed parts above and below show over
     // the first screenful only, and the first line is selected once the capture starts).
     constexpr int kStrip = 120;
