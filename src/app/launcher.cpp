@@ -1,5 +1,7 @@
 #include "launcher.h"
 
+#include "platform/file_names.h"
+
 #include <cstdint>
 
 namespace kvc::launcher {
@@ -33,41 +35,7 @@ std::string AbsolutePath(const std::string& file, const std::string& cwd) {
 }
 
 bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = uint8_t(text[i]);
-        int follow = 0;
-        uint32_t code = 0;
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            follow = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            follow = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            follow = 3;
-            code = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + size_t(follow) >= text.size())
-            return false;
-        for (int k = 1; k <= follow; ++k) {
-            const auto next = uint8_t(text[i + size_t(k)]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past the last are not UTF-8.
-        if ((follow == 2 && code < 0x800) || (follow == 3 && code < 0x10000) ||
-            (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-            return false;
-        i += size_t(follow) + 1;
-    }
-    return true;
+    return platform::IsValidUtf8(text);
 }
 
 std::string CommandRequest(const std::string* arguments, int count) {

@@ -1,5 +1,7 @@
 #include "file_dialogs.h"
 
+#include "platform/file_names.h"
+
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -43,14 +45,27 @@ QString Ask(QFileDialog& dialog, NameOnlyIconProvider& names, QString* selectedF
     return dialog.selectedFiles().value(0);
 }
 
+// The toolkit shows a name that is not UTF-8 with U+FFFD in place of its odd bytes, a name no
+// file has: the file it stands for is reached through a link of the program's own.
+QString ReachableFile(const QString& chosen) {
+    if (chosen.isEmpty() || QFileInfo::exists(chosen) || !chosen.contains(QChar(0xFFFD)))
+        return chosen;
+    const QFileInfo info(chosen);
+    const std::string file = platform::EntryShownAs(
+        QFile::encodeName(info.absolutePath()).toStdString(), info.fileName().toStdString());
+    const std::string alias = file.empty() ? std::string() : platform::ReadableAliasFor(file);
+    return alias.empty() ? chosen : QString::fromStdString(alias);
+}
+
 } // namespace
 
 QString AskFileToOpen(QWidget* parent, const QString& caption, const QString& folder,
                       const QString& filters) {
     NameOnlyIconProvider names;
     QFileDialog dialog(parent, caption, folder, filters);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return Ask(dialog, names, nullptr);
+    // Any name is taken: one the toolkit shows with U+FFFD would be refused as missing.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    return ReachableFile(Ask(dialog, names, nullptr));
 }
 
 QString AskFileToSave(QWidget* parent, const QString& caption, const QString& proposed,

@@ -9,7 +9,8 @@
 
 namespace kvc {
 
-// The file chosen to open, or empty when the user cancelled.
+// The file chosen to open, or empty when the user cancelled. A file whose name is not UTF-8 comes
+// as the program's link to it (see platform/file_names.h).
 QString AskFileToOpen(QWidget* parent, const QString& caption, const QString& folder,
                       const QString& filters);
 

@@ -18,6 +18,7 @@
 #include "forms/size_dialogs.h"
 #include "imaging/image_io.h"
 #include "imaging/ops.h"
+#include "platform/file_names.h"
 
 #include <QAction>
 #include <QApplication>
@@ -482,6 +483,20 @@ void TimgFrame::showContextMenu(const QPoint& global, bool onSelection) {
     (onSelection ? selectionMenu_ : imageMenu_)->popup(global);
 }
 
+namespace {
+
+// The folder a file lives in: for a file reached through the program's own link (its name is not
+// UTF-8), the folder of the file the link leads to.
+QString FolderOfFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString aliases = QString::fromStdString(platform::AliasRoot()) + QLatin1Char('/');
+    if (info.isSymLink() && aliases.size() > 1 && path.startsWith(aliases))
+        return QFileInfo(info.symLinkTarget()).absolutePath();
+    return info.absolutePath();
+}
+
+} // namespace
+
 bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     QByteArray bytes = data;
     if (bytes.isEmpty())
@@ -496,7 +511,7 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     view_->setZoom(100, false);
     if (image.dotsPerMeterX() > 0)
         view_->setDpi(int(image.dotsPerMeterX() * 0.0254 + 0.5));
-    context_.settings.lastSaveAsPath = IncludeBackslash(QFileInfo(path).absolutePath());
+    context_.settings.lastSaveAsPath = IncludeBackslash(FolderOfFile(path));
     OpenedFromFile = true;
     view_->undo().Clear();
     if (context_.clearCaptureRegion)

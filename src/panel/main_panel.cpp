@@ -21,6 +21,7 @@
 #include "editor/viewer/full_screen_preview.h"
 #include "output/dispatch.h"
 #include "platform/file_access.h"
+#include "platform/file_names.h"
 
 #include "imaging/image_io.h"
 #include "platform/process.h"
@@ -355,6 +356,7 @@ void TMainPanel::FormCreate() {
              {folders_.settingsFolder, settings_.AutoOutputFolder, settings_.lastSaveAsPath})
             if (!folder.isEmpty())
                 platform::RemoveUnfinishedSaves(QFile::encodeName(folder).toStdString());
+        platform::RemoveOldAliases();
     });
     step([&] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEndSave(); });

@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/launcher.h"
+#include "platform/file_names.h"
 #include "platform/instance_address.h"
 #include "platform/instance_client.h"
 #include "platform/local_instance_channel.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,6 +118,39 @@ TEST(Launcher, Utf8Validation) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidUtf8(c.text), c.valid) << c.text;
+}
+
+// A file whose name is not UTF-8 is reached through a link of the program's own, named as the
+// toolkit shows the name; a valid name is taken as it is.
+TEST(FileNames, ANameThatIsNotUtf8GetsALinkTheToolkitCanCarry) {
+    EXPECT_EQ(platform::Utf8Lossy("caf\xE9.png"), "caf\xEF\xBF\xBD.png");
+    EXPECT_EQ(platform::Utf8Lossy("\xE6\x88\xAA.png"), "\xE6\x88\xAA.png");
+    QTemporaryDir runtime, files;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    const std::string folder = QFile::encodeName(files.path()).toStdString();
+    const std::string odd = folder + "/caf\xE9.png", alike = folder + "/caf\xE8.png";
+    for (const std::string& path : {odd, alike}) {
+        FILE* f = std::fopen(path.c_str(), "w"); // by its bytes: the toolkit cannot name it
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    EXPECT_EQ(platform::ReadableAliasFor(folder + "/plain.png"), folder + "/plain.png");
+    const std::string alias = platform::ReadableAliasFor(odd);
+    ASSERT_FALSE(alias.empty());
+    EXPECT_TRUE(platform::IsValidUtf8(alias));
+    EXPECT_EQ(alias.substr(alias.rfind('/') + 1), "caf\xEF\xBF\xBD.png");
+    char target[4096] = {};
+    ASSERT_GT(::readlink(alias.c_str(), target, sizeof target - 1), 0);
+    EXPECT_EQ(std::string(target), odd);
+    EXPECT_EQ(platform::ReadableAliasFor(odd), alias) << "the same link again";
+    EXPECT_NE(platform::ReadableAliasFor(alike), alias) << "a file that looks alike: its own link";
+    // Shown alike, the two cannot be told apart in a list of names: neither is chosen.
+    EXPECT_EQ(platform::EntryShownAs(folder, "caf\xEF\xBF\xBD.png"), "");
+    ASSERT_EQ(::unlink(alike.c_str()), 0);
+    EXPECT_EQ(platform::EntryShownAs(folder, "caf\xEF\xBF\xBD.png"), odd);
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST(Launcher, ReplyFrames) {

@@ -32,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 
 #include "modal_answers.h"
@@ -491,6 +492,29 @@ TEST(EditorSaveAs, AfterAFailedWriteTheDialogOpensWhereSavingWorkedAndNoSpecialF
     watchdog.join();
     EXPECT_EQ(reopenedIn, QDir(dir.path()).absolutePath());
     EXPECT_EQ(f.settings.lastSaveAsPath, dir.path() + "/");
+}
+
+// A file whose name is not UTF-8 is listed by the open dialog under the name the toolkit shows
+// (U+FFFD for the odd byte); chosen there, it opens.
+TEST(EditorOpen, AFileWhoseNameIsNotUtf8OpensFromTheDialog) {
+    EditorFixture f;
+    QTemporaryDir runtime, dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    ASSERT_TRUE(Noisy().save(dir.filePath("plain.png")));
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.png";
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("plain.png")).constData(), raw.constData()),
+              0);
+    f.settings.lastSaveAsPath = dir.path() + "/";
+    TMainWin editor(f.context);
+    const QString shown = QString::fromUtf8("caf\xEF\xBF\xBD.png");
+    testing_support::AnswerModals({SaveDialogAnswer(dir.filePath(shown))});
+    EXPECT_TRUE(editor.ImageFrame()->BntOpenClick());
+    EXPECT_EQ(editor.ImageFrame()->ImageEn()->image().size(), QSize(60, 40));
+    EXPECT_EQ(editor.windowTitle(), shown + QString::fromUtf8(" - Korvelant 編輯器"));
+    EXPECT_EQ(f.settings.lastSaveAsPath, dir.path() + "/") << "the file's own folder";
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {

@@ -6,11 +6,14 @@
 #include "editor/board/board_editor.h"
 #include "editor/board/board_render.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -341,4 +344,40 @@ TEST(EditorWindow, ItReopensWhereItWasClosedUnderAWindowManager) {
         ASSERT_TRUE(XDoTool(server, {"key", "Escape"}));
         ASSERT_TRUE(editor.process.waitForFinished(20000));
     }
+}
+
+// A picture whose file name is not UTF-8 (an old Latin-1 name) opens in the editor and the
+// viewer from the command line, with or without a running instance, under the name the desktop
+// shows for it.
+TEST(EditorWindow, AFileWhoseNameIsNotUtf8OpensFromTheCommandLine) {
+    XServer server("1024x768x24");
+    ASSERT_TRUE(server.isRunning());
+    WriteSettings(server, [](auto& s) { s.AudioNotification = false; });
+    QTemporaryDir dir;
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 90));
+    const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9.png";
+    ASSERT_TRUE(picture.save(QStringLiteral("%1/plain.png").arg(dir.path())));
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath("plain.png")).constData(), raw.constData()),
+              0);
+    const QString title = QString::fromUtf8("caf\xEF\xBF\xBD.png - Korvelant 編輯器");
+    const auto opens = [&](const QString& why) {
+        SCOPED_TRACE(why.toStdString());
+        QProcess open;
+        open.setProcessEnvironment(server.environment());
+        // The name goes to the program as the bytes it is: "caf", the byte 0xE9, ".png".
+        open.start(QStringLiteral("sh"), {"-c", "exec \"$0\" open \"$1$(printf '\\351').png\"",
+                                          kProgram, dir.filePath("caf")});
+        EXPECT_TRUE(WindowShown(server, title, 30000));
+        XDoTool(server, {"search", "--name", title, "windowactivate", "--sync"});
+        XDoTool(server, {"key", "Escape"});
+        EXPECT_TRUE(WaitFor([&] { return !WindowShown(server, title, 100); }, 10000));
+        open.waitForFinished(10000);
+    };
+    opens("no instance");
+    Running instance(server, kProgram, {"-Silent"});
+    ASSERT_TRUE(WaitFor(
+        [&] { return !QDir(server.runtimeDir()).entryList({"*.sock"}, QDir::System).isEmpty(); },
+        20000));
+    opens("through the running instance");
 }
