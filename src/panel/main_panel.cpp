@@ -682,7 +682,17 @@ namespace {
 QString FirstDraggedFile(const QMimeData* data) {
     if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile())
         return QString();
-    const QString path = data->urls().first().toLocalFile();
+    const QUrl url = data->urls().first();
+    QString path = url.toLocalFile();
+    if (path.contains(QChar(0xFFFD)) && !QFileInfo::exists(path)) {
+        // A name that is not UTF-8: its bytes stand percent-encoded in the address, and the file
+        // is reached through the program's own link.
+        const QByteArray raw =
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        const std::string alias = platform::ReadableAliasFor(raw.toStdString());
+        if (!alias.empty())
+            path = QString::fromStdString(alias);
+    }
     return QFileInfo(path).isFile() ? path : QString();
 }
 

@@ -35,6 +35,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
@@ -582,8 +584,19 @@ TEST(MainPanelDrop, FilesDroppedOnThePanel) {
         Expect expect;
         QSize pictureSize;
     };
+    // A picture whose name is not UTF-8 (a Latin-1 "é"), as a file manager drops it.
+    const QByteArray odd = QFile::encodeName(files.path()) + "/caf\xE9.png";
+    QImage(24, 16, QImage::Format_RGB32).save(files.filePath("odd.png"));
+    ASSERT_EQ(::rename(QFile::encodeName(files.filePath("odd.png")).constData(), odd.constData()),
+              0);
+    const QUrl oddUrl = QUrl::fromEncoded("file://" + odd.toPercentEncoding("/"));
     const std::vector<Case> cases = {
         {"a folder does nothing", files.path(), {}, Expect::Nothing, {}},
+        {"a picture whose name is not UTF-8 opens too",
+         oddUrl.toLocalFile(),
+         {},
+         Expect::Editor,
+         QSize(24, 16)},
         {"a picture opens in the editor", picture, {}, Expect::Editor, QSize(40, 30)},
         {"a file that is no picture says so", garbage, {}, Expect::Message, {}},
         {"an old file gone before it opens does nothing",
@@ -615,10 +628,11 @@ TEST(MainPanelDrop, FilesDroppedOnThePanel) {
             w->close();
         }});
         QMimeData mime;
-        mime.setUrls({QUrl::fromLocalFile(c.path)});
+        const bool isOdd = c.path == oddUrl.toLocalFile();
+        mime.setUrls({isOdd ? oddUrl : QUrl::fromLocalFile(c.path)});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&panel, &enter);
-        EXPECT_EQ(enter.isAccepted(), QFileInfo(c.path).isFile()) << c.what;
+        EXPECT_EQ(enter.isAccepted(), isOdd || QFileInfo(c.path).isFile()) << c.what;
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&panel, &drop);
         if (c.afterDrop)
