@@ -1,7 +1,5 @@
 #include "launcher.h"
 
-#include "platform/file_names.h"
-
 #include <cstdint>
 
 namespace kvc::launcher {
@@ -32,10 +30,6 @@ std::string AbsolutePath(const std::string& file, const std::string& cwd) {
     if (file.empty() || file.front() == '/' || cwd.empty())
         return file;
     return cwd.back() == '/' ? cwd + file : cwd + '/' + file;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    return platform::IsValidUtf8(text);
 }
 
 std::string CommandRequest(const std::string* arguments, int count) {

@@ -5,6 +5,8 @@
 // without the start-up of a second copy of the program; everything else loads the program
 // itself. Nothing here uses the toolkit.
 
+#include "platform/file_names.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@ namespace kvc::launcher {
 // folder is its own) finds the same file.
 std::string AbsolutePath(const std::string& file, const std::string& cwd);
 
-bool IsValidUtf8(std::string_view text);
+using platform::IsValidUtf8;
 
 // The request text the instance's router reads: "Command " and the arguments as a JSON array
 // of strings. The arguments must be valid UTF-8.

@@ -324,9 +324,14 @@ ScrollCapture Engine::run() {
             return out_;
         }
     }
-    bool downwards = wheelDown && scroll::FindPane(first, second).has_value();
-    if (wheelDown && !downwards && !scroll::FindPaneAcross(first, second))
-        downwards = true; // neither way: said below, as a pane not found
+    bool downwards = wheelDown;
+    std::optional<scroll::PaneMovement> found =
+        wheelDown ? scroll::FindPane(first, second) : scroll::FindPaneAcross(first, second);
+    if (wheelDown && !found) {
+        // Neither way leaves it to the check below, as a pane not found.
+        found = scroll::FindPaneAcross(first, second);
+        downwards = !found;
+    }
     const auto findPane = [&](const QImage& moved) {
         return downwards ? scroll::FindPane(first, moved) : scroll::FindPaneAcross(first, moved);
     };
@@ -334,7 +339,6 @@ ScrollCapture Engine::run() {
     // wheel event of a device for a tiny one) tells little of the pane: more notches, each
     // measured from the first picture.
     int notches = 1;
-    std::optional<scroll::PaneMovement> found = findPane(second);
     while (found &&
            (found->shift < kFirstShiftAtLeast || found->pane.width() < area_.width() / 4) &&
            notches < kFirstNotchesAtMost && !stop()) {

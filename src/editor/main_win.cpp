@@ -489,10 +489,12 @@ namespace {
 // UTF-8), the folder of the file the link leads to.
 QString FolderOfFile(const QString& path) {
     const QFileInfo info(path);
+    if (!info.isSymLink())
+        return info.absolutePath();
     const QString aliases = QString::fromStdString(platform::AliasRoot()) + QLatin1Char('/');
-    if (info.isSymLink() && aliases.size() > 1 && path.startsWith(aliases))
-        return QFileInfo(info.symLinkTarget()).absolutePath();
-    return info.absolutePath();
+    return aliases.size() > 1 && path.startsWith(aliases)
+               ? QFileInfo(info.symLinkTarget()).absolutePath()
+               : info.absolutePath();
 }
 
 } // namespace

@@ -48,7 +48,11 @@
 #include <QVBoxLayout>
 
 namespace kvc {
+
 namespace {
+
+// How long after the start the leftovers of saves ended half-way are swept.
+constexpr int kLeftoverSweepDelayMs = 3000;
 
 // The panel's pictures of the capture commands and the destinations, in their tables' order.
 constexpr PanelIcon kCaptureIcons[kCaptureCommands.size()] = {
@@ -351,12 +355,17 @@ void TMainPanel::FormCreate() {
     });
     step([&] { PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime()); });
     step([&] {
-        // Saves ended half-way by a killed program leave their unfinished files where it saves.
-        for (const QString& folder :
-             {folders_.settingsFolder, settings_.AutoOutputFolder, settings_.lastSaveAsPath})
-            if (!folder.isEmpty())
-                platform::RemoveUnfinishedSaves(QFile::encodeName(folder).toStdString());
-        platform::RemoveOldAliases();
+        // Saves ended half-way by a killed program leave their unfinished files where it saves;
+        // swept once the panel is up, off the way of the start and of a command's run.
+        if (options_.headless)
+            return;
+        QTimer::singleShot(kLeftoverSweepDelayMs, this, [this] {
+            for (const QString& folder :
+                 {folders_.settingsFolder, settings_.AutoOutputFolder, settings_.lastSaveAsPath})
+                if (!folder.isEmpty())
+                    platform::RemoveUnfinishedSaves(QFile::encodeName(folder).toStdString());
+            platform::RemoveOldAliases();
+        });
     });
     step([&] {
         connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEndSave(); });
