@@ -437,8 +437,14 @@ void TMainPanel::HandleActivation(const QString& text) {
     // The text ends at its first NUL, as a C string would.
     const qsizetype nul = text.indexOf(QChar(0));
     const QString request = nul < 0 ? text : text.left(nul);
-    if (request == kActivationText && !isVisible())
-        TrayToggle();
+    // A silent start that has not yet hidden its zero-wide, transparent panel is out of sight too.
+    const bool inSight = isVisible() && !isMinimized() && startUpTimerDone_;
+    if (request != kActivationText || inSight)
+        return;
+    if (Busy)
+        TrayToggle(); // brings the open editor forward instead
+    else
+        ShowPanel();
 }
 
 void TMainPanel::TrayToggle() {

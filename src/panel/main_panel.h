@@ -69,7 +69,8 @@ public:
     QMenu* trayMenu() const { return TrayMenu; }
 
     // A request from a second start. Only "Show Me" does anything, and only once the panel
-    // has finished starting and is hidden.
+    // has finished starting and is out of sight: hidden to the tray, or minimised where the
+    // desktop has no tray.
     void HandleActivation(const QString& text);
 
     void TrayToggle();

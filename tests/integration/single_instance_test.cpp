@@ -143,6 +143,35 @@ TEST(SingleInstance, SecondStartShowsTheHiddenPanelAndQuitSaves) {
     EXPECT_EQ(RunProgram(server, {"--quit"}).exitCode, 0);
 }
 
+// Without a tray the silent start minimises the panel; a second start must bring it back as it
+// does from the tray.
+TEST(SingleInstance, SecondStartRestoresThePanelMinimisedForWantOfATray) {
+    xtest::XServer server;
+    ASSERT_TRUE(server.isRunning());
+    xtest::UseDisplay use(server);
+    QTemporaryDir wmFolder;
+    QFile prefs(wmFolder.filePath("preferences"));
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("ShowTaskBar=0\nTaskBarEnableSystemTray=0\n");
+    prefs.close();
+    xtest::Running wm(server, QStringLiteral("icewm"), {"-c", prefs.fileName()});
+    auto probe = platform::CreateNativePlatform();
+    ASSERT_NE(probe, nullptr);
+
+    xtest::Running first(server, kProgram, {QStringLiteral("-Silent")});
+    ASSERT_TRUE(first.process.waitForStarted());
+    ASSERT_TRUE(xtest::WaitFor([&] {
+        return !QDir(server.runtimeDir()).entryList({"VADezavar-*.sock"}, QDir::System).isEmpty();
+    }));
+    QThread::msleep(300);
+    EXPECT_FALSE(PanelVisible(*probe)) << "the silent start minimises the panel";
+
+    EXPECT_EQ(RunProgram(server, {}).exitCode, 0);
+    EXPECT_TRUE(xtest::WaitFor([&] { return PanelVisible(*probe); }, 5000));
+    EXPECT_EQ(RunProgram(server, {"--quit"}).exitCode, 0);
+    EXPECT_TRUE(first.process.waitForFinished(10000));
+}
+
 TEST(SingleInstance, HelpVersionAndBadArgumentsNeedNoDisplay) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
