@@ -3,10 +3,11 @@
 # from those folders. Both are checked when the build is configured, so an upward dependency
 # fails the build at once.
 #
-#   app -> panel -> capture, editor, effects, output -> imaging, base -> platform
+#   app -> panel -> session -> capture, editor, effects, output -> imaging, base -> platform
 
-set(KVC_LAYER_USES_app      panel capture editor effects output imaging base platform)
-set(KVC_LAYER_USES_panel    capture editor effects output imaging base platform)
+set(KVC_LAYER_USES_app      panel session capture editor effects output imaging base platform)
+set(KVC_LAYER_USES_panel    session capture editor effects output imaging base platform)
+set(KVC_LAYER_USES_session  capture editor effects output imaging base platform)
 set(KVC_LAYER_USES_editor   effects output imaging base platform)
 set(KVC_LAYER_USES_capture  effects imaging base platform)
 set(KVC_LAYER_USES_output   effects imaging base platform)
@@ -29,7 +30,7 @@ endfunction()
 # Fails the configuration when a library links, or a source includes, a layer above it.
 function(kvc_check_layers)
   get_property(targets GLOBAL PROPERTY KVC_LAYERED_TARGETS)
-  set(layers app panel capture editor effects output imaging base platform)
+  set(layers app panel session capture editor effects output imaging base platform)
   foreach(target IN LISTS targets)
     get_target_property(layer ${target} KVC_LAYER)
     set(allowed ${layer} ${KVC_LAYER_USES_${layer}})

@@ -171,13 +171,14 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
         return -1;
 
     WaitDelay(cmd.delaySeconds >= 0 ? cmd.delaySeconds : settings.DelayBeforeCapture);
-    CaptureShapeState state;
-    std::optional<QImage> image;
+    std::optional<Capture> capture;
     if (mode == CaptureMode::ActiveWindow)
-        image = CaptureActiveWindowImage(*p, settings, state);
-    if (!image)
-        image = CaptureFullScreenImage(*p, settings, state);
-    if (!image || image->isNull()) {
+        capture = CaptureActiveWindowImage(*p, settings);
+    if (!capture)
+        capture = CaptureFullScreenImage(*p, settings);
+    const std::optional<QImage> image =
+        capture->taken() ? std::optional<QImage>(capture->picture) : std::nullopt;
+    if (!image) {
         Fail(QStringLiteral("the screen could not be read"));
         return 2;
     }

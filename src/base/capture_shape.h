@@ -1,22 +1,19 @@
 #pragma once
-// The shape state of the current capture: set by every capture mode, read by the editor's
-// edge, caption and background-transparency commands.
+// The shape of the capture an editor shows, which its edge-effect and background-transparency
+// commands follow.
 
 #include "colour.h"
 
 #include <QRect>
 #include <QRegion>
-#include <QString>
 
 namespace kvc {
 
-// Shape of the current capture, shared with the editor's edge, caption and selection commands.
 struct CaptureShapeState {
-    TColor CaptureKeyColor = clWhite;
-    QRegion CaptureRegion;
+    TColor CaptureKeyColor = clWhite; // fills the picture outside the shape
+    QRegion CaptureRegion;            // the shape, in the picture's coordinates
     bool HasCaptureRegion = false;
-    QRect CaptureRegionBounds;
-    QString CaptionText; // "~" stands for an accepted empty caption
+    QRect CaptureRegionBounds; // the picture's rectangle when the shape was taken
 };
 
 } // namespace kvc

@@ -7,6 +7,9 @@
 //                    opening benchmark waits for it)
 //   kvc.scroll       the cost of a scrolling capture: steps, settle waits, total (the
 //                    scrolling benchmark reads it)
+//   kvc.capture      a step of a capture that failed and was left out or worked around (an
+//                    effect that could not be rendered, a delivery interrupted); warnings are
+//                    on by default
 
 #include <QLoggingCategory>
 
@@ -15,5 +18,6 @@ namespace kvc {
 Q_DECLARE_LOGGING_CATEGORY(lcInput)
 Q_DECLARE_LOGGING_CATEGORY(lcViewer)
 Q_DECLARE_LOGGING_CATEGORY(lcScroll)
+Q_DECLARE_LOGGING_CATEGORY(lcCapture)
 
 } // namespace kvc

@@ -65,8 +65,7 @@ QImage GrabMonitorAtCursor(platform::Platform& p, bool withCursor) {
     return image;
 }
 
-std::optional<QImage> CaptureActiveWindowImage(platform::Platform& p, const TProgramSettings& s,
-                                               CaptureShapeState& state) {
+std::optional<Capture> CaptureActiveWindowImage(platform::Platform& p, const TProgramSettings& s) {
     const platform::WindowId target = p.windows->foregroundWindow();
     if (target == platform::kNoWindow)
         return std::nullopt;
@@ -83,22 +82,21 @@ std::optional<QImage> CaptureActiveWindowImage(platform::Platform& p, const TPro
         return std::nullopt;
     QImage shot(shape.bounds.size(), QImage::Format_RGB32);
     shot.fill(OutsideFillColor(s));
-    state.CaptureKeyColor = RgbToColor(shot.pixel(0, 0));
+    const QRgb key = shot.pixel(0, 0);
+    const QRegion outline = shape.outline.translated(-shape.bounds.topLeft());
     {
         QPainter painter(&shot);
-        painter.setClipRegion(shape.outline.translated(-shape.bounds.topLeft()));
+        painter.setClipRegion(outline);
         painter.drawImage(QPoint(0, 0), screen, shape.bounds);
     }
-    state.CaptureRegion = shape.outline.translated(-shape.bounds.topLeft());
-    state.HasCaptureRegion = true;
-    state.CaptureRegionBounds = QRect(QPoint(0, 0), shot.size());
-    return shot;
+    return Capture::Shaped(std::move(shot), outline, key);
 }
 
-QImage CaptureFullScreenImage(platform::Platform& p, const TProgramSettings& s,
-                              CaptureShapeState& state) {
-    state.CaptureKeyColor = TransparencyKeyColor;
-    return GrabMonitorAtCursor(p, s.DisplayMouseCursor);
+Capture CaptureFullScreenImage(platform::Platform& p, const TProgramSettings& s) {
+    QImage picture = GrabMonitorAtCursor(p, s.DisplayMouseCursor);
+    if (picture.isNull())
+        return Capture::Ended(Capture::Status::ScreenUnreadable);
+    return Capture::Of(std::move(picture));
 }
 
 int GetOutputDPI(const TProgramSettings& s, int screenDpi) {

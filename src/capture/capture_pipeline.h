@@ -3,7 +3,8 @@
 // delay schedule and the output resolution. The panel drives it; tests
 // call it against the simulated desktop.
 
-#include "base/capture_shape.h"
+#include "capture.h"
+
 #include "base/settings/program_settings.h"
 
 #include "platform/platform.h"
@@ -43,13 +44,12 @@ QImage GrabMonitorAtCursor(platform::Platform& p, bool withCursor);
 // Draws the pointer's image into `image` whose top-left corner is `origin` on the screen.
 void DrawCursor(platform::Platform& p, QImage& image, const QPoint& origin);
 
-// The foreground window cut out of a grab of the desktop, the outside filled with the key colour
-// (or white). No value when there is no foreground window or its rectangle is empty: the
-// caller then captures the full screen.
-std::optional<QImage> CaptureActiveWindowImage(platform::Platform& p, const TProgramSettings& s,
-                                               CaptureShapeState& state);
-QImage CaptureFullScreenImage(platform::Platform& p, const TProgramSettings& s,
-                              CaptureShapeState& state);
+// The foreground window cut out of a grab of the desktop in its shape, the outside filled with the
+// key colour (or white). No value when there is no foreground window or its rectangle is empty:
+// the caller then captures the full screen.
+std::optional<Capture> CaptureActiveWindowImage(platform::Platform& p, const TProgramSettings& s);
+// The monitor under the pointer; ScreenUnreadable when it cannot be read.
+Capture CaptureFullScreenImage(platform::Platform& p, const TProgramSettings& s);
 
 int GetOutputDPI(const TProgramSettings& s, int screenDpi);
 

@@ -46,7 +46,7 @@ TCaptureFreeHand::TCaptureFreeHand(platform::Platform& platform, QImage frozen,
                        FreehandReadout(QPoint(frozen_.width() - 1, frozen_.height() - 1)));
 }
 
-std::optional<TCaptureFreeHand::Result> TCaptureFreeHand::Run() {
+Capture TCaptureFreeHand::Run() {
     RunUntilDone([this] {
         state_.Arm();
         moved();
@@ -139,16 +139,18 @@ void TCaptureFreeHand::handle(FreehandCaptureState::Result r) {
 
 void TCaptureFreeHand::finish() {
     const QPolygon adjusted = state_.AdjustedPath();
-    if (hooks_.useCaption && hooks_.askCaptionText) {
+    std::optional<QString> caption;
+    if (hooks_.useCaption && hooks_.askCaption) {
         HidePanels();
         ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
-        hooks_.askCaptionText(this);
+        caption = hooks_.askCaption(this);
     }
     const QRegion region = FreehandRegion(adjusted);
     // Cut from the unmarked copy: no band or edge reaches the result.
     CutOut cut = CutOutRegion(cleanCopy_, region, region.boundingRect(), fill_);
-    RunPostProcessing(hooks_, cut.picture, cut.keyColour);
-    result_ = Result{cut.picture, cut.region};
+    result_ = Capture::Shaped(cut.picture, cut.region, cut.keyColour);
+    result_.caption = caption;
+    result_.tornEdge = false; // the traced outline is kept: shadow and watermark apply as set
     state_.Path.clear();
     // Closing waits until the event that finished has returned; input meanwhile is ignored.
     QTimer::singleShot(100, this, [this] { Done(); });

@@ -15,8 +15,8 @@ public:
     TCaptureFreeHand(platform::Platform& platform, QImage frozen, const QRect& panelMonitor,
                      QRgb fill, OverlayHooks hooks);
 
-    using Result = ShapedCapture;
-    std::optional<Result> Run();
+    // The traced shape, or a cancelled capture.
+    Capture Run();
 
 protected:
     void onMove(const QPoint& p) override;
@@ -36,7 +36,7 @@ private:
     OverlayHooks hooks_;
     FreehandCaptureState state_;
     std::optional<std::pair<QPoint, QPoint>> drawnSegment_;
-    std::optional<Result> result_;
+    Capture result_ = Capture::Ended(Capture::Status::Cancelled);
 };
 
 } // namespace kvc

@@ -56,14 +56,6 @@ QRect XorLine(QImage& image, const QPoint& from, const QPoint& to) {
     return QRect(from, to).normalized();
 }
 
-void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb key) {
-    if (hooks.postProcessing) {
-        hooks.postProcessing->setKeyColour(key);
-        hooks.postProcessing->applyEffects(picture, false, hooks.tornEdge);
-        hooks.postProcessing->applyCaption(picture, false);
-    }
-}
-
 class CornerPanel::Magnifier : public QWidget {
 public:
     Magnifier(QWidget* parent, const QImage& frozen) : QWidget(parent), frozen_(frozen) {

@@ -1,10 +1,10 @@
 #pragma once
 // What the capture overlays share: exclusive-or marks drawn into the frozen picture, the corner
-// panel with its magnifier and help text, and the hooks into the pipeline's post-processing.
+// panel with its magnifier and help text, and the caption question the pipeline hands down.
+
+#include "capture.h"
 
 #include "base/colour.h"
-
-#include "effects/post_processing.h"
 
 #include <QFrame>
 #include <QImage>
@@ -31,25 +31,14 @@ void XorCrosshair(QImage& image, const QPoint& p);
 // shared vertex twice. Returns the bounding box it touched.
 QRect XorLine(QImage& image, const QPoint& from, const QPoint& to);
 
-// A capture in a shape: the bounding box's picture and the shape in its coordinates.
-struct ShapedCapture {
-    QImage picture;
-    QRegion region;
-};
-
-// What the overlay does with its result, provided by the capture pipeline: the caption
-// question (a dialog of the panel's) and the post-processing every capture goes through.
+// The caption question, asked over the overlay once the user has chosen what to capture (the
+// dialog is the pipeline's). An overlay returns the answer with its capture.
 struct OverlayHooks {
     bool useCaption = false;
-    // Modal caption dialog, shown above `overlay`, which has given up pointer and keyboard.
-    std::function<void(QWidget* overlay)> askCaptionText;
-    CapturePostProcessing* postProcessing = nullptr; // key colour, edge effects, caption band
-    bool tornEdge = true;                            // the freehand capture never tears its edge
+    // Modal caption dialog, shown above `overlay`, which has given up pointer and keyboard: the
+    // text confirmed, none when cancelled.
+    std::function<std::optional<QString>(QWidget* overlay)> askCaption;
 };
-
-// The end of every overlay capture: record the key colour, then the edge effects, then the
-// caption band, each as far as the settings ask.
-void RunPostProcessing(const OverlayHooks& hooks, QImage& picture, QRgb keyColour);
 
 // The largest font, `font` or smaller, with which `fits` holds; never below 7 pixels.
 QFont FittingFont(QFont font, const std::function<bool(const QFontMetrics&)>& fits);

@@ -38,7 +38,7 @@ TRectangleCapture::TRectangleCapture(platform::Platform& platform, QImage frozen
     CreateCornerPanels(panelMonitor, HelpTexts(), ReadoutText(last, QPoint(0, 0), last));
 }
 
-std::optional<QImage> TRectangleCapture::Run() {
+Capture TRectangleCapture::Run() {
     RunUntilDone([this] {
         state_.Arm();
         moved(); // show the crosshair, panels and read-out at once
@@ -187,10 +187,11 @@ void TRectangleCapture::finish(RectangleCaptureState::Result r) {
 
 void TRectangleCapture::complete() {
     const QRect selection = state_.Selection();
-    if (hooks_.useCaption && hooks_.askCaptionText) {
+    std::optional<QString> caption;
+    if (hooks_.useCaption && hooks_.askCaption) {
         HidePanels();
         ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
-        hooks_.askCaptionText(this);
+        caption = hooks_.askCaption(this);
     }
     // The marks leave the frozen picture before it is cut; the surface keeps them till closing.
     if (drawnOutline_)
@@ -199,10 +200,8 @@ void TRectangleCapture::complete() {
     if (drawnCross_ != kNoPoint)
         XorCrosshair(frozen_, drawnCross_);
     drawnCross_ = kNoPoint;
-    QImage picture = frozen_.copy(selection.intersected(frozen_.rect()));
-    // The key colour, whatever the settings.
-    RunPostProcessing(hooks_, picture, ColorToRgb(TransparencyKeyColor));
-    result_ = picture;
+    result_ = Capture::Of(frozen_.copy(selection.intersected(frozen_.rect())));
+    result_.caption = caption;
 }
 
 } // namespace kvc

@@ -17,9 +17,9 @@ public:
     TRectangleCapture(platform::Platform& platform, QImage frozen, const QRect& panelMonitor,
                       OverlayHooks hooks);
 
-    // Shows the overlay and returns when the user has finished: the picture, or nothing when
-    // cancelled.
-    std::optional<QImage> Run();
+    // Shows the overlay and returns when the user has finished: the picture, or a cancelled
+    // capture.
+    Capture Run();
 
     const RectangleCaptureState& state() const { return state_; }
 
@@ -44,7 +44,7 @@ private:
     std::optional<QRect> drawnOutline_;
     QRect labelRect_; // logical
     QString labelText_;
-    std::optional<QImage> result_;
+    Capture result_ = Capture::Ended(Capture::Status::Cancelled);
 };
 
 } // namespace kvc

@@ -5,6 +5,7 @@
 #include "scroll_target.h"
 
 #include "base/colour.h"
+#include "base/texts.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,24 @@
 #include <QTimer>
 
 namespace kvc {
+namespace {
+
+// What the overlay hands on from an engine's run: a picture perhaps incomplete (the notice and
+// the problem say how), or the reason nothing could be captured.
+Capture CaptureOf(const ScrollCapture& scrolled) {
+    if (scrolled.picture.isNull())
+        return scrolled.problem == ScrollProblem::None
+                   ? Capture::Ended(Capture::Status::Cancelled)
+                   : Capture::Ended(Capture::Status::Refused, ScrollProblemText(scrolled.problem));
+    Capture c = Capture::Of(scrolled.picture);
+    if (scrolled.capped)
+        c.notice = texts::ScrollCaptureCapped();
+    if (scrolled.problem != ScrollProblem::None)
+        c.notice = c.problem = ScrollProblemText(scrolled.problem);
+    return c;
+}
+
+} // namespace
 
 TCaptureHTML::TCaptureHTML(platform::Platform& platform, QImage frozen, CandidateMap candidates,
                            OverlayHooks hooks, ScrollLimits limits)
@@ -20,7 +39,7 @@ TCaptureHTML::TCaptureHTML(platform::Platform& platform, QImage frozen, Candidat
                       std::move(hooks)),
       limits_(limits) {}
 
-std::optional<TCaptureHTML::Result> TCaptureHTML::Run() {
+Capture TCaptureHTML::Run() {
     RunPointing();
     return result_;
 }
@@ -124,15 +143,12 @@ void TCaptureHTML::onPress(platform::MouseButton b, const QPoint&) {
             capture = captureScrolling(window);
         QGuiApplication::restoreOverrideCursor();
         EngineRunning = false;
-        if (capture && !capture->picture.isNull()) {
-            if (hooks_.useCaption && hooks_.askCaptionText) {
-                ReleaseInput();
-                hooks_.askCaptionText(this);
-            }
-            RunPostProcessing(hooks_, capture->picture, ColorToRgb(TransparencyKeyColor));
+        if (capture)
+            result_ = CaptureOf(*capture);
+        if (result_.taken() && hooks_.useCaption && hooks_.askCaption) {
+            ReleaseInput();
+            result_.caption = hooks_.askCaption(this);
         }
-        if (capture && (!capture->picture.isNull() || capture->problem != ScrollProblem::None))
-            result_ = Result{capture->picture, capture->capped, capture->problem};
         Done();
     });
 }

@@ -18,12 +18,10 @@ public:
     TCaptureHTML(platform::Platform& platform, QImage frozen, CandidateMap candidates,
                  OverlayHooks hooks, ScrollLimits limits = {});
 
-    struct Result {
-        QImage picture;      // null when nothing could be captured (`problem` says why)
-        bool capped = false; // the page went on beyond the picture's limits
-        ScrollProblem problem = ScrollProblem::None; // why it ended before the content's end
-    };
-    std::optional<Result> Run();
+    // The whole content; with a notice when the page went on beyond the picture's limits, and a
+    // problem when it ended before the content's end. Refused, with the reason, when nothing
+    // could be captured; cancelled when the user left without choosing a window.
+    Capture Run();
 
 protected:
     void onMove(const QPoint& p) override;
@@ -41,7 +39,7 @@ private:
     ScrollLimits limits_;
     bool Cancelled = false;
     bool EngineRunning = false;
-    std::optional<Result> result_;
+    Capture result_ = Capture::Ended(Capture::Status::Cancelled);
 };
 
 } // namespace kvc

@@ -40,7 +40,7 @@ TCaptureWindows::TCaptureWindows(platform::Platform& platform, QImage frozen,
     : CaptureOverlay(platform, std::move(frozen), title, Qt::PointingHandCursor),
       candidates_(std::move(candidates)), hooks_(std::move(hooks)) {}
 
-std::optional<TCaptureWindows::Result> TCaptureWindows::Run() {
+Capture TCaptureWindows::Run() {
     RunPointing();
     return result_;
 }
@@ -105,9 +105,10 @@ void TCaptureWindows::onRelease(platform::MouseButton b, const QPoint&) {
     if (!Current)
         return;
     Armed = false;
-    if (hooks_.useCaption && hooks_.askCaptionText) {
+    std::optional<QString> caption;
+    if (hooks_.useCaption && hooks_.askCaption) {
         ReleaseInput(); // the dialog over the overlay needs pointer and keyboard
-        hooks_.askCaptionText(this);
+        caption = hooks_.askCaption(this);
     }
     CutOut cut;
     try {
@@ -117,8 +118,8 @@ void TCaptureWindows::onRelease(platform::MouseButton b, const QPoint&) {
         const QImage block = frozen_.copy(Current->Bounds);
         cut = CutOut{block, QRegion(block.rect()), fill_};
     }
-    RunPostProcessing(hooks_, cut.picture, cut.keyColour);
-    result_ = Result{cut.picture, cut.region};
+    result_ = Capture::Shaped(cut.picture, cut.region, cut.keyColour);
+    result_.caption = caption;
     Done();
 }
 

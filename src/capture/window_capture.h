@@ -23,8 +23,8 @@ public:
     TCaptureWindows(platform::Platform& platform, QImage frozen, CandidateMap candidates, QRgb fill,
                     OverlayHooks hooks);
 
-    using Result = ShapedCapture;
-    std::optional<Result> Run();
+    // The window in its shape, or a cancelled capture.
+    Capture Run();
 
 protected:
     // For overlays that point at windows the same way and do something else with them.
@@ -48,7 +48,7 @@ protected:
     const TMyWinObject* Current = nullptr;
 
 private:
-    std::optional<Result> result_;
+    Capture result_ = Capture::Ended(Capture::Status::Cancelled);
 };
 
 } // namespace kvc

@@ -516,8 +516,7 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
     context_.settings.lastSaveAsPath = IncludeBackslash(FolderOfFile(path));
     OpenedFromFile = true;
     view_->undo().Clear();
-    if (context_.clearCaptureRegion)
-        context_.clearCaptureRegion();
+    CaptureShape = {};
     Q_EMIT titleChanged(QFileInfo(path).fileName());
     return true;
 }
@@ -664,7 +663,7 @@ void TimgFrame::EdgeClick() {
         return;
     QImage picture = view_->image();
     bool applied = false;
-    RunModal([&] { applied = context_.edgeEffects(picture); });
+    RunModal([&] { applied = context_.edgeEffects(picture, CaptureShape); });
     if (applied)
         ChangeImage(picture);
 }
@@ -758,16 +757,15 @@ void TimgFrame::InvertSelection() {
 }
 
 bool TimgFrame::IsShapedCapture() const {
-    const CaptureShapeState* shape = context_.shape;
-    return shape && shape->HasCaptureRegion && !OpenedFromFile &&
-           view_->image().size() == shape->CaptureRegionBounds.size();
+    return CaptureShape.HasCaptureRegion && !OpenedFromFile &&
+           view_->image().size() == CaptureShape.CaptureRegionBounds.size();
 }
 
 void TimgFrame::ApplyBackgroundTransparency() {
     if (!IsShapedCapture())
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    ChangeImage(imaging::BackgroundTransparency(view_->image(), context_.shape->CaptureRegion,
+    ChangeImage(imaging::BackgroundTransparency(view_->image(), CaptureShape.CaptureRegion,
                                                 ColorToRgb(TransparencyKeyColor)));
     QGuiApplication::restoreOverrideCursor();
 }
@@ -820,7 +818,9 @@ void TMainWin::place() {
         setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-void TMainWin::LoadCapture(const QImage& image, int dpi, const QString& notice) {
+void TMainWin::LoadCapture(const QImage& image, int dpi, const QString& notice,
+                           const CaptureShapeState& shape) {
+    frame_->CaptureShape = shape;
     frame_->ImageEn()->setImage(image);
     frame_->ImageEn()->setDpi(dpi);
     frame_->ShowNotice(notice);

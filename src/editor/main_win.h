@@ -32,15 +32,14 @@ namespace kvc {
 struct EditorContext {
     TProgramSettings& settings;
     platform::Platform& platform;
-    QRect panelMonitor;                       // monitor showing the capture panel
-    std::function<void()> clearCaptureRegion; // the opened file is not a shaped capture
-    const CaptureShapeState* shape = nullptr; // the shape of the capture shown, if any
-    std::function<void()> openSettings = {};  // the program's settings window; may be empty
-    SettingsFolders folders = {};             // where the drawing board keeps its tool styles
+    QRect panelMonitor;                      // monitor showing the capture panel
+    std::function<void()> openSettings = {}; // the program's settings window; may be empty
+    SettingsFolders folders = {};            // where the drawing board keeps its tool styles
     // Asks for a caption and stamps it on the picture; false when cancelled. May be empty.
     std::function<bool(QImage&)> stampCaption = {};
-    // The edge effects settings, then the effects on the picture; false when none applies.
-    std::function<bool(QImage&)> edgeEffects = {};
+    // The edge effects settings, then the effects on the picture, following the shape of the
+    // capture shown (whose key colour they may change); false when none applies.
+    std::function<bool(QImage&, CaptureShapeState&)> edgeEffects = {};
     // The screen colour picker in pick-only mode; no value when nothing was picked. May be
     // empty.
     std::function<std::optional<QRgb>()> pickScreenColour = {};
@@ -66,6 +65,8 @@ public:
     TImageView* ImageEn() const { return view_; }
     QString CurrentFileName;
     bool OpenedFromFile = false;
+    // The shape of the capture shown; none once a file is opened.
+    CaptureShapeState CaptureShape;
     // A capture that could not be delivered: closing asks as for a changed picture until it is
     // saved.
     bool UndeliveredCapture = false;
@@ -170,7 +171,8 @@ public:
     TimgFrame* ImageFrame() const { return frame_; }
     // Puts a captured picture into the editor with its resolution; `notice` goes into the
     // status bar.
-    void LoadCapture(const QImage& image, int dpi, const QString& notice = {});
+    void LoadCapture(const QImage& image, int dpi, const QString& notice = {},
+                     const CaptureShapeState& shape = {});
     // Shows the editor and returns when it has closed. Other windows of the program stay
     // usable meanwhile (the tray menu shows its commands disabled while the program is busy),
     // so the editor is not application-modal.

@@ -3,21 +3,20 @@
 #include "caption.h"
 #include "edge_effects.h"
 
+#include "base/log_categories.h"
+
 #include <QDateTime>
 
 namespace kvc {
 
-void CapturePostProcessing::setKeyColour(QRgb key) {
-    shape_.CaptureKeyColor = RgbToColor(key);
-}
-
-void CapturePostProcessing::applyEffects(QImage& picture, bool force, bool tornEdge) const {
-    if (!force && !settings_.UseEffects)
+void ApplyEdgeEffects(QImage& picture, const TProgramSettings& settings, QRgb keyColour, bool force,
+                      bool tornEdge) {
+    if (!force && !settings.UseEffects)
         return;
-    const bool torn = tornEdge && settings_.UseTornEdge;
-    if (!settings_.UseDropShadow && !torn && !settings_.UseWatermark)
+    const bool torn = tornEdge && settings.UseTornEdge;
+    if (!settings.UseDropShadow && !torn && !settings.UseWatermark)
         return;
-    EdgeEffectOptions options = EdgeEffectOptionsOf(settings_, ColorToRgb(shape_.CaptureKeyColor));
+    EdgeEffectOptions options = EdgeEffectOptionsOf(settings, keyColour);
     if (!torn) {
         // A shape of its own (a freehand capture) keeps its outline: no torn edge cut into it.
         options.tornSides = 0;
@@ -25,23 +24,21 @@ void CapturePostProcessing::applyEffects(QImage& picture, bool force, bool tornE
     }
     try {
         picture = RenderEdgeEffects(picture.convertToFormat(QImage::Format_RGB32), options);
-    } catch (...) {
+    } catch (const std::exception& e) {
+        qCWarning(lcCapture) << "edge effects left out:" << e.what();
     }
 }
 
-void CapturePostProcessing::applyCaption(QImage& picture, bool force) const {
-    if (!(settings_.UseCaption || force) || shape_.CaptionText.isEmpty())
-        return;
-    // "~": the box was confirmed empty; the band may still carry the information line.
-    if (shape_.CaptionText == QLatin1String("~"))
-        shape_.CaptionText.clear();
+void ApplyCaptionBand(QImage& picture, const TProgramSettings& settings, const QString& caption,
+                      const QString& computerName, const QString& userName) {
     try {
-        const QString info = CaptionInfoLine(
-            settings_.CaptionComputerName, settings_.CaptionUsername, settings_.CaptionDateTime,
-            shell_.computerName(), shell_.userName(), QDateTime::currentDateTime());
-        picture = RenderCaptionBand(picture.convertToFormat(QImage::Format_RGB32), info,
-                                    shape_.CaptionText, CaptionStyleOf(settings_));
-    } catch (...) {
+        const QString info = CaptionInfoLine(settings.CaptionComputerName, settings.CaptionUsername,
+                                             settings.CaptionDateTime, computerName, userName,
+                                             QDateTime::currentDateTime());
+        picture = RenderCaptionBand(picture.convertToFormat(QImage::Format_RGB32), info, caption,
+                                    CaptionStyleOf(settings));
+    } catch (const std::exception& e) {
+        qCWarning(lcCapture) << "caption band left out:" << e.what();
     }
 }
 

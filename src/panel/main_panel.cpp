@@ -11,7 +11,6 @@
 
 #include "panel_art.h"
 #include "panel_rules.h"
-#include "sound.h"
 
 #include "base/custom_cursors.h"
 #include "base/system_helpers.h"
@@ -72,7 +71,9 @@ const char* const kSkinNames[4] = {
 
 TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()) {
+      platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()),
+      session_(platform, settings_, folders_, options_.programFolder, options_.headless, *this,
+               prompts_) {
     setObjectName(QStringLiteral("KorvelantScreenCapturePanel"));
     setWindowTitle(texts::ProgramTitle());
     setWindowIcon(MakePanelIcon(PanelIcon::Program));
@@ -89,7 +90,7 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     FullPreviewTimer.setInterval(50);
     connect(&StartUpTimer, &QTimer::timeout, this, &TMainPanel::StartUpTimerTimer);
     connect(&MinimizeRAMTimer, &QTimer::timeout, this, [this] {
-        if (!Busy)
+        if (!session_.busy())
             platform::TrimWorkingSet();
     });
     connect(&FullPreviewTimer, &QTimer::timeout, this, &TMainPanel::FullPreviewTimerTimer);
@@ -290,8 +291,7 @@ void TMainPanel::BuildTray() {
             [this] { TrayCommand([this] { AboutMenuClick(); }); });
     TrayMenu->addSeparator();
     connect(TrayMenu->addAction(tr("離開")), &QAction::triggered, this, [this] {
-        if (CaptureEditor)
-            CaptureEditor->close();
+        session_.CloseEditor();
         close();
     });
     connect(TrayMenu, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
@@ -320,7 +320,6 @@ void TMainPanel::FormCreate() {
         }
     };
     Initialized = false;
-    Busy = false;
     step([&] { WindowsVersion = GetWindowsVersionCode(); });
     step([&] {
         folders_ = ChooseSettingsFolder(options_.programFolder, options_.userConfigHome,
@@ -441,18 +440,18 @@ void TMainPanel::HandleActivation(const QString& text) {
     const bool inSight = isVisible() && !isMinimized() && startUpTimerDone_;
     if (request != kActivationText || inSight)
         return;
-    if (Busy)
+    if (session_.busy())
         TrayToggle(); // brings the open editor forward instead
     else
         ShowPanel();
 }
 
 void TMainPanel::TrayToggle() {
-    if (Busy) {
-        if (CaptureEditor && CaptureEditor->isVisible()) {
-            CaptureEditor->showNormal();
-            CaptureEditor->raise();
-            CaptureEditor->activateWindow();
+    if (session_.busy()) {
+        if (TMainWin* editor = session_.editor(); editor && editor->isVisible()) {
+            editor->showNormal();
+            editor->raise();
+            editor->activateWindow();
         }
         return;
     }
@@ -505,13 +504,14 @@ void TMainPanel::RefreshMenuStates() {
     EffectsPopup->setChecked(effects);
     CaptionPopup->setChecked(settings_.UseCaption);
     MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
-    MinimizeMenu->setVisible(!Busy);
+    const bool busy = session_.busy();
+    MinimizeMenu->setVisible(!busy);
     for (int i = 0; i < 6; ++i)
-        trayCaptures_[i]->setEnabled(!Busy);
-    OpenFile1->setEnabled(!Busy);
-    ScreenMagnifier1->setEnabled(!Busy);
-    PickScreenColor1->setEnabled(!Busy);
-    OutputDestination1->setEnabled(!Busy);
+        trayCaptures_[i]->setEnabled(!busy);
+    OpenFile1->setEnabled(!busy);
+    ScreenMagnifier1->setEnabled(!busy);
+    PickScreenColor1->setEnabled(!busy);
+    OutputDestination1->setEnabled(!busy);
 }
 
 void TMainPanel::ScheduleMemoryTrim() {
@@ -570,13 +570,11 @@ void TMainPanel::ToAutoSaveMenuClick() {
 
 void TMainPanel::RunOwnWindow(const std::function<void(QWidget* owner)>& run) {
     // Busy while it is up; opened from an idle panel it gets a taskbar button of its own.
-    const bool wasBusy = Busy;
-    Busy = true;
+    BusyGuard guard(session_.busyState());
     try {
-        run(wasBusy ? this : nullptr);
+        run(guard.wasBusy() ? this : nullptr);
     } catch (...) {
     }
-    Busy = wasBusy;
 }
 
 void TMainPanel::CentreLikeTheDialogs(QWidget& dialog) {
@@ -607,29 +605,27 @@ void TMainPanel::AboutMenuClick() {
 void TMainPanel::RunPanelDialog(const std::function<void(QWidget* owner)>& run) {
     // The panel counts as busy while the dialog is up. Opened from an idle panel the dialog
     // belongs to it; over a running command (the editor) it stands on its own.
-    const bool wasBusy = Busy;
-    Busy = true;
+    BusyGuard guard(session_.busyState());
     try {
-        run(wasBusy ? nullptr : this);
+        run(guard.wasBusy() ? nullptr : this);
     } catch (...) {
         // A dialog's own failure ends it; the panel stays usable.
     }
-    Busy = wasBusy;
 }
 
 void TMainPanel::OpenSettings(bool focusOutputFolder, QWidget* over) {
     SettingsWinHost host(settings_, platform_);
     host.programPath = QCoreApplication::applicationFilePath();
     host.screenDpi = platform_.desktop->screenDpi();
-    host.centreOn = CaptureEditor ? CaptureEditor->frameGeometry() : PanelMonitor();
+    host.centreOn = session_.editor() ? session_.editor()->frameGeometry() : PanelMonitor();
     host.unregisterHotkeys = [this] { UnregisterHotkeys(); };
     host.registerHotkeys = [this](bool report) { RegisterHotkeys(report); };
     host.layoutPanelButtons = [this] { LayoutPanelButtons(); };
     host.applyCloseButtonRole = [this] { ApplyCloseButtonRole(); };
     host.switchDestinationToEditor = [this] { SetDestination(0); };
     host.applyEditorBackground = [this] {
-        if (CaptureEditor)
-            CaptureEditor->ImageFrame()->ImageEn()->setBackground(
+        if (TMainWin* editor = session_.editor())
+            editor->ImageFrame()->ImageEn()->setBackground(
                 ColorToQColor(settings_.EditorBackgroundColor));
     };
     host.saveSettings = [this] { return SaveSettings(); };
@@ -654,41 +650,7 @@ void TMainPanel::keyPressEvent(QKeyEvent* event) {
 // =================================================================== files
 
 void TMainPanel::OpenFileMenuClick() {
-    if (Busy)
-        return;
-    Busy = true; // before the file dialog: no capture may start meanwhile
-    try {
-        CaptureEditor = NewEditor();
-        if (CaptureEditor->ImageFrame()->BntOpenClick())
-            ShowEditorModal();
-    } catch (...) {
-    }
-    CaptureEditor.reset();
-    if (PanelWasVisible)
-        ShowPanel();
-    Busy = false;
-    ScheduleMemoryTrim();
-}
-
-bool TMainPanel::OpenFileInEditor(const QString& path, const QByteArray& data,
-                                  const LoadedAnswer& answer) {
-    if (Busy)
-        return false;
-    Busy = true;
-    bool loaded = false;
-    try {
-        CaptureEditor = NewEditor();
-        loaded = CaptureEditor->ImageFrame()->LoadImageFile(path, data);
-        if (answer)
-            answer(loaded);
-        if (loaded)
-            ShowEditorModal();
-    } catch (...) {
-    }
-    CaptureEditor.reset();
-    Busy = false;
-    ScheduleMemoryTrim();
-    return loaded;
+    session_.OpenFileByDialog();
 }
 
 namespace {
@@ -740,7 +702,7 @@ void TMainPanel::dropEvent(QDropEvent* event) {
 }
 
 void TMainPanel::DropFile(const QString& path) {
-    if (Busy || !QFileInfo(path).isFile())
+    if (session_.busy() || !QFileInfo(path).isFile())
         return;
     DroppedFile = path;
     DroppedFileData.clear();
@@ -763,9 +725,9 @@ void TMainPanel::DropFile(const QString& path) {
 
 void TMainPanel::FullPreviewTimerTimer() {
     FullPreviewTimer.stop();
-    if (Busy)
+    if (session_.busy())
         return;
-    Busy = true;
+    BusyGuard guard(session_.busyState());
     const bool wasVisible = isVisible();
     if (wasVisible)
         hide();
@@ -785,7 +747,6 @@ void TMainPanel::FullPreviewTimerTimer() {
     DroppedFileTime = QDateTime();
     if (wasVisible)
         ShowPanel();
-    Busy = false;
     ScheduleMemoryTrim();
 }
 
@@ -822,28 +783,23 @@ bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& da
 }
 
 bool TMainPanel::ViewFile(const QString& path, const LoadedAnswer& answer) {
-    if (Busy)
+    if (session_.busy())
         return false;
-    Busy = true;
+    BusyGuard guard(session_.busyState());
     bool shown = false;
     try {
         shown = ShowDroppedFullScreen(path, {}, answer);
     } catch (...) {
     }
-    Busy = false;
     ScheduleMemoryTrim();
     return shown;
 }
 
 void TMainPanel::OpenDroppedInEditor() {
-    CaptureEditor = NewEditor();
-    if (CaptureEditor->ImageFrame()->LoadImageFile(DroppedFile, DroppedFileData)) {
-        ShowEditorModal();
-    } else {
+    if (!session_.ShowFileInEditor(DroppedFile, DroppedFileData)) {
         activateWindow();
         QMessageBox::information(nullptr, texts::ProgramTitle(), texts::UnrecognisedFormat());
     }
-    CaptureEditor.reset();
 }
 
 // =================================================================== input
@@ -903,7 +859,6 @@ void TMainPanel::FormDestroy() {
         if (!savedRecently)
             SaveSettings();
         UnregisterHotkeys();
-        CaptureEditor.reset();
     } catch (...) {
     }
 }

@@ -10,9 +10,4 @@ int PanelWidthFor(bool includeMagnifier, bool includePicker) {
     return (includeMagnifier ? 236 : 213) + (includePicker ? 23 : 0);
 }
 
-BusyResponse BusyRule(bool hasCaptureEditor, bool busyMessageShown) {
-    return hasCaptureEditor && !busyMessageShown ? BusyResponse::ShowEditorWithMessage
-                                                 : BusyResponse::Ignore;
-}
-
 } // namespace kvc

@@ -12,8 +12,4 @@ bool IsSilentStartArgument(const QStringList& arguments);
 // Width of the panel for the two optional tool buttons.
 int PanelWidthFor(bool includeMagnifier, bool includePicker);
 
-// What a capture command does while the panel is busy.
-enum class BusyResponse { ShowEditorWithMessage, Ignore };
-BusyResponse BusyRule(bool hasCaptureEditor, bool busyMessageShown);
-
 } // namespace kvc

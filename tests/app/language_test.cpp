@@ -267,7 +267,7 @@ TEST(Language, TheMainWindowsSpeakEachLanguageWithNoClippedText) {
             EXPECT_EQ(win.windowTitle(), QString::fromUtf8(c.settingsTitle));
             EXPECT_EQ(ClippedTexts(&win), "");
         }
-        EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080), [] {}};
+        EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080)};
         TMainWin editor(context);
         editor.show();
         EXPECT_EQ(ClippedTexts(&editor), "");

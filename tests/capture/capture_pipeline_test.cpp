@@ -52,19 +52,20 @@ TEST(CapturePipeline, FullScreenTakesTheMonitorUnderThePointerWithTheCursorInPla
     auto p = d.createPlatform("fullscreen");
     TProgramSettings s;
     s.DisplayMouseCursor = true;
-    CaptureShapeState state;
-    const QImage img = CaptureFullScreenImage(*p, s, state);
+    const Capture full = CaptureFullScreenImage(*p, s);
+    const QImage& img = full.picture;
     ASSERT_EQ(img.size(), QSize(120, 150));
     EXPECT_EQ(img.pixel(50, 40), qRgb(255, 0, 0)) << "hotspot lands on the pointer";
     EXPECT_EQ(img.pixel(49, 39), qRgb(255, 0, 0));
     EXPECT_EQ(img.pixel(52, 40), QColor(Qt::darkGreen).rgb());
-    EXPECT_EQ(state.CaptureKeyColor, TransparencyKeyColor);
+    EXPECT_EQ(full.keyColour, ColorToRgb(TransparencyKeyColor));
+    EXPECT_FALSE(full.shape.has_value());
 
     s.DisplayMouseCursor = false;
-    EXPECT_EQ(CaptureFullScreenImage(*p, s, state).pixel(50, 40), QColor(Qt::darkGreen).rgb());
+    EXPECT_EQ(CaptureFullScreenImage(*p, s).picture.pixel(50, 40), QColor(Qt::darkGreen).rgb());
 
     d.cursorPos = QPoint(200, 10); // the shared edge belongs to the first monitor
-    EXPECT_EQ(CaptureFullScreenImage(*p, s, state).size(), QSize(200, 100));
+    EXPECT_EQ(CaptureFullScreenImage(*p, s).picture.size(), QSize(200, 100));
 }
 
 TEST(CapturePipeline, ActiveWindowShapeAndKeyColour) {
@@ -97,25 +98,26 @@ TEST(CapturePipeline, ActiveWindowShapeAndKeyColour) {
         s.UseEffects = c.effects;
         s.UseDropShadow = c.shadow;
         s.UseTornEdge = c.torn;
-        CaptureShapeState state;
-        const auto img = CaptureActiveWindowImage(*p, s, state);
-        ASSERT_TRUE(img.has_value());
-        ASSERT_EQ(img->size(), QSize(100, 60)) << "the top-level frame, not the client";
-        EXPECT_EQ(img->pixel(10, 10), QColor(Qt::yellow).rgb());
-        EXPECT_EQ(img->pixel(80, 50), c.outside) << "outside the L";
-        EXPECT_EQ(state.CaptureKeyColor, RgbToColor(c.outside));
+        const auto capture = CaptureActiveWindowImage(*p, s);
+        ASSERT_TRUE(capture.has_value());
+        const QImage& img = capture->picture;
+        ASSERT_EQ(img.size(), QSize(100, 60)) << "the top-level frame, not the client";
+        EXPECT_EQ(img.pixel(10, 10), QColor(Qt::yellow).rgb());
+        EXPECT_EQ(img.pixel(80, 50), c.outside) << "outside the L";
+        EXPECT_EQ(capture->keyColour, c.outside);
+        EXPECT_EQ(capture->shape, l);
+        const CaptureShapeState state = capture->shapeState();
         EXPECT_TRUE(state.HasCaptureRegion);
-        EXPECT_EQ(state.CaptureRegion, l);
+        EXPECT_EQ(state.CaptureKeyColor, RgbToColor(c.outside));
         EXPECT_EQ(state.CaptureRegionBounds, QRect(0, 0, 100, 60));
     }
 
     d.foreground = platform::kNoWindow;
-    CaptureShapeState state;
-    EXPECT_FALSE(CaptureActiveWindowImage(*p, TProgramSettings(), state).has_value())
+    EXPECT_FALSE(CaptureActiveWindowImage(*p, TProgramSettings()).has_value())
         << "no foreground window: the caller falls back to the full screen";
     d.windows = {Window(3, QRect(400, 10, 50, 50))};
     d.foreground = 3;
-    EXPECT_FALSE(CaptureActiveWindowImage(*p, TProgramSettings(), state).has_value())
+    EXPECT_FALSE(CaptureActiveWindowImage(*p, TProgramSettings()).has_value())
         << "a window off the desktop";
 }
 
@@ -132,12 +134,12 @@ TEST(CapturePipeline, RoundedCornersFollowTheDesktop) {
     s.UseEffects = false;
     for (const bool rounded : {false, true}) {
         d.roundedFrames = rounded;
-        CaptureShapeState state;
-        const auto img = CaptureActiveWindowImage(*p, s, state);
-        ASSERT_TRUE(img.has_value());
-        EXPECT_EQ(img->pixel(0, 0), rounded ? qRgb(255, 255, 255) : QColor(Qt::yellow).rgb())
+        const auto capture = CaptureActiveWindowImage(*p, s);
+        ASSERT_TRUE(capture.has_value());
+        EXPECT_EQ(capture->picture.pixel(0, 0),
+                  rounded ? qRgb(255, 255, 255) : QColor(Qt::yellow).rgb())
             << rounded;
-        EXPECT_EQ(img->pixel(50, 30), QColor(Qt::yellow).rgb());
+        EXPECT_EQ(capture->picture.pixel(50, 30), QColor(Qt::yellow).rgb());
     }
 }
 

@@ -45,9 +45,7 @@ struct EditorFixture {
     platform::sim::SimDesktop desktop;
     std::unique_ptr<platform::Platform> platform = desktop.createPlatform("editor-test");
     TProgramSettings settings;
-    bool regionCleared = false;
-    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080),
-                          [this] { regionCleared = true; }};
+    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080)};
 };
 
 void Press(QWidget* box, QMessageBox::StandardButton which) {
@@ -135,12 +133,15 @@ TEST(EditorWindow, LoadImageFileAndStatusBar) {
         junk.write("\x89PNG\r\n\x1a\n not really a picture");
     }
     TMainWin editor(f.context);
+    CaptureShapeState shaped;
+    shaped.HasCaptureRegion = true;
+    editor.LoadCapture(Picture(), 96, {}, shaped);
     TimgFrame* frame = editor.ImageFrame();
     frame->ImageEn()->undo().Save(Picture());
     ASSERT_TRUE(frame->LoadImageFile(dir.filePath("a.png")));
     EXPECT_TRUE(frame->OpenedFromFile);
     EXPECT_FALSE(frame->ImageEn()->undo().CanUndo()) << "a freshly opened file is unmodified";
-    EXPECT_TRUE(f.regionCleared);
+    EXPECT_FALSE(frame->CaptureShape.HasCaptureRegion) << "a file is no shaped capture";
     EXPECT_EQ(editor.windowTitle(), "a.png - Korvelant 編輯器");
     EXPECT_EQ(f.settings.lastSaveAsPath, dir.path() + "/");
     const auto labels = frame->findChildren<QLabel*>();
@@ -319,9 +320,8 @@ TEST(EditorCommands, BackgroundTransparencyOnlyForTheShapedCaptureAtItsSize) {
     shape.HasCaptureRegion = true;
     shape.CaptureRegion = QRegion(0, 0, 20, 20);
     shape.CaptureRegionBounds = QRect(0, 0, 40, 20);
-    f.context.shape = &shape;
     TMainWin editor(f.context);
-    editor.LoadCapture(Quadrants(), 96);
+    editor.LoadCapture(Quadrants(), 96, {}, shape);
     TimgFrame* frame = editor.ImageFrame();
     QCoreApplication::processEvents();
     Trigger(frame, "Transparency");
@@ -706,7 +706,7 @@ TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
 TEST(EditorCommands, TheButtonBarAndTheContextMenusNameTheirCommandsAsTheirOwn) {
     EditorFixture f;
     f.context.stampCaption = [](QImage&) { return false; };
-    f.context.edgeEffects = [](QImage&) { return false; };
+    f.context.edgeEffects = [](QImage&, CaptureShapeState&) { return false; };
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
@@ -813,7 +813,7 @@ TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
 TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
     EditorFixture f;
     bool apply = false;
-    f.context.edgeEffects = [&](QImage& picture) {
+    f.context.edgeEffects = [&](QImage& picture, CaptureShapeState&) {
         if (apply)
             picture = picture.copy(-10, -10, picture.width() + 21, picture.height() + 21);
         return apply;

@@ -193,7 +193,7 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
     platform::sim::SimDesktop desktop;
     auto platform = desktop.createPlatform("board-editor");
     TProgramSettings settings;
-    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080), [] {}};
+    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080)};
     context.folders = {dir.path() + "/", dir.path() + "/"};
     {
         TMainWin editor(context);

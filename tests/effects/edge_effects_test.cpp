@@ -1,6 +1,5 @@
 #include "effects/edge_effects.h"
 #include "effects/post_processing.h"
-#include "platform/sim/sim_desktop.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -158,9 +157,6 @@ TEST(EdgeEffects, OptionsFromTheSettings) {
 // A capture of a shape of its own (freehand) with shadow and torn edge both on: the shadow
 // follows its outline, and no torn edge is cut into it.
 TEST(EdgeEffects, AFreehandCaptureGetsTheShadowButNoTornEdge) {
-    platform::sim::SimDesktop desktop;
-    auto platform = desktop.createPlatform("post-processing");
-    CaptureShapeState shape;
     TProgramSettings both;
     both.UseEffects = true;
     both.UseDropShadow = true;
@@ -170,7 +166,8 @@ TEST(EdgeEffects, AFreehandCaptureGetsTheShadowButNoTornEdge) {
     shadowOnly.UseTornEdge = false;
     const QImage picture = Filled(120, 90, QColor(40, 120, 200));
     QImage freehand = picture, expected = picture;
-    CapturePostProcessing(both, shape, *platform->shell).applyEffects(freehand, false, false);
-    CapturePostProcessing(shadowOnly, shape, *platform->shell).applyEffects(expected, false, true);
+    const QRgb key = ColorToRgb(TransparencyKeyColor);
+    ApplyEdgeEffects(freehand, both, key, false, false);
+    ApplyEdgeEffects(expected, shadowOnly, key, false, true);
     EXPECT_EQ(freehand, expected);
 }

@@ -777,9 +777,10 @@ TEST(MainPanelEdge, AWatermarkKeepsTheShadowOfATransparentPictureAsDarkAsWithout
         panel.settings().UseWatermark = watermark;
         panel.settings().WatermarkFile = watermark ? dir.filePath("mark.png") : QString();
         QImage out = picture;
+        CaptureShapeState shape;
         testing_support::AnswerModals(
             {[](QWidget* w) { w->findChild<QPushButton*>("BntOK")->click(); }});
-        EXPECT_TRUE(panel.EdgeEffectsForEditor(out));
+        EXPECT_TRUE(panel.session().EdgeEffectsForEditor(out, shape));
         return out;
     };
     const QImage plain = withEffects(false), marked = withEffects(true);

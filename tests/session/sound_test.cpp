@@ -1,4 +1,4 @@
-#include "panel/sound.h"
+#include "session/sound.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>

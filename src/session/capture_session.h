@@ -1,0 +1,153 @@
+#pragma once
+// A capture from the command to the delivered picture, apart from any window: the busy state,
+// the desktop's limits, hiding the panel and the delay, the grab or the overlay, the one pass
+// of post-processing, the delivery and its answer to the command that asked. The panel, its
+// tray, the hotkeys and the command line of a later start all run captures through one
+// session. It also opens the editor (for a capture, a file, an undelivered picture) and runs the
+// screen tools over the frozen desktop, which hide and grab the same way.
+
+#include "busy.h"
+#include "panel_side.h"
+#include "prompts.h"
+
+#include "base/capture_shape.h"
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
+#include "capture/capture.h"
+#include "capture/capture_pipeline.h"
+#include "platform/platform.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace kvc {
+
+struct DeliveryOutcome;
+struct EditorContext;
+class TMainWin;
+
+// A capture asked for from outside the panel (the command line of a later start).
+struct CaptureRequest {
+    std::optional<int> destination; // 0 editor .. 4 printer; none: the setting
+    QString outputFile;             // write here instead of dispatching
+    double delaySeconds = -1;
+    std::function<void(const platform::InstanceReply&)> respond;
+};
+
+class CaptureSession {
+public:
+    // `settings` and `folders` are the run's, owned by the caller; `headless`: a one-command
+    // process, which reports on its error output instead of in message boxes where it can.
+    CaptureSession(platform::Platform& platform, TProgramSettings& settings,
+                   const SettingsFolders& folders, QString programFolder, bool headless,
+                   PanelSide& panel, Prompts& prompts);
+    ~CaptureSession();
+
+    BusyState& busyState() { return busy_; }
+    bool busy() const { return busy_.busy(); }
+    // The editor open for a capture or a file, if any.
+    TMainWin* editor() const { return editor_.get(); }
+
+    // The waits around hiding the panel for a grab: a real sleep in the program.
+    void setPause(std::function<void(int ms)> pause) { pause_ = std::move(pause); }
+
+    // ---- captures
+    void Run(CaptureMode mode, CaptureRequest request = {});
+    // Says what this desktop cannot capture before anything happens: a window capture where
+    // no window geometry is known turns into a rectangle capture if the user wants it. False
+    // when the capture does not take place (the request answered).
+    bool AdaptToDesktop(CaptureMode& mode, CaptureRequest& request);
+    // A picture captured but not delivered (its file could not be written): the reason is
+    // shown and the picture opens in an editor, modally, as after any failed delivery.
+    void ShowUndeliveredCapture(const QImage& picture, const QString& reason);
+    // A command pressed while the editor holds a capture: the editor comes to the front with
+    // the busy message (once; a second press while it is open does nothing).
+    void ShowBusyEditor();
+
+    // ---- the caption and the edge effects, for captures and for the editor
+    // The caption box, when captions are on or `force` is set: the text confirmed (perhaps
+    // empty), none when cancelled. `overlay`: the capture overlay it is asked over, if any.
+    std::optional<QString> AskCaptionText(bool ownTaskbarButton, bool force,
+                                          QWidget* overlay = nullptr);
+    // Asks for a caption and stamps it on the picture; false when the user cancelled.
+    bool StampCaption(QImage& picture);
+    // The editor's edge command: the settings in editor mode, then the effects on `picture`,
+    // following `shape`. False when nothing is to be applied.
+    bool EdgeEffectsForEditor(QImage& picture, CaptureShapeState& shape);
+
+    // ---- the editor for files
+    // Told whether a file was read as a picture, as soon as that is known and before its window
+    // waits for the user.
+    using LoadedAnswer = std::function<void(bool loaded)>;
+    // Opens a picture file in an editor shown modally. False when it cannot be read.
+    bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray(),
+                          const LoadedAnswer& loaded = nullptr);
+    // Loads a file into an editor shown modally, within a command that already holds the busy
+    // state; false when it cannot be read.
+    bool ShowFileInEditor(const QString& path, const QByteArray& data = QByteArray(),
+                          const LoadedAnswer& loaded = nullptr);
+    // Asks for a file and opens it in an editor.
+    void OpenFileByDialog();
+    // A new editor, not shown, with the program's services.
+    std::unique_ptr<TMainWin> NewEditor();
+    // Closes the open editor (the program is ending).
+    void CloseEditor();
+
+    // ---- screen tools over the frozen desktop. `respond` answers a command that asked.
+    void Magnifier(platform::InstanceChannel::Responder respond = nullptr);
+    // `showResult` opens the result dialog after the pick; without it the colour only goes to
+    // `respond` (the command line prints it).
+    void PickColour(bool showResult = true, platform::InstanceChannel::Responder respond = nullptr);
+    // The picker in pick-only mode, for the canvas dialog; no value when nothing was picked.
+    std::optional<QRgb> PickScreenColour();
+
+private:
+    // What became of a capture once it is taken.
+    Capture Take(CaptureMode mode, const CaptureRequest& request);
+    Capture RunOverlay(CaptureMode mode);
+    void HidePanelForCapture();
+    void WaitCaptureDelay(double seconds);
+    void PlayCaptureSound();
+    void Finish(const Capture& capture, CaptureRequest& request);
+    void Dispatch(const Capture& capture, CaptureRequest& request);
+    DeliveryOutcome Deliver(CaptureRequest& request);
+    void DeliverFailed(const QString& error);
+    void ShowEditorModal();
+    void TakeForeground();
+    void RestorePreviousForeground();
+    void EndCommand();
+    // The frame of a screen tool: busy, the panel hidden, the desktop frozen, `tool` run on the
+    // frozen picture, and back. False when it could not run (busy, unreadable screen), which
+    // `respond` is told.
+    bool RunScreenTool(const platform::InstanceChannel::Responder& respond,
+                       const std::function<void(const QImage& frozen)>& tool);
+    EditorContext& editorContext();
+
+    platform::Platform& platform_;
+    TProgramSettings& settings_;
+    const SettingsFolders& folders_;
+    QString programFolder_;
+    bool headless_;
+    PanelSide& panel_;
+    Prompts& prompts_;
+    std::function<void(int ms)> pause_;
+
+    BusyState busy_;
+    std::unique_ptr<EditorContext> editorContext_;
+    std::unique_ptr<TMainWin> editor_;
+    bool panelWasVisible_ = false;
+    bool takesForeground_ = false;
+    bool outputFolderOpened_ = false;
+    bool busyMessageShown_ = false;
+    bool dispatching_ = false;
+    platform::WindowId previousForeground_ = platform::kNoWindow;
+};
+
+} // namespace kvc
