@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -385,4 +386,80 @@ TEST(DrawingBoard, LettersChooseTheTools) {
             << QKeySequence(c.key | c.mods).toString().toStdString();
         EXPECT_TRUE(rig.board.ToolButtons[size_t(c.tool)]->isChecked());
     }
+}
+
+// Every kind of change is one step that Ctrl+Z takes back and Ctrl+Y (or Ctrl+Shift+Z) brings
+// again, the keys pressed on the board as the user presses them.
+TEST(DrawingBoard, CtrlZAndCtrlYUndoAndRedoEveryKindOfChange) {
+    BoardRig rig;
+    TTextBoard& board = rig.board;
+    QWidget* vp = board.view()->viewport();
+    std::vector<std::vector<BoardObject>> states{board.editor().objects};
+    const auto stepDone = [&] { states.push_back(board.editor().objects); };
+
+    board.ToolButtons[size_t(Tool::OutlineRect)]->click();
+    rig.drag({20, 20}, {80, 60}); // added
+    stepDone();
+    auto* weight = qobject_cast<QSpinBox*>(board.control("RectWeight"));
+    weight->setValue(7);
+    weight->setValue(9); // restyled: one step however many values it went through
+    stepDone();
+    board.view()->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(board.view(), Qt::Key_Right);               // moved by keys: one step
+    QTest::keyClick(board.view(), Qt::Key_Down, Qt::ShiftModifier); // resized
+    stepDone();
+    board.ToolButtons[size_t(Tool::FilledEllipse)]->click();
+    rig.drag({100, 80}, {150, 120});
+    stepDone();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, rig.at(125, 80));
+    rig.drag({125, 80}, {135, 90}); // moved by the mouse
+    stepDone();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, rig.at(50, 20)); // the rectangle's top side
+    ASSERT_EQ(board.editor().selected, 0);
+    board.ObjectMenu->actions().first()->trigger(); // to the front
+    stepDone();
+    QTest::keyClick(board.view(), Qt::Key_Delete);
+    stepDone();
+    board.ChooseTool(Tool::Text);
+    rig.drag({10, 60}, {10, 60});
+    ASSERT_TRUE(board.editingText());
+    QTest::keyClicks(board.TextEditor, "Hi");
+    QTest::keyClick(board.TextEditor, Qt::Key_Escape); // a new box and its text: one step
+    stepDone();
+    ASSERT_EQ(board.editor().objects.size(), 2u);
+    ASSERT_EQ(board.editor().objects[1].text, "Hi");
+    for (size_t i = 1; i < states.size(); ++i)
+        ASSERT_NE(states[i], states[i - 1]) << "step " << i << " changed nothing";
+
+    board.view()->setFocus();
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(board.editor().objects, states[i - 1]) << "undone to step " << i - 1;
+    }
+    QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(board.editor().objects.empty()) << "nothing before the first step";
+    for (size_t i = 1; i < states.size(); ++i) {
+        if (i % 2)
+            QTest::keyClick(&board, Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(board.editor().objects, states[i]) << "redone to step " << i;
+    }
+
+    // Ctrl+Z in the text being edited is the text's own undo, not the board's.
+    board.StartTextEditing(1);
+    QTest::keyClicks(board.TextEditor, "!");
+    QTest::keyClick(board.TextEditor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(board.editor().objects, states.back()) << "the board is untouched";
+    QTest::keyClick(board.TextEditor, Qt::Key_Escape);
+    EXPECT_EQ(board.editor().objects[1].text, "Hi");
+
+    // A step undone, then a new change: the undone step is gone for good.
+    QTest::keyClick(&board, Qt::Key_Z, Qt::ControlModifier);
+    board.ChooseTool(Tool::Line);
+    rig.drag({5, 5}, {40, 40});
+    QTest::keyClick(&board, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(board.editor().objects.size(), 2u) << "nothing to redo after a new change";
+    EXPECT_EQ(board.editor().objects.back().kind, ObjectKind::Line);
 }

@@ -90,7 +90,9 @@ QPoint Find(const QImage& img, const QRect& area, QRgb colour) {
 
 } // namespace
 
-TEST(DrawingBoardByMouse, RectangleArrowAndTextFlattenAsTheyAreDrawn) {
+// Drawn by mouse, the last steps undone with Ctrl+Z and one redone with Ctrl+Y, all keys sent at
+// once as a script would.
+TEST(DrawingBoardByMouse, RectangleArrowAndTextFlattenAsDrawnUndoneAndRedone) {
     XServer server("800x600x24");
     ASSERT_TRUE(server.isRunning());
     UseDisplay use(server);
@@ -143,7 +145,8 @@ TEST(DrawingBoardByMouse, RectangleArrowAndTextFlattenAsTheyAreDrawn) {
     ASSERT_TRUE(XDoTool(server, {"key", "t"}));
     ASSERT_TRUE(drag({10, 60}, {10, 60}));
     ASSERT_TRUE(XDoTool(server, {"type", "Hi"}));
-    ASSERT_TRUE(XDoTool(server, {"key", "Escape", "Return"}));
+    // Esc ends the typing; the text box goes with its text, the line goes and comes back.
+    ASSERT_TRUE(XDoTool(server, {"key", "Escape", "ctrl+z", "ctrl+z", "ctrl+y", "Return"}));
     ASSERT_TRUE(WaitFor([&] { return !WindowShown(server, boardTitle, 100); }));
 
     // The same objects drawn by the board's own rules, as the program must have drawn them.
@@ -158,9 +161,7 @@ TEST(DrawingBoardByMouse, RectangleArrowAndTextFlattenAsTheyAreDrawn) {
     };
     draw(board::Tool::OutlineRect, {20, 20}, {80, 60});
     draw(board::Tool::Line, {100, 100}, {180, 120});
-    draw(board::Tool::Text, {10, 60}, {10, 60});
-    ASSERT_EQ(expected.objects.size(), 3u);
-    expected.objects.back().text = QStringLiteral("Hi");
+    ASSERT_EQ(expected.objects.size(), 2u);
     const QImage want = board::FlattenObjects(picture, expected.objects, styles.AntiAlias);
 
     ASSERT_TRUE(XDoTool(server, {"search", "--name", editorTitle, "windowfocus", "--sync"}));

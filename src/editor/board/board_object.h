@@ -69,6 +69,7 @@ struct BoardObject {
         bottom = r.bottom();
     }
     bool rounded() const { return name == kRoundName; }
+    bool operator==(const BoardObject&) const = default;
 };
 
 } // namespace kvc::board

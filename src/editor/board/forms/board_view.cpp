@@ -233,6 +233,8 @@ void BoardView::mouseReleaseEvent(QMouseEvent* e) {
         updateObject(*s);
     if (made && created)
         created();
+    if (dragEnded)
+        dragEnded(made);
     showToolCursor();
 }
 

@@ -35,7 +35,10 @@ public:
     // The area the last edit asked to repaint, in view pixels.
     QRegion lastUpdate() const { return lastUpdate_; }
 
-    std::function<void()> created;          // an object was made
+    std::function<void()> created; // an object was made
+    // A drag on the board (making, moving or resizing an object) has ended; `made`: an object
+    // was made.
+    std::function<void(bool made)> dragEnded;
     std::function<void()> selectionChanged; // another object, or none, is selected
     std::function<void(int index)> doubleClicked;
     std::function<void(const QPoint& global)> contextMenu;

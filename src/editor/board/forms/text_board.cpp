@@ -166,12 +166,24 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     remove->setShortcut(QKeySequence(Qt::Key_Delete));
     connect(front, &QAction::triggered, this, [this] {
         editor_.bringToFront();
+        history_.commit();
         ImageEnV->viewport()->update();
     });
     connect(back, &QAction::triggered, this, [this] {
         editor_.sendToBack();
+        history_.commit();
         ImageEnV->viewport()->update();
     });
+    // The board's own undo and redo. A text field with the focus keeps these keys for its own
+    // text: the toolkit hands a shortcut to the focused field first.
+    auto* undo = new QAction(this);
+    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, &TTextBoard::UndoStep);
+    auto* redo = new QAction(this);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(redo, &QAction::triggered, this, &TTextBoard::RedoStep);
+    addActions({undo, redo});
     connect(remove, &QAction::triggered, this, &TTextBoard::DeleteSelected);
     ImageEnV->contextMenu = [this, front, back](const QPoint& global) {
         front->setEnabled(!editor_.isTop());
@@ -180,6 +192,9 @@ TTextBoard::TTextBoard(const QImage& picture, TTextBoardSettings& settings, bool
     };
     ImageEnV->selectionChanged = [this] { SelectionChanged(); };
     ImageEnV->created = [this] { ObjectCreated(); };
+    ImageEnV->dragEnded = [this](bool made) {
+        history_.commit(made ? BoardHistory::Change::Created : BoardHistory::Change::Other);
+    };
     ImageEnV->doubleClicked = [this](int index) {
         if (editor_.objects[size_t(index)].kind == ObjectKind::TextBox)
             StartTextEditing(index);
@@ -408,6 +423,7 @@ void TTextBoard::BuildPages() {
                 s->bitmap = picture;
                 s->brushSolid = background;
                 ImageEnV->updateObject(*s);
+                history_.commit(BoardHistory::Change::Restyled);
             });
 
     loaders_.push_back([this] { ChkAntialias->setChecked(controls_.AntiAlias); });
@@ -494,6 +510,7 @@ void TTextBoard::ControlChanged(int page, bool shadowBox) {
         ImageEnV->updateObject(*s);
         ApplyControlsToObject(controls_, records_, *s);
         ImageEnV->updateObject(*s);
+        history_.commit(BoardHistory::Change::Restyled);
     }
     if (editor_.tool != Tool::Select && PageOfTool(editor_.tool) == page) {
         const QImage bitmap = editor_.templ.bitmap;
@@ -548,8 +565,10 @@ void TTextBoard::ObjectCreated() {
         editor_.selected = index;
     }
     SelectionChanged();
-    if (index >= 0 && editor_.objects[size_t(index)].kind == ObjectKind::TextBox)
+    if (index >= 0 && editor_.objects[size_t(index)].kind == ObjectKind::TextBox) {
         StartTextEditing(index);
+        editingNewBox_ = true;
+    }
 }
 
 void TTextBoard::DeleteSelected() {
@@ -557,7 +576,29 @@ void TTextBoard::DeleteSelected() {
     if (const BoardObject* s = editor_.selection())
         ImageEnV->updateObject(*s);
     editor_.deleteSelected();
+    history_.commit();
     ChoosePage();
+}
+
+void TTextBoard::UndoStep() {
+    EndTextEditing();
+    if (!history_.canUndo())
+        return;
+    history_.undo();
+    ShowRestoredBoard();
+}
+
+void TTextBoard::RedoStep() {
+    EndTextEditing();
+    if (!history_.canRedo())
+        return;
+    history_.redo();
+    ShowRestoredBoard();
+}
+
+void TTextBoard::ShowRestoredBoard() {
+    ImageEnV->viewport()->update();
+    SelectionChanged();
 }
 
 // =================================================================== text
@@ -583,6 +624,7 @@ void TTextBoard::StartTextEditing(int index) {
     TextEditor->setFocus();
     TextEditor->moveCursor(QTextCursor::End);
     ReadTextStyleAtCursor();
+    editingNewBox_ = false;
 }
 
 void TTextBoard::EndTextEditing() {
@@ -600,6 +642,8 @@ void TTextBoard::EndTextEditing() {
         }
         ImageEnV->updateObject(o);
     }
+    history_.commit(editingNewBox_ ? BoardHistory::Change::Created : BoardHistory::Change::Other);
+    editingNewBox_ = false;
     TextEditor->hide();
     TextOptions->hide();
     ImageEnV->setFocus();
@@ -708,6 +752,7 @@ bool TTextBoard::eventFilter(QObject* watched, QEvent* event) {
                 change([&] { editor_.grow(dx, dy); });
             else if (!(mods & Qt::ShiftModifier))
                 change([&] { editor_.nudge(dx, dy); });
+            history_.commit(BoardHistory::Change::Nudged);
             return true;
         }
         default:

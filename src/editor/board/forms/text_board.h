@@ -4,6 +4,7 @@
 // and stay editable until OK draws them into it.
 
 #include "editor/board/board_editor.h"
+#include "editor/board/board_history.h"
 #include "editor/board/board_settings.h"
 
 #include <QDialog>
@@ -41,6 +42,7 @@ public:
     const QImage& result() const { return result_; }
 
     BoardEditor& editor() { return editor_; }
+    BoardHistory& history() { return history_; }
     BoardView* view() const { return ImageEnV; }
     int visiblePage() const { return visiblePage_; }
 
@@ -55,6 +57,9 @@ public:
     bool LoadPicture(const QString& path);
     // Opens the shadow dialog of `page`'s record.
     void ShadowSettingsClick(int page);
+    // Ctrl+Z and Ctrl+Y (Ctrl+Shift+Z): the board's last step undone, or redone.
+    void UndoStep();
+    void RedoStep();
 
     std::array<QToolButton*, 10> ToolButtons{};
     QToolButton *BntDelete = nullptr, *BntOriginalSize = nullptr, *BntFit = nullptr;
@@ -84,11 +89,16 @@ private:
     void PictureTool();
     void ApplyTextStyle(const TextStyle& style, StyleChange change);
     void ReadTextStyleAtCursor();
+    // After an undo or a redo: the view, the selection's controls and the page as restored.
+    void ShowRestoredBoard();
 
     TTextBoardSettings& stored_;
     TTextBoardSettings controls_;
     ShadowRecords records_{};
     BoardEditor editor_;
+    BoardHistory history_{editor_};
+    // Whether the box being edited was made just now: its text joins the step that made it.
+    bool editingNewBox_ = false;
     BoardView* ImageEnV = nullptr;
     QButtonGroup* tools_ = nullptr;
     std::vector<std::function<void()>> loaders_; // fill each control from controls_
