@@ -8,10 +8,10 @@
 #include "base/settings/settings_store.h"
 #include "base/system_helpers.h"
 #include "capture/capture_pipeline.h"
+#include "command_run.h"
 #include "imaging/image_io.h"
 #include "imaging/png_writer.h"
 #include "output/dispatch.h"
-#include "panel/main_panel.h"
 #include "platform/file_access.h"
 #include "platform/local_instance_channel.h"
 #include "platform/platform.h"
@@ -135,7 +135,7 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
                        std::optional<UndeliveredCapture>& undelivered) {
     const CaptureMode mode = cmd.captureMode.value_or(CaptureMode::FullScreen);
     if (CaptureCommandOf(mode).picksOnFrozenDesktop)
-        return -1; // an overlay: the caller runs it with a panel
+        return -1; // an overlay: the caller runs it with windows
     const bool toFile = !cmd.outputFile.isEmpty();
     if (toFile && !imaging::CanWriteExtension(imaging::ExtensionOf(cmd.outputFile))) {
         QStringList writable;
@@ -165,7 +165,7 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
     const bool toClipboard =
         cmd.destination ? *cmd.destination == 1 : settings.CaptureDestination == 1;
     if (!toFile && !toClipboard)
-        return -1; // the caller runs it with a panel
+        return -1; // the caller runs it with windows
     // A caption or an edge effect is added as the panel adds it, as in a running instance.
     if (PostProcessesCaptures(settings))
         return -1;
@@ -203,10 +203,11 @@ int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
 
 namespace {
 
-// Runs `command` on a panel that is never shown, in an application of this process's own.
-int WithHiddenPanel(int argc, char** argv, const CommandLine& cmd,
-                    platform::InstanceChannel& channel,
-                    const std::function<int(TMainPanel& panel)>& command) {
+// Runs `command` through a capture session without a panel, in an application of this
+// process's own.
+int WithCommandRun(int argc, char** argv, const CommandLine& cmd,
+                   platform::InstanceChannel& channel,
+                   const std::function<int(CaptureSession& session)>& command) {
     KvcApplication app(argc, argv, ChooseLanguage(cmd.language, CurrentLocaleVariables()));
     app.setApplicationName(QStringLiteral("korvelant-capture"));
     app.setQuitOnLastWindowClosed(false);
@@ -220,30 +221,24 @@ int WithHiddenPanel(int argc, char** argv, const CommandLine& cmd,
         Fail(platform::MissingServicesText());
         return 2;
     }
-    StartOptions options;
-    options.configDirOverride = cmd.configDir;
-    options.programFolder = QCoreApplication::applicationDirPath();
-    options.userConfigHome =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    options.headless = true;
-    TMainPanel panel(*p, options);
-    return command(panel);
+    CommandRun run(*p, cmd.configDir);
+    return command(run.session());
 }
 
-int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
+int RunSessionCommand(CaptureSession& session, const CommandLine& cmd) {
     if (cmd.action == CommandLine::Action::View) {
         if (!QFileInfo(cmd.file).isFile()) {
             Fail(QStringLiteral("no such file: %1").arg(cmd.file));
             return 2;
         }
-        if (!panel.ViewFile(QFileInfo(cmd.file).absoluteFilePath())) {
+        if (!session.ViewFile(QFileInfo(cmd.file).absoluteFilePath())) {
             Fail(QStringLiteral("cannot read %1 as a picture").arg(cmd.file));
             return 2;
         }
         return 0;
     }
     if (cmd.action == CommandLine::Action::Open) {
-        if (!panel.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath())) {
+        if (!session.OpenFileInEditor(QFileInfo(cmd.file).absoluteFilePath())) {
             Fail(QStringLiteral("cannot read %1 as a picture").arg(cmd.file));
             return 2;
         }
@@ -257,9 +252,9 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
     };
     if (cmd.action == CommandLine::Action::Magnifier || cmd.action == CommandLine::Action::Pick) {
         if (cmd.action == CommandLine::Action::Magnifier)
-            panel.MagnifierMenuClick(answer);
+            session.Magnifier(answer);
         else
-            panel.PickColorMenuClick(false, answer);
+            session.PickColour(false, answer);
         if (code == 0 && !message.isEmpty())
             std::fprintf(stdout, "%s\n", qPrintable(message));
         else if (code == 2)
@@ -271,7 +266,7 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
     request.outputFile = cmd.outputFile;
     // The clipboard of this process ends with it: the picture goes to the keeper instead.
     const bool toClipboard = cmd.outputFile.isEmpty() &&
-                             cmd.destination.value_or(panel.settings().CaptureDestination) == 1;
+                             cmd.destination.value_or(session.settings().CaptureDestination) == 1;
     const QString handOver = toClipboard ? ClipboardHandOverFile() : QString();
     if (toClipboard) {
         request.outputFile = handOver;
@@ -285,7 +280,7 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
         code = r.code;
         message = r.message;
     };
-    panel.RunCapture(cmd.captureMode.value_or(CaptureMode::FullScreen), false, std::move(request));
+    session.Run(cmd.captureMode.value_or(CaptureMode::FullScreen), std::move(request));
     if (code != 0 && !message.isEmpty())
         Fail(message);
     // A capture that ended early (exit 2) was still written for the clipboard: it goes there.
@@ -298,16 +293,17 @@ int RunPanelCommand(TMainPanel& panel, const CommandLine& cmd) {
 
 } // namespace
 
-int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
-                         platform::InstanceChannel& channel) {
-    return WithHiddenPanel(argc, argv, cmd, channel,
-                           [&cmd](TMainPanel& panel) { return RunPanelCommand(panel, cmd); });
+int RunHeadlessWithWindows(int argc, char** argv, const CommandLine& cmd,
+                           platform::InstanceChannel& channel) {
+    return WithCommandRun(argc, argv, cmd, channel, [&cmd](CaptureSession& session) {
+        return RunSessionCommand(session, cmd);
+    });
 }
 
 int KeepUndeliveredCapture(int argc, char** argv, const CommandLine& cmd,
                            platform::InstanceChannel& channel, const UndeliveredCapture& capture) {
-    return WithHiddenPanel(argc, argv, cmd, channel, [&capture](TMainPanel& panel) {
-        panel.ShowUndeliveredCapture(capture.picture, capture.reason);
+    return WithCommandRun(argc, argv, cmd, channel, [&capture](CaptureSession& session) {
+        session.ShowUndeliveredCapture(capture.picture, capture.reason);
         return 2;
     });
 }

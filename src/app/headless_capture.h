@@ -19,16 +19,16 @@ struct UndeliveredCapture {
     QString reason;
 };
 
-// The exit code; -1 when the command needs a panel (RunHeadlessWithPanel). When the picture
+// The exit code; -1 when the command needs windows (RunHeadlessWithWindows). When the picture
 // could not be written, `undelivered` holds it and the caller keeps it (KeepUndeliveredCapture).
 int RunHeadlessCapture(int argc, char** argv, const CommandLine& cmd,
                        platform::InstanceChannel& channel,
                        std::optional<UndeliveredCapture>& undelivered);
 
-// A command that needs windows (the editor, a dialog, the printer) carried out by a panel that
-// is never shown; the process ends with the command.
-int RunHeadlessWithPanel(int argc, char** argv, const CommandLine& cmd,
-                         platform::InstanceChannel& channel);
+// A command that needs windows (an overlay, the editor, a dialog, the printer) carried out by a
+// capture session without a panel; the process ends with the command.
+int RunHeadlessWithWindows(int argc, char** argv, const CommandLine& cmd,
+                           platform::InstanceChannel& channel);
 
 // A capture whose file could not be written opens in the editor, as a failed delivery does in
 // a running instance, so it is never lost; the process ends when the editor closes, with 2.

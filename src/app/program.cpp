@@ -192,11 +192,11 @@ int RunProgram(int argc, char** argv) {
         const int code = RunHeadlessCapture(argc, argv, cmd, *channel, undelivered);
         if (undelivered)
             return KeepUndeliveredCapture(argc, argv, cmd, *channel, *undelivered);
-        return code >= 0 ? code : RunHeadlessWithPanel(argc, argv, cmd, *channel);
+        return code >= 0 ? code : RunHeadlessWithWindows(argc, argv, cmd, *channel);
     }
     if (cmd.action == CommandLine::Action::Open || cmd.action == CommandLine::Action::View ||
         cmd.action == CommandLine::Action::Magnifier || cmd.action == CommandLine::Action::Pick)
-        return RunHeadlessWithPanel(argc, argv, cmd, *channel);
+        return RunHeadlessWithWindows(argc, argv, cmd, *channel);
     if (cmd.action != CommandLine::Action::Run) {
         PrintTo(stderr, QStringLiteral("korvelant-capture: %1").arg(kNotYet));
         return 2;

@@ -66,11 +66,6 @@ qint32 SerialAfter(qint32 serial) {
     return serial >= std::numeric_limits<qint32>::max() || serial < 1 ? 1 : serial + 1;
 }
 
-QString AutoFormatExtension(int format) {
-    static const char* ext[] = {".bmp", ".gif", ".jpg", ".png", ".tif", ".pdf"};
-    return QString::fromLatin1(ext[format >= 0 && format <= 5 ? format : 3]);
-}
-
 QString SanitizeFileName(const QString& name) {
     QString out = name;
     // A folder separator would lead elsewhere; control characters (a line break typed into a

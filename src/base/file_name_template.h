@@ -15,9 +15,6 @@ QString ExpandFilenameTemplate(const QString& templ, const QDateTime& when, qint
 // The serial number after `serial`: past the largest it starts again at 1, never negative.
 qint32 SerialAfter(qint32 serial);
 
-// Extension of an automatic-save format (0 BMP, 1 GIF, 2 JPG, 3 PNG, 4 TIF, 5 PDF).
-QString AutoFormatExtension(int format);
-
 // Characters that cannot stand in a file name ("/", control characters) are replaced by "_".
 QString SanitizeFileName(const QString& name);
 

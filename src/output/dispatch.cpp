@@ -79,7 +79,7 @@ imaging::SaveOptions AutoSaveOptions(const TProgramSettings& s, int dotsPerInch)
     options.dotsPerInch = dotsPerInch;
     options.jpegQuality =
         s.AutoJPEGQuality < 10 || s.AutoJPEGQuality > 100 ? 90 : s.AutoJPEGQuality;
-    if (AutoFormatExtension(s.AutoOutputFormat) == QLatin1String(".pdf"))
+    if (imaging::OutputFormatExtension(s.AutoOutputFormat) == QLatin1String(".pdf"))
         options.jpegQuality = 90;
     options.gifBitsPerPixel = s.AutoGIFColor >= 0 && s.AutoGIFColor <= 6 ? s.AutoGIFColor + 2 : 8;
     options.pngPalette = !s.AutoPNG16M;
@@ -92,7 +92,7 @@ AutoSaveResult AutoSavePicture(const QImage& picture, int dotsPerInch, TProgramS
     const QString folder = IncludeBackslash(settings.AutoOutputFolder);
     const QString templ = settings.FilenameTemplate.trimmed().isEmpty() ? kDefaultFilenameTemplate
                                                                         : settings.FilenameTemplate;
-    const QString ext = AutoFormatExtension(settings.AutoOutputFormat);
+    const QString ext = imaging::OutputFormatExtension(settings.AutoOutputFormat);
     settings.NewImageSaveFormat = ext;
     const qint32 serialBefore = settings.AutoSerial;
     result.path =

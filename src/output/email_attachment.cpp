@@ -10,7 +10,7 @@
 namespace kvc {
 
 const QStringList& EmailFormatNames() {
-    static const QStringList names{"BMP", "GIF", "JPG", "PNG", "TIF", "PDF"};
+    static const QStringList names = imaging::OutputFormatNames();
     return names;
 }
 
@@ -41,10 +41,10 @@ QByteArray EncodeAttachment(const QImage& picture, const AttachmentOptions& opti
     save.jpegQuality = EmailJpegQualities().at(o.jpegQualityIndex).toInt();
     save.gifBitsPerPixel = o.gifColoursIndex + 2;
     save.pngPalette = !o.png16M;
-    if (o.format == 5)
+    const QString extension = imaging::OutputFormatExtension(o.format);
+    if (extension == QLatin1String(".pdf"))
         save.jpegQuality = 90; // the picture inside the PDF
-    static const char* extensions[] = {".bmp", ".gif", ".jpg", ".png", ".tif", ".pdf"};
-    return imaging::EncodeImage(picture, QLatin1String(extensions[o.format]), save);
+    return imaging::EncodeImage(picture, extension, save);
 }
 
 QString AttachmentSizeText(qint64 bytes) {

@@ -11,7 +11,8 @@
 
 namespace kvc {
 
-// "BMP", "GIF", "JPG", "PNG", "TIF", "PDF": the order of the stored `EmailFormat`.
+// The output formats of the codec table ("BMP", "GIF", "JPG", "PNG", "TIF", "PDF"), in the
+// order of the stored `EmailFormat`.
 const QStringList& EmailFormatNames();
 // The JPEG qualities "30".."100" and the GIF colour counts "4".."256" of the quality lists.
 const QStringList& EmailJpegQualities();

@@ -8,18 +8,6 @@ namespace kvc {
 
 namespace {
 
-// The two screen tools after the capture commands.
-struct ToolHotkey {
-    const char* commandText;
-    const char* settingsLabel;
-};
-constexpr ToolHotkey kToolHotkeys[kHotkeyCount - kCaptureCommands.size()] = {
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡 :")},
-    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕取色器"),
-     QT_TRANSLATE_NOOP("kvc::Hotkeys", "拾取螢幕彩色 :")},
-};
-
 struct HotkeyFields {
     int TProgramSettings::*mask;
     int TProgramSettings::*key;
@@ -178,23 +166,24 @@ int MatchingHotkey(const TProgramSettings& s, int mask, int key) {
 namespace {
 
 // A text of hotkey `n`: the capture command's (1 to 6) or the screen tool's (7, 8).
-QString HotkeyNaming(int n, QString (*ofCapture)(CaptureMode), const char* ToolHotkey::*ofTool) {
+QString HotkeyNaming(int n, QString (*ofCapture)(CaptureMode),
+                     const char* ScreenToolHotkey::*ofTool) {
     if (n >= 1 && n <= int(kCaptureCommands.size()))
         return ofCapture(kCaptureCommands[size_t(n - 1)].mode);
     const int tool = n - 1 - int(kCaptureCommands.size());
-    return tool >= 0 && tool < int(std::size(kToolHotkeys))
-               ? QCoreApplication::translate("kvc::Hotkeys", kToolHotkeys[tool].*ofTool)
+    return tool >= 0 && tool < int(kScreenToolHotkeys.size())
+               ? QCoreApplication::translate("kvc::Hotkeys", kScreenToolHotkeys[tool].*ofTool)
                : QString();
 }
 
 } // namespace
 
 QString HotkeyCommandText(int n) {
-    return HotkeyNaming(n, CaptureCaption, &ToolHotkey::commandText);
+    return HotkeyNaming(n, CaptureCaption, &ScreenToolHotkey::commandText);
 }
 
 QString HotkeySettingsLabel(int n) {
-    return HotkeyNaming(n, CaptureHotkeyLabel, &ToolHotkey::settingsLabel);
+    return HotkeyNaming(n, CaptureHotkeyLabel, &ScreenToolHotkey::settingsLabel);
 }
 
 QString HotkeyConflictLine(int n, Hotkey h) {

@@ -1,9 +1,11 @@
 #pragma once
-// The eight system-wide hotkeys: their table, the key codes they accept, their texts and menu
-// shortcuts, and which stored hotkey a pressed combination belongs to. Plain functions, so the
-// panel, the settings window and the tests share one set of rules.
+// The system-wide hotkeys: one for each capture command, in their table's order, then one for
+// each screen tool; the key codes they accept, their texts and menu shortcuts, and which stored
+// hotkey a pressed combination belongs to. Plain functions, so the panel, the settings window
+// and the tests share one set of rules.
 
 #include "base/settings/program_settings.h"
+#include "capture/capture_commands.h"
 
 #include <QKeySequence>
 #include <QString>
@@ -12,7 +14,19 @@
 
 namespace kvc {
 
-constexpr int kHotkeyCount = 8;
+// The screen tools that have a hotkey, after the capture commands: how messages name each, and
+// its label in the settings window (translation context "kvc::Hotkeys").
+struct ScreenToolHotkey {
+    const char* commandText;
+    const char* settingsLabel;
+};
+inline constexpr std::array<ScreenToolHotkey, 2> kScreenToolHotkeys{{
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕放大鏡 :")},
+    {QT_TRANSLATE_NOOP("kvc::Hotkeys", "螢幕取色器"),
+     QT_TRANSLATE_NOOP("kvc::Hotkeys", "拾取螢幕彩色 :")},
+}};
+inline constexpr int kHotkeyCount = int(kCaptureCommands.size() + kScreenToolHotkeys.size());
 constexpr int kVkPrintScreen = 0x2C;
 constexpr int kVkLetterP = 0x50;
 
@@ -20,7 +34,8 @@ constexpr int kVkLetterP = 0x50;
 enum HotkeyMask : int { kMaskAlt = 1, kMaskCtrl = 2, kMaskShift = 4, kMaskWin = 8 };
 
 // Hotkeys 1 to 6 are the capture commands in their table's order, 7 the magnifier, 8 the colour
-// picker. How messages name the command of hotkey `n`, and its label in the settings window.
+// picker (the settings keep them in this order). How messages name the command of hotkey `n`,
+// and its label in the settings window.
 QString HotkeyCommandText(int n);
 QString HotkeySettingsLabel(int n);
 
@@ -30,7 +45,7 @@ struct Hotkey {
     int key = 0;
     bool operator==(const Hotkey&) const = default;
 };
-Hotkey HotkeyOf(const TProgramSettings& s, int n); // n = 1..8
+Hotkey HotkeyOf(const TProgramSettings& s, int n); // n = 1..kHotkeyCount
 void SetHotkey(TProgramSettings& s, int n, Hotkey h);
 
 // Keys a hotkey may use at start-up: none, Print Screen, digits, letters, F1..F12; any other
@@ -54,7 +69,7 @@ int VirtualKeyOf(int qtKey);
 enum class HotkeyFieldChange { Recorded, Cleared, Unchanged };
 HotkeyFieldChange ApplyHotkeyFieldKey(int virtualKey, int mask, Hotkey& hotkey);
 
-// The first hotkey (1..8) with this key and mask; 0 when none matches or key is 0.
+// The first hotkey (1..kHotkeyCount) with this key and mask; 0 when none matches or key is 0.
 int MatchingHotkey(const TProgramSettings& s, int mask, int key);
 
 // One line of the conflict report for hotkey n.

@@ -17,7 +17,6 @@
 #include "base/texts.h"
 #include "base/ui_helpers.h"
 #include "editor/main_win.h"
-#include "editor/viewer/full_screen_preview.h"
 #include "output/dispatch.h"
 #include "platform/file_access.h"
 #include "platform/file_names.h"
@@ -72,8 +71,7 @@ const char* const kSkinNames[4] = {
 TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()),
-      session_(platform, settings_, folders_, options_.programFolder, options_.headless, *this,
-               prompts_) {
+      session_(platform, settings_, folders_, options_.programFolder, false, *this, prompts_) {
     setObjectName(QStringLiteral("KorvelantScreenCapturePanel"));
     setWindowTitle(texts::ProgramTitle());
     setWindowIcon(MakePanelIcon(PanelIcon::Program));
@@ -151,8 +149,8 @@ void TMainPanel::BuildUi() {
     Toolbar = new QToolBar(this);
     Toolbar->setIconSize(QSize(18, 18));
     Toolbar->setFixedHeight(26);
-    for (int i = 0; i < 6; ++i) {
-        const CaptureCommandInfo& c = kCaptureCommands[size_t(i)];
+    for (size_t i = 0; i < kCaptureCommands.size(); ++i) {
+        const CaptureCommandInfo& c = kCaptureCommands[i];
         captureActions_[i] =
             Toolbar->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
         connect(captureActions_[i], &QAction::triggered, this,
@@ -178,12 +176,12 @@ void TMainPanel::BuildUi() {
 void TMainPanel::BuildMenus() {
     auto* output = new QMenu(OutputList);
     destinationGroup_ = new QActionGroup(this);
-    for (int i = 0; i < 5; ++i) {
-        destinationActions_[i] =
+    for (int i = 0; i < int(kDestinations.size()); ++i) {
+        destinationActions_[size_t(i)] =
             output->addAction(MakePanelIcon(kDestinationIcons[i]), DestinationCaption(i));
-        destinationActions_[i]->setCheckable(true);
-        destinationGroup_->addAction(destinationActions_[i]);
-        connect(destinationActions_[i], &QAction::triggered, this, [this, i] {
+        destinationActions_[size_t(i)]->setCheckable(true);
+        destinationGroup_->addAction(destinationActions_[size_t(i)]);
+        connect(destinationActions_[size_t(i)], &QAction::triggered, this, [this, i] {
             if (i == 3)
                 ToAutoSaveMenuClick();
             else
@@ -246,8 +244,8 @@ void TMainPanel::BuildTray() {
     MinimizeMenu = TrayMenu->addAction(tr("最小化"));
     connect(MinimizeMenu, &QAction::triggered, this, &TMainPanel::TrayToggle);
     TrayMenu->addSeparator();
-    for (int i = 0; i < 6; ++i) {
-        const CaptureCommandInfo& c = kCaptureCommands[size_t(i)];
+    for (size_t i = 0; i < kCaptureCommands.size(); ++i) {
+        const CaptureCommandInfo& c = kCaptureCommands[i];
         trayCaptures_[i] =
             TrayMenu->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
         connect(trayCaptures_[i], &QAction::triggered, this,
@@ -255,8 +253,8 @@ void TMainPanel::BuildTray() {
     }
     TrayMenu->addSeparator();
     OutputDestination1 = TrayMenu->addMenu(tr("輸出"));
-    for (int i = 0; i < 5; ++i) {
-        destinationPopups_[i] = OutputDestination1->addAction(DestinationCaption(i));
+    for (size_t i = 0; i < kDestinations.size(); ++i) {
+        destinationPopups_[i] = OutputDestination1->addAction(DestinationCaption(int(i)));
         destinationPopups_[i]->setCheckable(true);
         connect(destinationPopups_[i], &QAction::triggered, destinationActions_[i],
                 &QAction::trigger);
@@ -296,7 +294,7 @@ void TMainPanel::BuildTray() {
     });
     connect(TrayMenu, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
 
-    if (!options_.headless && QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
         CoolTrayIcon1 = std::make_unique<QSystemTrayIcon>(MakePanelIcon(PanelIcon::Program));
         CoolTrayIcon1->setToolTip(texts::ProgramTitle());
         CoolTrayIcon1->setContextMenu(TrayMenu);
@@ -333,19 +331,18 @@ void TMainPanel::FormCreate() {
     });
     step([&] { LayoutPanelButtons(); });
     step([&] {
-        if (settings_.CaptureDestination < 0 || settings_.CaptureDestination > 4)
+        if (settings_.CaptureDestination < 0 ||
+            settings_.CaptureDestination >= int(kDestinations.size()))
             settings_.CaptureDestination = 0;
         UpdateDestinationUI();
     });
     step([&] { PlacePanel(); });
     step([&] {
         NormalizeStoredHotkeys(settings_);
-        if (!options_.headless)
-            RegisterHotkeys(true);
+        RegisterHotkeys(true);
     });
     step([&] {
-        if (!options_.headless &&
-            (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments)))
+        if (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments))
             StartSilently();
     });
     step([&] {
@@ -355,9 +352,7 @@ void TMainPanel::FormCreate() {
     step([&] { PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime()); });
     step([&] {
         // Saves ended half-way by a killed program leave their unfinished files where it saves;
-        // swept once the panel is up, off the way of the start and of a command's run.
-        if (options_.headless)
-            return;
+        // swept once the panel is up, off the way of the start.
         QTimer::singleShot(kLeftoverSweepDelayMs, this, [this] {
             for (const QString& folder :
                  {folders_.settingsFolder, settings_.AutoOutputFolder, settings_.lastSaveAsPath})
@@ -389,11 +384,7 @@ void TMainPanel::ApplySkin() {
 
 void TMainPanel::PlacePanel() {
     const QRect desk = platform_.desktop->virtualDesktop();
-    const QRect primary = platform_.desktop->monitors().value(0, desk);
-    if (desk.width() == settings_.LastDeskWidth && desk.height() == settings_.LastDeskHeight)
-        move(settings_.LastMainX, settings_.LastMainY);
-    else
-        move(primary.width() - PanelWidth - 15, 150);
+    move(PanelPlace(settings_, desk, platform_.desktop->monitors().value(0, desk), PanelWidth));
 }
 
 void TMainPanel::ApplyCloseButtonRole() {
@@ -468,8 +459,6 @@ void TMainPanel::TrayToggle() {
 }
 
 void TMainPanel::ShowPanel() {
-    if (options_.headless)
-        return;
     StartUpTimer.stop();
     startUpTimerDone_ = true;
     setWindowOpacity(1.0);
@@ -506,8 +495,8 @@ void TMainPanel::RefreshMenuStates() {
     MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
     const bool busy = session_.busy();
     MinimizeMenu->setVisible(!busy);
-    for (int i = 0; i < 6; ++i)
-        trayCaptures_[i]->setEnabled(!busy);
+    for (QAction* capture : trayCaptures_)
+        capture->setEnabled(!busy);
     OpenFile1->setEnabled(!busy);
     ScreenMagnifier1->setEnabled(!busy);
     PickScreenColor1->setEnabled(!busy);
@@ -541,10 +530,10 @@ void TMainPanel::SetDestination(int destination) {
 void TMainPanel::UpdateDestinationUI() {
     if (settings_.CaptureDestination == 3 && !AutoOutputFolderUsable(settings_.AutoOutputFolder))
         settings_.CaptureDestination = 0;
-    const int d = std::clamp(settings_.CaptureDestination, 0, 4);
-    for (int i = 0; i < 5; ++i) {
-        destinationActions_[i]->setChecked(i == d);
-        destinationPopups_[i]->setChecked(i == d);
+    const int d = std::clamp(settings_.CaptureDestination, 0, int(kDestinations.size()) - 1);
+    for (size_t i = 0; i < kDestinations.size(); ++i) {
+        destinationActions_[i]->setChecked(int(i) == d);
+        destinationPopups_[i]->setChecked(int(i) == d);
     }
     OutputList->setIcon(MakePanelIcon(kDestinationIcons[d]));
     OutputList->setToolTip(tr("輸出 -> ") + DestinationCaption(d));
@@ -735,7 +724,8 @@ void TMainPanel::FullPreviewTimerTimer() {
     try {
         if (QFileInfo(DroppedFile).isFile() || !DroppedFileData.isEmpty()) {
             if (settings_.DropToFullScreenViewer)
-                ShowDroppedFullScreen(DroppedFile, DroppedFileData);
+                session_.ShowInViewer(DroppedFile, DroppedFileData, DroppedFileSize,
+                                      DroppedFileTime);
             else
                 OpenDroppedInEditor();
         }
@@ -748,51 +738,6 @@ void TMainPanel::FullPreviewTimerTimer() {
     if (wasVisible)
         ShowPanel();
     ScheduleMemoryTrim();
-}
-
-bool TMainPanel::ShowDroppedFullScreen(const QString& path, const QByteArray& data,
-                                       const LoadedAnswer& answer) {
-    TFullScreenPreview viewer(settings_, PanelMonitor());
-    viewer.openSettings = [this](QWidget* over) { OpenSettings(false, over); };
-    // A browser's download may be gone by now: its size and time were kept with its bytes.
-    const bool kept = !data.isEmpty();
-    auto unrecognised = [this] {
-        // A command without a panel of its own says it on its error output, at once: a message
-        // would keep it (and the single-instance lock it holds) until someone answers.
-        if (options_.headless)
-            return false;
-        activateWindow();
-        QMessageBox::information(nullptr, texts::ProgramTitle(),
-                                 texts::UnrecognisedDroppedFormat());
-        return false;
-    };
-    // A large JPEG's reduced decode runs while the window comes up; a file found to be no
-    // picture only then closes the window again.
-    const bool begun = viewer.BeginLoad(path, data, kept ? DroppedFileSize : 0,
-                                        kept ? DroppedFileTime : QDateTime());
-    if (answer)
-        answer(begun);
-    if (!begun)
-        return unrecognised();
-    viewer.BestFit();
-    viewer.show();
-    viewer.raise();
-    viewer.activateWindow();
-    viewer.exec();
-    return viewer.LoadFailed() ? unrecognised() : true;
-}
-
-bool TMainPanel::ViewFile(const QString& path, const LoadedAnswer& answer) {
-    if (session_.busy())
-        return false;
-    BusyGuard guard(session_.busyState());
-    bool shown = false;
-    try {
-        shown = ShowDroppedFullScreen(path, {}, answer);
-    } catch (...) {
-    }
-    ScheduleMemoryTrim();
-    return shown;
 }
 
 void TMainPanel::OpenDroppedInEditor() {

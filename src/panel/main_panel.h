@@ -5,7 +5,9 @@
 
 #include "base/settings/program_settings.h"
 #include "base/settings/settings_store.h"
-#include "capture/capture_pipeline.h"
+#include "capture/capture_commands.h"
+#include "hotkey_rules.h"
+#include "output/dispatch.h"
 #include "platform/platform.h"
 #include "session/capture_session.h"
 #include "session/panel_side.h"
@@ -37,7 +39,6 @@ struct StartOptions {
     QString configDirOverride;
     QString programFolder;  // folder of the executable
     QString userConfigHome; // per-user configuration folder
-    bool headless = false;  // a one-command process: no tray, never shown
 };
 
 inline const QString kActivationText = QStringLiteral("Show Me");
@@ -92,9 +93,9 @@ public:
     }
     using LoadedAnswer = CaptureSession::LoadedAnswer;
     // The full-screen viewer for a picture file; false when it is no picture (the user was told).
-    bool ViewFile(const QString& path, const LoadedAnswer& loaded = nullptr);
-    bool ShowDroppedFullScreen(const QString& path, const QByteArray& data,
-                               const LoadedAnswer& loaded = nullptr);
+    bool ViewFile(const QString& path, const LoadedAnswer& loaded = nullptr) {
+        return session_.ViewFile(path, loaded);
+    }
     // The help window and the about box.
     void MenuHelpClick();
     void AboutMenuClick();
@@ -180,7 +181,8 @@ private:
     bool saveSettings() override { return Initialized && SaveSettings(); }
     void editorClosed() override { ApplySkin(); }
     void commandEnded() override { ScheduleMemoryTrim(); }
-    void openSettings() override { OpenSettings(false); }
+    void bringForward() override { activateWindow(); }
+    void openSettings(QWidget* over) override { OpenSettings(false, over); }
     void openHelp() override { MenuHelpClick(); }
     void openAbout() override { AboutMenuClick(); }
 
@@ -214,7 +216,7 @@ private:
     bool TitleDragging = false;
 
     // Hotkey n is registered under the platform id n while HotkeyIds[n - 1] is non-zero.
-    int HotkeyIds[8] = {};
+    std::array<int, kHotkeyCount> HotkeyIds = {};
     int PendingHotkey = 0;
     bool captureTimerRunning_ = false;
     QTimer CaptureTimer;
@@ -229,11 +231,11 @@ private:
     QToolBar* Toolbar = nullptr;
     QToolButton* OutputList = nullptr;
     QToolButton* BntSettings = nullptr;
-    QAction* captureActions_[6] = {};
+    std::array<QAction*, kCaptureCommands.size()> captureActions_ = {};
     QAction* BntMagnifier = nullptr;
     QAction* BntPicker = nullptr;
-    QAction* destinationActions_[5] = {};
-    QAction* destinationPopups_[5] = {};
+    std::array<QAction*, kDestinations.size()> destinationActions_ = {};
+    std::array<QAction*, kDestinations.size()> destinationPopups_ = {};
     QActionGroup* destinationGroup_ = nullptr;
     QAction* IncludeMouseMenu = nullptr;
     QAction* IncludeMousePopup = nullptr;
@@ -243,7 +245,7 @@ private:
     QAction* skinActions_[4] = {};
     QMenu* TrayMenu = nullptr;
     QAction* MinimizeMenu = nullptr;
-    QAction* trayCaptures_[6] = {};
+    std::array<QAction*, kCaptureCommands.size()> trayCaptures_ = {};
     QAction* OpenFile1 = nullptr;
     QAction* ScreenMagnifier1 = nullptr;
     QAction* PickScreenColor1 = nullptr;

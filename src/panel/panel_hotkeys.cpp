@@ -60,12 +60,11 @@ void TMainPanel::HotkeyLost(int id) {
 }
 
 void TMainPanel::ShowHotkeysInHintsAndTray() {
-    QAction* buttons[kHotkeyCount] = {captureActions_[0], captureActions_[1], captureActions_[2],
-                                      captureActions_[3], captureActions_[4], captureActions_[5],
-                                      BntMagnifier,       BntPicker};
-    QAction* trayItems[kHotkeyCount] = {trayCaptures_[0], trayCaptures_[1], trayCaptures_[2],
-                                        trayCaptures_[3], trayCaptures_[4], trayCaptures_[5],
-                                        ScreenMagnifier1, PickScreenColor1};
+    // The capture commands' buttons and tray items, then the screen tools', in hotkey order.
+    std::vector<QAction*> buttons(captureActions_.begin(), captureActions_.end());
+    buttons.insert(buttons.end(), {BntMagnifier, BntPicker});
+    std::vector<QAction*> trayItems(trayCaptures_.begin(), trayCaptures_.end());
+    trayItems.insert(trayItems.end(), {ScreenMagnifier1, PickScreenColor1});
     for (int n = 1; n <= kHotkeyCount; ++n) {
         const Hotkey h = HotkeyOf(settings_, n);
         const bool registered = HotkeyIds[n - 1] != 0;

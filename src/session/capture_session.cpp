@@ -16,6 +16,7 @@
 #include "capture/scrolling_capture.h"
 #include "capture/window_capture.h"
 #include "editor/main_win.h"
+#include "editor/viewer/full_screen_preview.h"
 #include "effects/edge_effects.h"
 #include "effects/forms/comment_settings.h"
 #include "effects/forms/edge_settings.h"
@@ -500,6 +501,52 @@ bool CaptureSession::ShowFileInEditor(const QString& path, const QByteArray& dat
     }
     editor_.reset();
     return loaded;
+}
+
+// =================================================================== the viewer
+
+bool CaptureSession::ShowInViewer(const QString& path, const QByteArray& data, qint64 keptSize,
+                                  const QDateTime& keptTime, const LoadedAnswer& answer) {
+    TFullScreenPreview viewer(settings_, panel_.monitor());
+    viewer.openSettings = [this](QWidget* over) { panel_.openSettings(over); };
+    const bool kept = !data.isEmpty();
+    auto unrecognised = [this] {
+        // A command without a panel of its own says it on its error output, at once: a message
+        // would keep it (and the single-instance lock it holds) until someone answers.
+        if (headless_)
+            return false;
+        panel_.bringForward();
+        prompts_.tell(Prompts::Kind::Information, nullptr, texts::UnrecognisedDroppedFormat());
+        return false;
+    };
+    // A large JPEG's reduced decode runs while the window comes up; a file found to be no
+    // picture only then closes the window again.
+    const bool begun =
+        viewer.BeginLoad(path, data, kept ? keptSize : 0, kept ? keptTime : QDateTime());
+    if (answer)
+        answer(begun);
+    if (!begun)
+        return unrecognised();
+    viewer.BestFit();
+    viewer.show();
+    viewer.raise();
+    viewer.activateWindow();
+    viewer.exec();
+    return viewer.LoadFailed() ? unrecognised() : true;
+}
+
+bool CaptureSession::ViewFile(const QString& path, const LoadedAnswer& answer) {
+    if (busy())
+        return false;
+    BusyGuard guard(busy_);
+    bool shown = false;
+    try {
+        shown = ShowInViewer(path, {}, 0, {}, answer);
+    } catch (...) {
+        LogLeftOut("the viewer failed:");
+    }
+    EndCommand();
+    return shown;
 }
 
 // =================================================================== screen tools

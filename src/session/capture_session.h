@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -51,6 +52,7 @@ public:
     ~CaptureSession();
 
     BusyState& busyState() { return busy_; }
+    const TProgramSettings& settings() const { return settings_; }
     bool busy() const { return busy_.busy(); }
     // The editor open for a capture or a file, if any.
     TMainWin* editor() const { return editor_.get(); }
@@ -99,6 +101,17 @@ public:
     std::unique_ptr<TMainWin> NewEditor();
     // Closes the open editor (the program is ending).
     void CloseEditor();
+
+    // ---- the full-screen viewer
+    // Shows a picture file in the viewer, within a command that already holds the busy state;
+    // `data`, `keptSize` and `keptTime`: the bytes of a file that may be gone by now (a
+    // browser's download), with its size and time. False when it is no picture (the user is
+    // told, unless the command has no panel: it reports on its error output).
+    bool ShowInViewer(const QString& path, const QByteArray& data = QByteArray(),
+                      qint64 keptSize = 0, const QDateTime& keptTime = QDateTime(),
+                      const LoadedAnswer& loaded = nullptr);
+    // The viewer for a named file, as a command of its own.
+    bool ViewFile(const QString& path, const LoadedAnswer& loaded = nullptr);
 
     // ---- screen tools over the frozen desktop. `respond` answers a command that asked.
     void Magnifier(platform::InstanceChannel::Responder respond = nullptr);

@@ -28,8 +28,11 @@ public:
     virtual void editorClosed() = 0;
     // A command is over: memory it used is given back soon.
     virtual void commandEnded() = 0;
-    // The program's windows, reached from the editor's menus.
-    virtual void openSettings() = 0;
+    // Brings the panel forward, for a message about something dropped on it.
+    virtual void bringForward() = 0;
+    // The program's windows, reached from the editor's and the viewer's menus; the settings
+    // window opens over `over` when given (a window that stays on top).
+    virtual void openSettings(QWidget* over = nullptr) = 0;
     virtual void openHelp() = 0;
     virtual void openAbout() = 0;
 };

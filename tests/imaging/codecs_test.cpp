@@ -485,3 +485,17 @@ TEST(Codecs, PictureDialogsOpenOnEveryReadableFormat) {
         EXPECT_TRUE(filters.first().contains(QLatin1String(glob))) << glob;
     EXPECT_EQ(filters.mid(1), kvc::imaging::OpenFileFilters());
 }
+
+// The formats a capture is saved or mailed in without a dialog come from the codec table, in the
+// places the settings store.
+TEST(Codecs, TheOutputFormatsAreTheTablesInTheirStoredPlaces) {
+    EXPECT_EQ(OutputFormatNames(), QStringList({"BMP", "GIF", "JPG", "PNG", "TIF", "PDF"}));
+    for (const Codec* c : OutputFormats()) {
+        ASSERT_NE(c, nullptr) << "a place without a format";
+        EXPECT_NE(c->write, nullptr) << c->name.toStdString();
+    }
+    EXPECT_EQ(OutputFormatExtension(2), ".jpg");
+    EXPECT_EQ(OutputFormatExtension(5), ".pdf");
+    EXPECT_EQ(OutputFormatExtension(6), ".png") << "a place beyond the list";
+    EXPECT_EQ(OutputFormatExtension(-1), ".png");
+}

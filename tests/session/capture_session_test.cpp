@@ -33,7 +33,8 @@ public:
     bool saveSettings() override { return true; }
     void editorClosed() override {}
     void commandEnded() override { ++ended; }
-    void openSettings() override {}
+    void bringForward() override {}
+    void openSettings(QWidget*) override {}
     void openHelp() override {}
     void openAbout() override {}
 };

@@ -48,10 +48,20 @@ struct Codec {
     // Whether the format stores transparency; a picture with transparency written to one that
     // does not is laid on white first.
     bool keepsTransparency = false;
+    // Its place among the formats a capture is saved or mailed in without a file dialog (the
+    // automatic save, the e-mail attachment, the settings window's list), which the settings
+    // store as a number; -1: not one of them.
+    int outputFormat = -1;
 };
 
 // Every format, in the order the dialogs list them.
 const std::vector<Codec>& Codecs();
+// The formats a capture is saved or mailed in without a file dialog, in their places.
+const std::vector<const Codec*>& OutputFormats();
+// Their names as the lists show them ("BMP", "GIF", "JPG", ...: the usual extension).
+QStringList OutputFormatNames();
+// The usual extension (".png") of the format in `place`; PNG's for a place that holds none.
+QString OutputFormatExtension(int place);
 // The codec of an extension (".png", any letter case), or null.
 const Codec* CodecForExtension(const QString& extension);
 

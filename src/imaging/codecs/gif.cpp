@@ -71,13 +71,16 @@ QImage ReadGif(const QByteArray& d) {
 } // namespace
 
 Codec GifCodec() {
-    return {QStringLiteral("GIF"),
-            {QStringLiteral(".gif")},
-            ReadGif,
-            [](const QImage& i, const SaveOptions& o) { return EncodeGif(i, o); },
-            [](const QByteArray& d) { return d.startsWith("GIF87a") || d.startsWith("GIF89a"); },
-            QT_TRANSLATE_NOOP("kvc::imaging", "GIF 格式"),
-            1};
+    Codec codec{
+        QStringLiteral("GIF"),
+        {QStringLiteral(".gif")},
+        ReadGif,
+        [](const QImage& i, const SaveOptions& o) { return EncodeGif(i, o); },
+        [](const QByteArray& d) { return d.startsWith("GIF87a") || d.startsWith("GIF89a"); },
+        QT_TRANSLATE_NOOP("kvc::imaging", "GIF 格式"),
+        1};
+    codec.outputFormat = 1;
+    return codec;
 }
 
 } // namespace kvc::imaging

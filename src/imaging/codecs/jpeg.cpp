@@ -74,13 +74,15 @@ int EstimateJpegQuality(const QByteArray& data) {
 }
 
 Codec JpegCodec() {
-    return {QStringLiteral("JPEG"),
-            {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe")},
-            [](const QByteArray& d) { return ReadWithQt(d, "jpeg"); },
-            [](const QImage& i, const SaveOptions& o) { return EncodeJpeg(i, o); },
-            [](const QByteArray& d) { return d.startsWith("\xFF\xD8\xFF"); },
-            QT_TRANSLATE_NOOP("kvc::imaging", "JPEG 格式"),
-            1};
+    Codec codec{QStringLiteral("JPEG"),
+                {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe")},
+                [](const QByteArray& d) { return ReadWithQt(d, "jpeg"); },
+                [](const QImage& i, const SaveOptions& o) { return EncodeJpeg(i, o); },
+                [](const QByteArray& d) { return d.startsWith("\xFF\xD8\xFF"); },
+                QT_TRANSLATE_NOOP("kvc::imaging", "JPEG 格式"),
+                1};
+    codec.outputFormat = 2;
+    return codec;
 }
 
 QByteArray EncodeJpeg(const QImage& image, const SaveOptions& options) {

@@ -53,13 +53,15 @@ QByteArray Encode(const QImage& image, const SaveOptions& options) {
 } // namespace
 
 Codec PdfCodec() {
-    return {QStringLiteral("PDF"),
-            {QStringLiteral(".pdf")},
-            nullptr,
-            Encode,
-            nullptr,
-            QT_TRANSLATE_NOOP("kvc::imaging", "Adobe PDF 格式"),
-            1};
+    Codec codec{QStringLiteral("PDF"),
+                {QStringLiteral(".pdf")},
+                nullptr,
+                Encode,
+                nullptr,
+                QT_TRANSLATE_NOOP("kvc::imaging", "Adobe PDF 格式"),
+                1};
+    codec.outputFormat = 5;
+    return codec;
 }
 
 } // namespace kvc::imaging

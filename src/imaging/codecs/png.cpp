@@ -22,6 +22,7 @@ Codec PngCodec() {
                 QT_TRANSLATE_NOOP("kvc::imaging", "PNG 格式"),
                 1};
     codec.keepsTransparency = true;
+    codec.outputFormat = 3;
     return codec;
 }
 

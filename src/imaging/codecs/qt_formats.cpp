@@ -14,13 +14,16 @@ QImage Opaque(const QImage& image) {
 } // namespace
 
 Codec BmpCodec() {
-    return {QStringLiteral("BMP"),
-            {QStringLiteral(".bmp")},
-            [](const QByteArray& d) { return ReadWithQt(d, "bmp"); },
-            [](const QImage& i, const SaveOptions& o) { return WriteWithQt(Opaque(i), "bmp", o); },
-            [](const QByteArray& d) { return d.startsWith("BM"); },
-            QT_TRANSLATE_NOOP("kvc::imaging", "BMP 格式"),
-            1};
+    Codec codec{
+        QStringLiteral("BMP"),
+        {QStringLiteral(".bmp")},
+        [](const QByteArray& d) { return ReadWithQt(d, "bmp"); },
+        [](const QImage& i, const SaveOptions& o) { return WriteWithQt(Opaque(i), "bmp", o); },
+        [](const QByteArray& d) { return d.startsWith("BM"); },
+        QT_TRANSLATE_NOOP("kvc::imaging", "BMP 格式"),
+        1};
+    codec.outputFormat = 0;
+    return codec;
 }
 
 Codec PnmCodec() {
@@ -53,6 +56,7 @@ Codec TiffCodec() {
                 QT_TRANSLATE_NOOP("kvc::imaging", "TIFF 格式"),
                 2};
     codec.keepsTransparency = true;
+    codec.outputFormat = 4;
     return codec;
 }
 

@@ -17,6 +17,34 @@ const std::vector<Codec>& Codecs() {
     return codecs;
 }
 
+const std::vector<const Codec*>& OutputFormats() {
+    static const std::vector<const Codec*> formats = [] {
+        std::vector<const Codec*> placed;
+        for (const Codec& c : Codecs())
+            if (c.outputFormat >= 0) {
+                if (placed.size() <= size_t(c.outputFormat))
+                    placed.resize(size_t(c.outputFormat) + 1, nullptr);
+                placed[size_t(c.outputFormat)] = &c;
+            }
+        return placed;
+    }();
+    return formats;
+}
+
+QStringList OutputFormatNames() {
+    QStringList names;
+    for (const Codec* c : OutputFormats())
+        names << c->extensions.first().mid(1).toUpper();
+    return names;
+}
+
+QString OutputFormatExtension(int place) {
+    const std::vector<const Codec*>& formats = OutputFormats();
+    if (place >= 0 && size_t(place) < formats.size())
+        return formats[size_t(place)]->extensions.first();
+    return QStringLiteral(".png");
+}
+
 const Codec* CodecForExtension(const QString& extension) {
     const QString ext = extension.toLower();
     for (const Codec& c : Codecs())

@@ -5,6 +5,7 @@
 #include "base/texts.h"
 #include "base/ui_helpers.h"
 #include "hotkey_win.h"
+#include "imaging/codecs/codec.h"
 #include "panel/file_template_win.h"
 #include "panel/panel_art.h"
 #include "panel/settings_rules.h"
@@ -232,7 +233,7 @@ QWidget* TSettingsWin::BuildAutoSaveGroup() {
     grid->addWidget(new QLabel(tr("輸出資料夾 :"), g), 0, 0);
     grid->addWidget(OutputFolder, 0, 1, 1, 3);
     grid->addWidget(BntOutputFolder, 0, 4);
-    OutputFormat = List(g, {"BMP", "GIF", "JPG", "PNG", "TIF", "PDF"});
+    OutputFormat = List(g, imaging::OutputFormatNames());
     Label15 = new QLabel(g);
     GifQualityList = List(g, {"4", "8", "16", "32", "64", "128", "256"});
     JpegQualityList = NumberList(g, {"30", "40", "50", "60", "70", "80", "90", "100"});
