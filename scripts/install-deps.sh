@@ -24,12 +24,13 @@ PACKAGES=(
   # shapes (shape), synthetic input (xtest), key symbols (keysyms); Xlib for the keyboard map
   libx11-dev libx11-xcb-dev libxcb1-dev libxcb-shm0-dev libxcb-xfixes0-dev libxcb-randr0-dev
   libxcb-shape0-dev libxcb-xtest0-dev libxcb-keysyms1-dev
-  # the Wayland backend: the client library and the toolkit's Wayland plugin; its tests: a
+  # the Wayland backend: the client library, its protocol scanner and the protocols published
+  # with it (xdg-output), and the toolkit's Wayland plugin; its tests: a
   # headless compositor (sway), its screenshot tool to compare with (grim), keys typed into it
   # (wtype), its clipboard read back (wl-clipboard), and the desktop portal with its wlroots
   # backend on a session bus of their own (which needs PipeWire); the portal offers its
   # screenshot only with a backend that answers its access questions (the GTK one)
-  libwayland-dev qt6-wayland sway grim wtype wl-clipboard
+  libwayland-dev wayland-protocols qt6-wayland sway grim wtype wl-clipboard
   dbus-daemon pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
   # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
   # EXIF orientation (exiv2)

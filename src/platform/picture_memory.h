@@ -6,8 +6,11 @@
 // save a fault per 4 KiB.
 
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <QVector>
 
+#include <functional>
 #include <thread>
 
 namespace kvc::platform {
@@ -33,6 +36,12 @@ QImage NewRgb32Picture(const QSize& size, PictureBacking backing = ChoosePicture
 // equal colours compare equal wherever pictures meet.
 void CopyRowsOpaque(const uchar* from, size_t fromStride, int width, int rows, uchar* to,
                     size_t toStride);
+
+// A picture of `rect` (screen coordinates), white where no source covers it, with each source
+// picture drawn at its place; `source(i)` gives the picture placed at `places[i]`, asked only
+// where it shows. Null when a source that shows is null.
+QImage ComposePlaced(const QRect& rect, const QVector<QRect>& places,
+                     const std::function<QImage(int)>& source);
 
 // Makes the pages of a picture from NewRgb32Picture present on another thread while the caller
 // writes it from the top (a page the caller reaches first is faulted in as usual), so that the

@@ -7,7 +7,7 @@
 //   press | release         (the left button)
 // Each line is answered "done" once the compositor has taken it in.
 //   pointer_device_probe   (with $WAYLAND_DISPLAY)
-#include "platform/wayland/input_protocol.h"
+#include "platform/wayland/virtual_input.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,20 +19,20 @@ namespace {
 
 struct Globals {
     wl_seat* seat = nullptr;
-    wl_proxy* manager = nullptr;
-    wl_proxy* keyboards = nullptr;
+    zwlr_virtual_pointer_manager_v1* manager = nullptr;
+    zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
 };
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
     auto* g = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && !g->seat)
         g->seat = static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
-    else if (std::strcmp(interface, kVirtualPointerManagerInterface.name) == 0)
-        g->manager = static_cast<wl_proxy*>(
-            wl_registry_bind(registry, name, &kVirtualPointerManagerInterface, 1));
-    else if (std::strcmp(interface, kVirtualKeyboardManagerInterface.name) == 0)
-        g->keyboards = static_cast<wl_proxy*>(
-            wl_registry_bind(registry, name, &kVirtualKeyboardManagerInterface, 1));
+    else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0)
+        g->manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+    else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
+        g->keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
 }
 
 } // namespace
@@ -47,13 +47,15 @@ int main() {
     wl_display_roundtrip(display);
     if (!g.seat || !g.manager || !g.keyboards)
         return 1;
-    wl_proxy* pointer = CreateVirtualPointer(g.manager, g.seat);
-    wl_proxy* keyboard = CreateVirtualKeyboard(g.keyboards, g.seat);
+    zwlr_virtual_pointer_v1* pointer =
+        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.manager, g.seat);
+    zwp_virtual_keyboard_v1* keyboard =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(g.keyboards, g.seat);
     uint32_t size = 0;
     const int keymap = UsKeymapFile(size);
     if (keymap < 0)
         return 1;
-    KeyboardKeymap(keyboard, keymap, size);
+    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, keymap, size);
     wl_display_roundtrip(display);
     std::puts("ready");
     std::fflush(stdout);
@@ -62,12 +64,13 @@ int main() {
     while (std::fgets(line, sizeof line, stdin)) {
         unsigned x = 0, y = 0, w = 0, h = 0;
         if (std::sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4)
-            PointerMotionAbsolute(pointer, time++, x, y, w, h);
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, time++, x, y, w, h);
         else if (std::string(line).rfind("press", 0) == 0)
-            PointerButton(pointer, time++, 0x110, true);
+            zwlr_virtual_pointer_v1_button(pointer, time++, 0x110, WL_POINTER_BUTTON_STATE_PRESSED);
         else if (std::string(line).rfind("release", 0) == 0)
-            PointerButton(pointer, time++, 0x110, false);
-        PointerFrame(pointer);
+            zwlr_virtual_pointer_v1_button(pointer, time++, 0x110,
+                                           WL_POINTER_BUTTON_STATE_RELEASED);
+        zwlr_virtual_pointer_v1_frame(pointer);
         wl_display_roundtrip(display);
         std::puts("done");
         std::fflush(stdout);

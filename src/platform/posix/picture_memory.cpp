@@ -1,5 +1,7 @@
 #include "platform/picture_memory.h"
 
+#include <QPainter>
+
 #include <cstring>
 
 #include <QDir>
@@ -122,6 +124,24 @@ void CopyRowsOpaque(const uchar* from, size_t fromStride, int width, int rows, u
             dst[i] = v | 0xff000000u;
         }
     }
+}
+
+QImage ComposePlaced(const QRect& rect, const QVector<QRect>& places,
+                     const std::function<QImage(int)>& source) {
+    QImage out(rect.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (int i = 0; i < places.size(); ++i) {
+        const QRect part = places[i].intersected(rect);
+        if (part.isEmpty())
+            continue;
+        const QImage shown = source(i);
+        if (shown.isNull())
+            return {};
+        p.drawImage(part.topLeft() - rect.topLeft(), shown, part.translated(-places[i].topLeft()));
+    }
+    return out;
 }
 
 } // namespace kvc::platform

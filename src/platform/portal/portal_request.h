@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 
 inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -33,4 +33,4 @@ struct PortalAnswer {
 PortalAnswer AskPortal(QDBusConnection& bus, const PortalRequest& request, const QDBusMessage& call,
                        int timeoutMs);
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal

@@ -6,10 +6,10 @@
 #include <QImage>
 #include <QString>
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 
 // The desktop as the portal pictures it, without asking the user; a null image, and `why` set,
 // when there is no portal, it refused, or its picture cannot be read.
 QImage PortalScreenshot(QString* why = nullptr);
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 
 // The hotkeys of one portal session; null when the desktop's portal has no global shortcuts.
 std::unique_ptr<Hotkeys> CreatePortalShortcuts();
@@ -17,4 +17,4 @@ std::unique_ptr<Hotkeys> CreatePortalShortcuts();
 // ("CTRL+SHIFT+a", "LOGO+Print"); empty for a key it has no name for.
 QString PortalTrigger(quint32 modifiers, KeyCode key);
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal

@@ -5,7 +5,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 
 // Hears the one Response signal of a portal request.
 class PortalResponse : public QObject {
@@ -60,6 +60,6 @@ PortalAnswer AskPortal(QDBusConnection& bus, const PortalRequest& request, const
     return answer;
 }
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal
 
 #include "portal_request.moc"

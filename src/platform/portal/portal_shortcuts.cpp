@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 
 // One shortcut as the portal's BindShortcuts takes it: (s a{sv}).
 struct PortalShortcut {
@@ -36,12 +36,12 @@ const QDBusArgument& operator>>(const QDBusArgument& in, PortalShortcut& s) {
     return in;
 }
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal
 
-Q_DECLARE_METATYPE(kvc::platform::wayland::PortalShortcut)
-Q_DECLARE_METATYPE(QList<kvc::platform::wayland::PortalShortcut>)
+Q_DECLARE_METATYPE(kvc::platform::portal::PortalShortcut)
+Q_DECLARE_METATYPE(QList<kvc::platform::portal::PortalShortcut>)
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 namespace {
 
 const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
@@ -220,6 +220,6 @@ std::unique_ptr<Hotkeys> CreatePortalShortcuts() {
     return shortcuts;
 }
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal
 
 #include "portal_shortcuts.moc"

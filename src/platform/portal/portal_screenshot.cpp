@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-namespace kvc::platform::wayland {
+namespace kvc::platform::portal {
 
 QImage PortalScreenshot(QString* why) {
     const auto fail = [why](const QString& text) {
@@ -44,4 +44,4 @@ QImage PortalScreenshot(QString* why) {
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
-} // namespace kvc::platform::wayland
+} // namespace kvc::platform::portal
