@@ -112,7 +112,7 @@ void CommandRun::openHelp() {
     TTipOfDay help(
         settings_, QCoreApplication::applicationDirPath(), monitor().height(),
         [this](const QString& path) { platform_.shell->openDocument(path); }, nullptr);
-    CenterOnEditorMonitor(&help, platform_, monitor());
+    CentreOnMonitor(&help, session_.dialogMonitor());
     help.show();
     help.LoadPage();
     help.exec();
@@ -121,7 +121,7 @@ void CommandRun::openHelp() {
 void CommandRun::openAbout() {
     BusyGuard guard(session_.busyState());
     TAboutWindow about([this] { platform_.shell->openWebPage(texts::kHomePage); }, nullptr);
-    CenterOnEditorMonitor(&about, platform_, monitor());
+    CentreOnMonitor(&about, session_.dialogMonitor());
     about.exec();
 }
 

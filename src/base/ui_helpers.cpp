@@ -1,5 +1,7 @@
 #include "ui_helpers.h"
 
+#include <cmath>
+
 #include <QLayout>
 
 #include <QCoreApplication>
@@ -207,6 +209,14 @@ void ShowMessageThatBlocksNothing(bool error, const QString& title, const QStrin
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+}
+
+void CentreOnMonitor(QWidget* form, const QRect& monitor) {
+    if (!form || !monitor.isValid())
+        return;
+    const QSize size = form->frameGeometry().size();
+    form->move(monitor.left() + int(std::lround((monitor.width() - size.width()) / 2.0)),
+               monitor.top() + int(std::lround((monitor.height() - size.height()) / 2.0)));
 }
 
 } // namespace kvc

@@ -50,6 +50,8 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel
 // Sizes `form` so that its client area is width x height, or the least its contents need when
 // that is more (texts in another script or a larger font need more room).
 void SetClientSize(QWidget* form, int width, int height);
+// Puts `form` in the middle of `monitor`; an empty monitor leaves it where it is.
+void CentreOnMonitor(QWidget* form, const QRect& monitor);
 // The window's restored (normal) rectangle; empty without a window.
 QRect GetNormalWindowRect(const QWidget* window);
 

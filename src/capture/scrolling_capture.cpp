@@ -94,7 +94,7 @@ std::optional<ScrollCapture> TCaptureHTML::captureDocument(const platform::Windo
     platform_.input->movePointer(QPoint(platform_.cursor->position().x(), window.rect.top() - 25));
     DocumentCaptureEnv env;
     env.grabber = platform_.grabber.get();
-    env.clock = RealClock();
+    env.clock = clock_;
     env.cancelled = [this] { return pollCancelled(); };
     env.clock.sleep(300);
     return CaptureDocument(*document, env, limits_);
@@ -110,7 +110,7 @@ ScrollCapture TCaptureHTML::captureScrolling(const platform::WindowInfo& window)
             else
                 send();
         },
-        [this] { return pollCancelled(); });
+        [this] { return pollCancelled(); }, clock_);
     QElapsedTimer clock;
     clock.start();
     ScrollCapture capture = CaptureScrolling(target, area, limits_);

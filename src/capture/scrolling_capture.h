@@ -6,6 +6,7 @@
 // far is kept.
 
 #include "scroll_engine.h"
+#include "scroll_target.h"
 #include "window_capture.h"
 
 namespace kvc {
@@ -22,6 +23,8 @@ public:
     // problem when it ended before the content's end. Refused, with the reason, when nothing
     // could be captured; cancelled when the user left without choosing a window.
     Capture Run();
+    // The time the engines wait by; the real one unless a test gives its own.
+    void setClock(SettleClock clock) { clock_ = std::move(clock); }
 
 protected:
     void onMove(const QPoint& p) override;
@@ -37,6 +40,7 @@ private:
     bool pollCancelled();
 
     ScrollLimits limits_;
+    SettleClock clock_ = RealClock();
     bool Cancelled = false;
     bool EngineRunning = false;
     Capture result_ = Capture::Ended(Capture::Status::Cancelled);

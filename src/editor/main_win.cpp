@@ -41,14 +41,7 @@
 #include <QVBoxLayout>
 
 namespace kvc {
-namespace {
-
-QPointer<TMainWin>& CurrentEditorHolder() {
-    static QPointer<TMainWin> current;
-    return current;
-}
-
-} // namespace
+namespace {} // namespace
 
 // ============================================================== TimgFrame
 
@@ -139,7 +132,7 @@ template <typename Dialog, typename... Args> void TimgFrame::RunSizeDialog(Args&
     if (view_->isEmptyImage())
         return;
     Dialog dialog(*view_, std::forward<Args>(args)..., this);
-    CenterOnEditorMonitor(&dialog, context_.platform);
+    CentreOnMonitor(&dialog, EditorMonitor());
     RunModal([&] { dialog.exec(); });
     refreshStates();
 }
@@ -574,7 +567,12 @@ bool TimgFrame::BntPrintClick(QWidget* caller) {
 }
 
 PrintPlacement TimgFrame::PrintPlacementFor(QWidget* caller) {
-    return {caller ? caller : this, caller != nullptr, &context_.platform, context_.panelMonitor};
+    return {caller ? caller : this, caller != nullptr, EditorMonitor()};
+}
+
+QRect TimgFrame::EditorMonitor() const {
+    const QPoint c = window()->frameGeometry().center();
+    return MonitorRectAt(context_.platform.desktop->monitors(), c.x(), c.y());
 }
 
 void TimgFrame::BntEmailClick() {
@@ -586,7 +584,7 @@ void TimgFrame::BntEmailClick() {
     RunModal([&] {
         TEmailWindow dialog(context_.settings, picture, view_->dpi(),
                             context_.folders.settingsFolder, *context_.platform.shell, this);
-        CenterOnEditorMonitor(&dialog, context_.platform);
+        CentreOnMonitor(&dialog, EditorMonitor());
         dialog.exec();
     });
 }
@@ -677,7 +675,7 @@ template <typename Dialog> void TimgFrame::RunAdjustment() {
     Dialog dialog(picture, selected ? imaging::SelectionMask(selection, picture.size()) : QImage(),
                   selected ? view_->selectionBox() : QRect(), view_->background(),
                   context_.settings, this);
-    CenterOnEditorMonitor(&dialog, context_.platform);
+    CentreOnMonitor(&dialog, EditorMonitor());
     // While the preview button is held the editor shows the whole result, then its own picture.
     dialog.showOnEditor = [this, picture, selection, selected](const QImage* shown) {
         view_->setImage(shown ? *shown : picture);
@@ -783,7 +781,6 @@ TMainWin::TMainWin(EditorContext& context, QWidget* parent)
     connect(frame_, &TimgFrame::titleChanged, this, [this](const QString& name) {
         setWindowTitle(name + QStringLiteral(" - ") + texts::EditorTitle());
     });
-    CurrentEditorHolder() = this;
     SetForegroundTimer.setSingleShot(true);
     SetForegroundTimer.setInterval(30);
     connect(&SetForegroundTimer, &QTimer::timeout, this, &TMainWin::BringModalDialogForward);
@@ -802,10 +799,6 @@ void TMainWin::BringModalDialogForward() {
 }
 
 TMainWin::~TMainWin() = default;
-
-TMainWin* TMainWin::Current() {
-    return CurrentEditorHolder().data();
-}
 
 void TMainWin::place() {
     const EditorPlacement p =
@@ -880,20 +873,6 @@ void TMainWin::storeGeometry() {
         s.lastScreenWidth = desk.width();
         s.lastScreenHeight = desk.height();
     }
-}
-
-void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform, const QRect& otherwise) {
-    if (!form)
-        return;
-    const TMainWin* editor = TMainWin::Current();
-    if (!editor) {
-        if (otherwise.isValid())
-            form->move(CentreOn(otherwise, form->frameGeometry().size()));
-        return;
-    }
-    const QPoint c = editor->frameGeometry().center();
-    const QRect monitor = MonitorRectAt(platform.desktop->monitors(), c.x(), c.y());
-    form->move(CentreOn(monitor, form->frameGeometry().size()));
 }
 
 } // namespace kvc

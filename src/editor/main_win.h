@@ -52,9 +52,6 @@ inline QString ModifiedQuestion() {
     return QCoreApplication::translate("kvc::TMainWin",
                                        "截圖已被修改，在編輯器關閉前你要儲存它嗎？");
 }
-inline QString EmptyImageMessage() {
-    return QCoreApplication::translate("kvc::TimgFrame", "不能儲存一個空圖像。");
-}
 
 class TimgFrame : public QWidget {
     Q_OBJECT
@@ -63,6 +60,8 @@ public:
     ~TimgFrame() override;
 
     TImageView* ImageEn() const { return view_; }
+    // The monitor that shows the editor, where its dialogs open.
+    QRect EditorMonitor() const;
     QString CurrentFileName;
     bool OpenedFromFile = false;
     // The shape of the capture shown; none once a file is opened.
@@ -179,9 +178,6 @@ public:
     void ShowAndWait();
     bool ModalDialogActive = false;
 
-    // The most recently created editor window, if it still exists.
-    static TMainWin* Current();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -200,10 +196,5 @@ private:
     // button): the dialog comes back in front of it.
     QTimer SetForegroundTimer;
 };
-
-// Puts `form` in the middle of the monitor of the current editor window; without one, in the
-// middle of `otherwise` (the capture panel's monitor) when that is given, else leaves it alone.
-void CenterOnEditorMonitor(QWidget* form, platform::Platform& platform,
-                           const QRect& otherwise = QRect());
 
 } // namespace kvc

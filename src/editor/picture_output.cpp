@@ -4,11 +4,11 @@
 #include "base/file_name_template.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
+#include "base/ui_helpers.h"
 #include "forms/print_window.h"
 #include "forms/save_options_dialog.h"
 #include "imaging/codecs/jpeg.h"
 #include "imaging/image_io.h"
-#include "main_win.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -145,8 +145,7 @@ bool PrintPictureOn(QPrinter& printer, const QImage& picture, int dotsPerInch,
     TPrintWindow dialog(settings, picture, dotsPerInch, dotsPerInch, printer, placement.owner);
     if (placement.ownTaskbarButton)
         dialog.setWindowFlag(Qt::Window);
-    if (placement.platform)
-        CenterOnEditorMonitor(&dialog, *placement.platform, placement.panelMonitor);
+    CentreOnMonitor(&dialog, placement.monitor);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -169,7 +168,8 @@ bool CopyPictureToClipboard(const QImage& picture) {
 }
 
 DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int dotsPerInch,
-                              const PrintPlacement& placement, TProgramSettings& settings) {
+                              const PrintPlacement& placement, TProgramSettings& settings,
+                              platform::Shell& shell) {
     switch (action) {
     case DispatchAction::ShowEditor:
         break;
@@ -187,8 +187,7 @@ DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int 
                     : DeliveryOutcome::Done()};
     }
     case DispatchAction::AutoSave: {
-        const AutoSaveResult saved =
-            AutoSavePicture(picture, dotsPerInch, settings, *placement.platform->shell);
+        const AutoSaveResult saved = AutoSavePicture(picture, dotsPerInch, settings, shell);
         return {saved.outcome, saved.folderOpened};
     }
     case DispatchAction::Print:

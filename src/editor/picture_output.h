@@ -9,6 +9,7 @@
 #include "output/dispatch.h"
 #include "platform/platform.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -24,6 +25,10 @@ struct SavePlan {
     imaging::SaveOptions options;
     int estimatedQuality = 0; // the JPEG quality the current file was written with, if known
 };
+
+inline QString EmptyImageMessage() {
+    return QCoreApplication::translate("kvc::TimgFrame", "不能儲存一個空圖像。");
+}
 
 struct SaveAsRequest {
     QString title;              // the dialog's caption
@@ -45,12 +50,11 @@ QString SavePictureAs(QWidget* parent, const QImage& picture, const SaveAsReques
                       TProgramSettings& settings);
 
 // Where the print window opens: its owner, whether it has a taskbar button of its own (for the
-// capture panel), and the monitors it is centred on.
+// capture panel), and the monitor it is centred on (none: where it opens).
 struct PrintPlacement {
     QWidget* owner = nullptr;
     bool ownTaskbarButton = false;
-    platform::Platform* platform = nullptr;
-    QRect panelMonitor;
+    QRect monitor;
 };
 // The print window for `picture` on `printer`; true when it was printed.
 bool PrintPictureOn(QPrinter& printer, const QImage& picture, int dotsPerInch,
@@ -68,8 +72,10 @@ struct DeliveryResult {
 };
 // Delivers a capture to the clipboard, the Save As dialog, the automatic save or the printer
 // (the editor destination is the caller's: it shows the editor). `placement.owner` is the
-// capture panel; the automatic save moves the serial number in `settings` on.
+// capture panel; the automatic save moves the serial number in `settings` on and opens its
+// folder through `shell` when the settings ask.
 DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int dotsPerInch,
-                              const PrintPlacement& placement, TProgramSettings& settings);
+                              const PrintPlacement& placement, TProgramSettings& settings,
+                              platform::Shell& shell);
 
 } // namespace kvc

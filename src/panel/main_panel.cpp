@@ -92,6 +92,8 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
             platform::TrimWorkingSet();
     });
     connect(&FullPreviewTimer, &QTimer::timeout, this, &TMainPanel::FullPreviewTimerTimer);
+    if (options_.clock.nowMs && options_.clock.sleep)
+        session_.setClock(options_.clock);
     BuildUi();
     BuildMenus();
     BuildTray();
@@ -568,7 +570,7 @@ void TMainPanel::RunOwnWindow(const std::function<void(QWidget* owner)>& run) {
 
 void TMainPanel::CentreLikeTheDialogs(QWidget& dialog) {
     // On the editor's monitor while an editor is open, else on the panel's.
-    CenterOnEditorMonitor(&dialog, platform_, PanelMonitor());
+    CentreOnMonitor(&dialog, session_.dialogMonitor());
 }
 
 void TMainPanel::MenuHelpClick() {

@@ -39,6 +39,8 @@ struct StartOptions {
     QString configDirOverride;
     QString programFolder;  // folder of the executable
     QString userConfigHome; // per-user configuration folder
+    // The time captures wait by; the real clock when not given (tests give their own).
+    SettleClock clock;
 };
 
 inline const QString kActivationText = QStringLiteral("Show Me");

@@ -67,6 +67,11 @@ CaptureSession::CaptureSession(platform::Platform& platform, TProgramSettings& s
 
 CaptureSession::~CaptureSession() = default;
 
+void CaptureSession::setClock(SettleClock clock) {
+    pause_ = clock.sleep;
+    settleClock_ = std::move(clock);
+}
+
 // =================================================================== editor services
 
 EditorContext& CaptureSession::editorContext() {
@@ -84,6 +89,13 @@ EditorContext& CaptureSession::editorContext() {
     }
     editorContext_->panelMonitor = panel_.monitor();
     return *editorContext_;
+}
+
+QRect CaptureSession::dialogMonitor() const {
+    if (!editor_)
+        return panel_.monitor();
+    const QPoint c = editor_->frameGeometry().center();
+    return MonitorRectAt(platform_.desktop->monitors(), c.x(), c.y());
 }
 
 std::unique_ptr<TMainWin> CaptureSession::NewEditor() {
@@ -208,6 +220,7 @@ Capture CaptureSession::RunOverlay(CaptureMode mode) {
     FlushMouseMessages();
     if (mode == CaptureMode::Scrolling) {
         TCaptureHTML overlay(platform_, frozen, std::move(candidates), hooks);
+        overlay.setClock(settleClock_);
         return overlay.Run();
     }
     if (mode == CaptureMode::WindowObject) {
@@ -229,7 +242,7 @@ std::optional<QString> CaptureSession::AskCaptionText(bool ownTaskbarButton, boo
     if (ownTaskbarButton)
         box.setWindowFlag(Qt::Window);
     SetClientSize(&box, kMultilineInputWidth, kMultilineInputHeight);
-    CenterOnEditorMonitor(&box, platform_, panel_.monitor());
+    CentreOnMonitor(&box, dialogMonitor());
     QObject::connect(&box, &TMyMultilineInput::optionsRequested, &box, [this, &box] {
         TCommentSettings options(settings_, platform_.shell->computerName(),
                                  platform_.shell->userName(), true, &box);
@@ -250,8 +263,8 @@ bool CaptureSession::StampCaption(QImage& picture) {
 }
 
 bool CaptureSession::EdgeEffectsForEditor(QImage& picture, CaptureShapeState& shape) {
-    TEdgeSettings dialog(settings_, programFolder_, true, TMainWin::Current());
-    CenterOnEditorMonitor(&dialog, platform_, panel_.monitor());
+    TEdgeSettings dialog(settings_, programFolder_, true, editor_.get());
+    CentreOnMonitor(&dialog, dialogMonitor());
     dialog.exec();
     if (!dialog.applyFlag())
         return false;
@@ -409,8 +422,8 @@ DeliveryOutcome CaptureSession::Deliver(CaptureRequest& request) {
         return DeliveryOutcome::Done();
     }
     const DeliveryResult delivered =
-        DeliverPicture(plan.action, picture, dpi,
-                       {panel_.dialogOwner(), true, &platform_, panel_.monitor()}, settings_);
+        DeliverPicture(plan.action, picture, dpi, {panel_.dialogOwner(), true, dialogMonitor()},
+                       settings_, *platform_.shell);
     if (plan.action == DispatchAction::AutoSave) {
         outputFolderOpened_ = delivered.folderOpened;
         panel_.saveSettings(); // the serial number moved on

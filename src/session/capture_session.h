@@ -15,6 +15,7 @@
 #include "base/settings/settings_store.h"
 #include "capture/capture.h"
 #include "capture/capture_pipeline.h"
+#include "capture/scroll_target.h"
 #include "platform/platform.h"
 
 #include <QByteArray>
@@ -56,9 +57,13 @@ public:
     bool busy() const { return busy_.busy(); }
     // The editor open for a capture or a file, if any.
     TMainWin* editor() const { return editor_.get(); }
+    // Where the program's dialogs open: on the editor's monitor while there is an editor, else
+    // on the panel's.
+    QRect dialogMonitor() const;
 
-    // The waits around hiding the panel for a grab: a real sleep in the program.
-    void setPause(std::function<void(int ms)> pause) { pause_ = std::move(pause); }
+    // The time the session waits by (around hiding the panel, the capture delay, the scrolling
+    // capture's settling): the real one in the program; tests give a clock of their own.
+    void setClock(SettleClock clock);
 
     // ---- captures
     void Run(CaptureMode mode, CaptureRequest request = {});
@@ -151,6 +156,7 @@ private:
     PanelSide& panel_;
     Prompts& prompts_;
     std::function<void(int ms)> pause_;
+    SettleClock settleClock_ = RealClock();
 
     BusyState busy_;
     std::unique_ptr<EditorContext> editorContext_;

@@ -181,14 +181,13 @@ TEST(EditorWindow, DialogsCentreOnTheEditorsMonitor) {
     {
         TMainWin editor(f.context);
         editor.setGeometry(2100, 100, 800, 600);
-        CenterOnEditorMonitor(&dialog, *f.platform);
+        EXPECT_EQ(editor.ImageFrame()->EditorMonitor(), QRect(1920, 0, 1280, 1024));
+        CentreOnMonitor(&dialog, editor.ImageFrame()->EditorMonitor());
         EXPECT_EQ(dialog.pos(), QPoint(1920 + 490, 412)) << "(1024 - 201) / 2 rounds to 412";
     }
     dialog.move(5, 6);
-    CenterOnEditorMonitor(&dialog, *f.platform);
-    EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "no editor and no panel monitor: left where it is";
-    CenterOnEditorMonitor(&dialog, *f.platform, QRect(1920, 0, 1280, 1024));
-    EXPECT_EQ(dialog.pos(), QPoint(1920 + 490, 412)) << "no editor: on the panel's monitor";
+    CentreOnMonitor(&dialog, QRect());
+    EXPECT_EQ(dialog.pos(), QPoint(5, 6)) << "no monitor: left where it is";
 }
 
 // The editor's own dialogs open in the middle of the editor's monitor, wherever that is.

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "modal_answers.h"
+#include "virtual_clock.h"
 
 using namespace kvc;
 
@@ -35,6 +36,7 @@ struct HotkeyFixture {
         StartOptions o;
         o.programFolder = dir.path() + "/program";
         o.userConfigHome = dir.path() + "/config";
+        o.clock = testing_support::VirtualClock();
         return o;
     }
     QString settingsFolder() const { return dir.path() + "/config/Korvelant/KVC/"; }
@@ -205,7 +207,7 @@ TEST(PanelHotkeys, KeysHeldElsewhereOrTwiceAreReportedOnceAndLeftOut) {
 
     // Registration without a report says nothing.
     bool asked = false;
-    QTimer* answer = testing_support::AnswerModals({[&](QWidget* w) {
+    QObject* answer = testing_support::AnswerModals({[&](QWidget* w) {
         asked = true;
         w->close();
     }});

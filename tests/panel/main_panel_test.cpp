@@ -41,6 +41,7 @@
 
 #include "modal_answers.h"
 #include "test_pictures.h"
+#include "virtual_clock.h"
 
 using namespace kvc;
 
@@ -56,6 +57,7 @@ struct PanelFixture {
         o.arguments = std::move(args);
         o.programFolder = dir.path() + "/program";
         o.userConfigHome = dir.path() + "/config";
+        o.clock = testing_support::VirtualClock();
         return o;
     }
     QString settingsFile() const { return dir.path() + "/config/Korvelant/KVC/kvc.db"; }
@@ -613,7 +615,7 @@ TEST(MainPanelDrop, FilesDroppedOnThePanel) {
         bool sawEditor = false, sawMessage = false, sawOther = false;
         bool busyMeanwhile = false, hiddenMeanwhile = false;
         QString message;
-        QPointer<QTimer> answering = testing_support::AnswerModals({[&](QWidget* w) {
+        QPointer<QObject> answering = testing_support::AnswerModals({[&](QWidget* w) {
             busyMeanwhile = panel.busy();
             hiddenMeanwhile = !panel.isVisible();
             if (auto* editor = qobject_cast<TMainWin*>(w)) {

@@ -259,7 +259,7 @@ TEST(SettingsWin, ConfirmationChecksAndStores) {
             shown << "unexpected window";
             other->close();
         });
-        QTimer* answer = AnswerModals(std::move(steps));
+        QObject* answer = AnswerModals(std::move(steps));
         w.BntOKClick();
         EXPECT_EQ(shown, expected) << c.what;
         delete answer;

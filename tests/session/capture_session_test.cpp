@@ -73,7 +73,7 @@ struct SessionFixture {
         folders = {dir.path() + "/", dir.path() + "/"};
         session = std::make_unique<CaptureSession>(*platform, settings, folders, dir.path(), false,
                                                    panel, prompts);
-        session->setPause([](int) {});
+        session->setClock({[] { return qint64(0); }, [](int) {}});
     }
 
     // Runs a capture for a command that writes `file`; returns its answer.
