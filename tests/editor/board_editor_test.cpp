@@ -200,3 +200,25 @@ TEST(BoardTools, EveryToolsStyleGoesThroughItsControlsBothWays) {
         EXPECT_EQ(again.highlight, made.highlight) << page;
     }
 }
+
+// Each tool's page shows every control its objects take their style from: the page built from
+// the table can never lack one.
+TEST(BoardTools, EveryToolsPageHoldsTheControlsItsObjectsTakeTheirStyleFrom) {
+    for (const ToolInfo& tool : kTools) {
+        SCOPED_TRACE(tool.hint);
+        const std::span<const PageControl> page = kToolPages[size_t(tool.page)].controls;
+        const auto shows = [&](auto field, auto PageControl::*member) {
+            return !field || std::any_of(page.begin(), page.end(),
+                                         [&](const PageControl& c) { return c.*member == field; });
+        };
+        EXPECT_TRUE(shows(tool.controls.pen, &PageControl::colour));
+        EXPECT_TRUE(shows(tool.controls.fill, &PageControl::colour));
+        EXPECT_TRUE(shows(tool.controls.width, &PageControl::number));
+        EXPECT_TRUE(shows(tool.controls.opacity, &PageControl::number));
+        EXPECT_TRUE(shows(tool.controls.shadow, &PageControl::flag));
+        EXPECT_TRUE(shows(tool.controls.rounded, &PageControl::flag));
+    }
+    for (const ToolPage& page : kToolPages)
+        for (const PageControl& c : page.controls)
+            EXPECT_TRUE(c.kind == PageControl::Kind::Label || c.name) << page.title;
+}

@@ -234,172 +234,23 @@ QWidget* TTextBoard::control(const char* name) const {
 // =================================================================== pages
 
 void TTextBoard::BuildPages() {
-    const char* captions[10] = {
-        QT_TR_NOOP("就緒"),          QT_TR_NOOP("文字 (提示: 在文字物件上雙擊可以編輯其內容)"),
-        QT_TR_NOOP("畫筆"),          QT_TR_NOOP("直線"),
-        QT_TR_NOOP("矩形 (僅邊框)"), QT_TR_NOOP("矩形"),
-        QT_TR_NOOP("橢圓 (僅邊框)"), QT_TR_NOOP("橢圓"),
-        QT_TR_NOOP("高亮"),          QT_TR_NOOP("水印")};
-    std::array<QHBoxLayout*, 10> rows{};
-    for (int page = 0; page < 10; ++page) {
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("kvc::board::TTextBoard", source);
+    };
+    for (int page = 0; page < int(kToolPages.size()); ++page) {
+        const ToolPage& content = kToolPages[size_t(page)];
         auto* w = new QWidget(Pages);
         auto* v = new QVBoxLayout(w);
         v->setContentsMargins(4, 2, 4, 2);
-        auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(tr(captions[page])), w);
-        v->addWidget(title);
-        rows[size_t(page)] = new QHBoxLayout;
-        v->addLayout(rows[size_t(page)]);
+        v->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(text(content.title)), w));
+        auto* row = new QHBoxLayout;
+        v->addLayout(row);
         v->addStretch();
         Pages->addWidget(w);
-    }
-    auto* tip = new QLabel(tr("此工具可讓你在圖像上擺放文字、線條、矩形、橢圓形、高亮區和水印"),
-                           Pages->widget(0));
-    rows[0]->addWidget(tip);
-
-    auto remember = [this](const char* name, QWidget* w) {
-        w->setObjectName(QString::fromLatin1(name));
-        controlsByName_[QByteArray(name)] = w;
-    };
-    auto colour = [&](int page, const char* name, TColor Settings::*field, const QString& hint) {
-        auto* b = new QToolButton(Pages->widget(page));
-        b->setToolTip(hint);
-        b->setFixedSize(32, 18);
-        remember(name, b);
-        rows[size_t(page)]->addWidget(b);
-        loaders_.push_back(
-            [this, b, field] { b->setStyleSheet(ColourStyle(QColorOf(controls_.*field))); });
-        connect(b, &QToolButton::clicked, this, [this, b, field, page] {
-            const QColor chosen = QColorDialog::getColor(QColorOf(controls_.*field), this);
-            if (!chosen.isValid())
-                return;
-            controls_.*field = ColourOf(chosen);
-            b->setStyleSheet(ColourStyle(chosen));
-            ControlChanged(page);
-        });
-    };
-    auto label = [&](int page, const QString& text) {
-        auto* l = new QLabel(text, Pages->widget(page));
-        rows[size_t(page)]->addWidget(l);
-        return l;
-    };
-    auto number = [&](int page, const char* name, int Settings::*field, int lo, int hi) {
-        auto* s = new QSpinBox(Pages->widget(page));
-        s->setRange(lo, hi);
-        remember(name, s);
-        rows[size_t(page)]->addWidget(s);
-        loaders_.push_back([this, s, field] { s->setValue(controls_.*field); });
-        connect(s, &QSpinBox::valueChanged, this, [this, field, page](int v) {
-            if (loading_)
-                return;
-            controls_.*field = v;
-            ControlChanged(page);
-        });
-    };
-    auto box = [&](int page, const char* name, bool Settings::*field, const QString& caption,
-                   bool shadowBox = false) {
-        auto* c = new QCheckBox(caption, Pages->widget(page));
-        remember(name, c);
-        rows[size_t(page)]->addWidget(c);
-        loaders_.push_back([this, c, field] { c->setChecked(controls_.*field); });
-        connect(c, &QCheckBox::toggled, this, [this, field, page, shadowBox](bool on) {
-            if (loading_)
-                return;
-            controls_.*field = on;
-            ControlChanged(page, shadowBox);
-        });
-        return c;
-    };
-    auto opacity = [&](int page, const char* name, int Settings::*field) {
-        label(page, tr("不透明度:"));
-        auto* s = new QSlider(Qt::Horizontal, Pages->widget(page));
-        s->setRange(0, 100);
-        s->setFixedWidth(100);
-        remember(name, s);
-        rows[size_t(page)]->addWidget(s);
-        loaders_.push_back([this, s, field] { s->setValue(controls_.*field); });
-        connect(s, &QSlider::valueChanged, this, [this, s, field, page](int v) {
-            if (loading_)
-                return;
-            controls_.*field = v;
-            if (s->isSliderDown())
-                QToolTip::showText(QCursor::pos(), QString::number(v), s);
-            ControlChanged(page);
-        });
-    };
-    auto shadow = [&](int page, const char* name, bool Settings::*field, const char* button) {
-        box(page, name, field, tr("陰影"), true);
-        auto* b = new QToolButton(Pages->widget(page));
-        b->setText(QStringLiteral("..."));
-        b->setToolTip(tr("陰影設定"));
-        remember(button, b);
-        rows[size_t(page)]->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, page] { ShadowSettingsClick(page); });
-    };
-
-    // 1 text
-    box(1, "ChkTextBackground", &Settings::TextChkBackground, tr("背景"));
-    colour(1, "TextBorderColor", &Settings::TextBorderColor, tr("邊框彩色"));
-    colour(1, "TextBackgroundColor", &Settings::TextBackgroundColor, tr("背景彩色"));
-    remember("TextWeightLabel", label(1, tr("邊框:")));
-    number(1, "TextWeight", &Settings::TextWeight, 0, 60);
-    box(1, "TextRoundCorner", &Settings::TextRoundCorner, tr("圓角"));
-    label(1, tr("行距:"));
-    number(1, "TextSpace", &Settings::TextSpace, 0, 60);
-    opacity(1, "TextTrans", &Settings::TextTrans);
-    shadow(1, "TextShadow", &Settings::TextShadow, "BntTextShadowSettings");
-    // 2 pen
-    label(2, tr("彩色:"));
-    colour(2, "FreeHandColor", &Settings::FreeHandColor, tr("線條彩色"));
-    label(2, tr("寬度:"));
-    number(2, "FreeHandWeight", &Settings::FreeHandWeight, 1, 60);
-    opacity(2, "FreeHandTrans", &Settings::FreeHandTrans);
-    shadow(2, "FreeHandShadow", &Settings::FreeHandShadow, "BntFreehandShadowSettings");
-    // 3 line
-    label(3, tr("彩色:"));
-    colour(3, "SLineColor", &Settings::SLineColor, tr("線條彩色"));
-    label(3, tr("寬度:"));
-    number(3, "SLineWeight", &Settings::SLineWeight, 1, 60);
-    box(3, "SLineArrow", &Settings::SLineArrow, tr("箭頭"));
-    opacity(3, "SLineTrans", &Settings::SLineTrans);
-    shadow(3, "SLineShadow", &Settings::SLineShadow, "BntSLineShadowSettings");
-    // 4 outline rectangle
-    colour(4, "RectColor", &Settings::RectColor, tr("邊框彩色"));
-    label(4, tr("邊框:"));
-    number(4, "RectWeight", &Settings::RectWeight, 1, 60);
-    box(4, "RectRoundCorner", &Settings::RectRoundCorner, tr("圓角"));
-    opacity(4, "RectTrans", &Settings::RectTrans);
-    shadow(4, "RectShadow", &Settings::RectShadow, "BntRectShadowSettings");
-    // 5 filled rectangle
-    colour(5, "Rect2FColor", &Settings::Rect2FColor, tr("邊框彩色"));
-    colour(5, "Rect2BColor", &Settings::Rect2BColor, tr("背景彩色"));
-    label(5, tr("邊框:"));
-    number(5, "Rect2Weight", &Settings::Rect2Weight, 0, 60);
-    box(5, "Rect2RoundCorner", &Settings::Rect2RoundCorner, tr("圓角"));
-    opacity(5, "Rect2Trans", &Settings::Rect2Trans);
-    shadow(5, "Rect2Shadow", &Settings::Rect2Shadow, "BntRect2ShadowSettings");
-    // 6 outline ellipse
-    colour(6, "EllipseColor", &Settings::EllipseColor, tr("邊框彩色"));
-    label(6, tr("邊框:"));
-    number(6, "EllipseWeight", &Settings::EllipseWeight, 1, 60);
-    opacity(6, "EllipseTrans", &Settings::EllipseTrans);
-    shadow(6, "EllipseShadow", &Settings::EllipseShadow, "BntEllipseShadowSettings");
-    // 7 filled ellipse
-    colour(7, "Ellipse2FColor", &Settings::Ellipse2FColor, tr("邊框彩色"));
-    colour(7, "Ellipse2BColor", &Settings::Ellipse2BColor, tr("背景彩色"));
-    label(7, tr("邊框:"));
-    number(7, "Ellipse2Weight", &Settings::Ellipse2Weight, 0, 60);
-    opacity(7, "Ellipse2Trans", &Settings::Ellipse2Trans);
-    shadow(7, "Ellipse2Shadow", &Settings::Ellipse2Shadow, "BntEllipse2ShadowSettings");
-    // 8 highlight
-    colour(8, "MarkerColor", &Settings::MarkerColor, tr("高亮彩色"));
-    opacity(8, "MarkerTrans", &Settings::MarkerTrans);
-    shadow(8, "MarkerShadow", &Settings::MarkerShadow, "BntMarkerShadowSettings");
-    // 9 watermark
-    box(9, "WatermarkBackground", &Settings::WatermarkBackground, tr("背景"));
-    opacity(9, "WatermarkTrans", &Settings::WatermarkTrans);
-    shadow(9, "WatermarkShadow", &Settings::WatermarkShadow, "BntWatermarkShadowSettings");
-    for (auto* row : rows)
+        for (const PageControl& c : content.controls)
+            AddPageControl(page, c, row);
         row->addStretch();
+    }
 
     // Without a background a text box has no border either: its border controls go.
     const auto showBorderControls = [this] {
@@ -433,6 +284,105 @@ void TTextBoard::BuildPages() {
         if (!loading_)
             controls_.AntiAlias = on;
     });
+}
+
+void TTextBoard::AddPageControl(int page, const PageControl& c, QHBoxLayout* row) {
+    QWidget* parent = Pages->widget(page);
+    const auto text = [](const char* source) {
+        return QCoreApplication::translate("kvc::board::TTextBoard", source);
+    };
+    const auto remember = [this](const char* name, QWidget* w) {
+        w->setObjectName(QString::fromLatin1(name));
+        controlsByName_[QByteArray(name)] = w;
+    };
+    const auto box = [&](const char* name, bool Settings::*field, const QString& caption,
+                         bool shadowBox) {
+        auto* check = new QCheckBox(caption, parent);
+        remember(name, check);
+        row->addWidget(check);
+        loaders_.push_back([this, check, field] { check->setChecked(controls_.*field); });
+        connect(check, &QCheckBox::toggled, this, [this, field, page, shadowBox](bool on) {
+            if (loading_)
+                return;
+            controls_.*field = on;
+            ControlChanged(page, shadowBox);
+        });
+    };
+    switch (c.kind) {
+    case PageControl::Kind::Label: {
+        auto* label = new QLabel(text(c.caption), parent);
+        if (c.name)
+            remember(c.name, label);
+        row->addWidget(label);
+        break;
+    }
+    case PageControl::Kind::Colour: {
+        auto* b = new QToolButton(parent);
+        b->setToolTip(text(c.caption));
+        b->setFixedSize(32, 18);
+        remember(c.name, b);
+        row->addWidget(b);
+        const auto field = c.colour;
+        loaders_.push_back(
+            [this, b, field] { b->setStyleSheet(ColourStyle(QColorOf(controls_.*field))); });
+        connect(b, &QToolButton::clicked, this, [this, b, field, page] {
+            const QColor chosen = QColorDialog::getColor(QColorOf(controls_.*field), this);
+            if (!chosen.isValid())
+                return;
+            controls_.*field = ColourOf(chosen);
+            b->setStyleSheet(ColourStyle(chosen));
+            ControlChanged(page);
+        });
+        break;
+    }
+    case PageControl::Kind::Number: {
+        auto* s = new QSpinBox(parent);
+        s->setRange(c.low, c.high);
+        remember(c.name, s);
+        row->addWidget(s);
+        const auto field = c.number;
+        loaders_.push_back([this, s, field] { s->setValue(controls_.*field); });
+        connect(s, &QSpinBox::valueChanged, this, [this, field, page](int v) {
+            if (loading_)
+                return;
+            controls_.*field = v;
+            ControlChanged(page);
+        });
+        break;
+    }
+    case PageControl::Kind::Box:
+        box(c.name, c.flag, text(c.caption), false);
+        break;
+    case PageControl::Kind::Opacity: {
+        row->addWidget(new QLabel(tr("不透明度:"), parent));
+        auto* s = new QSlider(Qt::Horizontal, parent);
+        s->setRange(0, 100);
+        s->setFixedWidth(100);
+        remember(c.name, s);
+        row->addWidget(s);
+        const auto field = c.number;
+        loaders_.push_back([this, s, field] { s->setValue(controls_.*field); });
+        connect(s, &QSlider::valueChanged, this, [this, s, field, page](int v) {
+            if (loading_)
+                return;
+            controls_.*field = v;
+            if (s->isSliderDown())
+                QToolTip::showText(QCursor::pos(), QString::number(v), s);
+            ControlChanged(page);
+        });
+        break;
+    }
+    case PageControl::Kind::Shadow: {
+        box(c.name, c.flag, tr("陰影"), true);
+        auto* b = new QToolButton(parent);
+        b->setText(QStringLiteral("..."));
+        b->setToolTip(tr("陰影設定"));
+        remember(c.button, b);
+        row->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, page] { ShadowSettingsClick(page); });
+        break;
+    }
+    }
 }
 
 void TTextBoard::LoadControls() {

@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -78,7 +79,9 @@ protected:
     void done(int result) override;
 
 private:
+    // The option pages, built from the tool table's pages.
     void BuildPages();
+    void AddPageControl(int page, const PageControl& control, QHBoxLayout* row);
     void LoadControls();
     void ShowPage(int page);
     void ChoosePage();
