@@ -1,6 +1,6 @@
 #include "board_render.h"
 
-#include "text_document.h"
+#include "kinds/object_kind.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -11,26 +11,6 @@
 
 namespace kvc::board {
 namespace {
-
-struct HeadSize {
-    int sideways, length, notch;
-};
-
-HeadSize HeadSizeFor(int w) {
-    switch (w) {
-    case 0:
-    case 1:
-        return {3, 18, 15};
-    case 2:
-        return {4, 19, 16};
-    case 3:
-        return {6, 26, 22};
-    case 4:
-        return {8, 33, 26};
-    default:
-        return {w + 3, 2 * w + 23, 2 * w + 16};
-    }
-}
 
 // Premultiplied ARGB, the format every drawing here works in.
 QImage Premultiplied(const QImage& image) {
@@ -98,106 +78,6 @@ void BlurAlpha(QImage& layer, double radius) {
             });
 }
 
-QPen PenOf(const BoardObject& o, double scale, Qt::PenCapStyle cap, Qt::PenJoinStyle join) {
-    if (!o.penSolid || o.penWidth <= 0)
-        return Qt::NoPen;
-    return QPen(o.penColour, std::max(1.0, o.penWidth * scale), Qt::SolidLine, cap, join);
-}
-
-// The rectangle of the box in surface pixels, shrunk by half the pen so the outline lies
-// inside the object's pixels.
-QRectF InnerRect(const BoardObject& o, double scale, double pen) {
-    const QRect r = o.rect();
-    const QRectF outer(r.left() * scale, r.top() * scale, r.width() * scale, r.height() * scale);
-    return outer.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
-}
-
-void DrawText(QPainter& p, const BoardObject& o, const QRectF& box, double scale) {
-    QTextDocument doc;
-    doc.setDocumentMargin(2 * scale);
-    FillTextDocument(doc, o, scale);
-    doc.setTextWidth(box.width());
-    p.save();
-    p.translate(box.topLeft());
-    doc.drawContents(&p, QRectF(0, 0, box.width(), box.height()));
-    p.restore();
-}
-
-// Draws the object's own pixels (no shadow, no opacity) in surface coordinates.
-void DrawShape(QPainter& p, const BoardObject& o, double scale) {
-    const auto centre = [scale](int x, int y) {
-        return QPointF((x + 0.5) * scale, (y + 0.5) * scale);
-    };
-    switch (o.kind) {
-    case ObjectKind::Line: {
-        const QPointF a = centre(o.left, o.top), b = centre(o.right, o.bottom);
-        QPen pen = PenOf(o, scale, Qt::RoundCap, Qt::RoundJoin);
-        if (o.arrow && QLineF(a, b).length() > 0) {
-            const ArrowHead head = MakeArrowHead(a, b, o.penWidth, scale);
-            p.setPen(pen);
-            p.drawLine(a, head.notch);
-            p.setPen(
-                QPen(o.penColour, scale > 1 ? 2 : 1, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin));
-            p.setBrush(o.penColour);
-            p.drawPolygon(head.head);
-        } else {
-            p.setPen(pen);
-            p.drawLine(a, b);
-        }
-        break;
-    }
-    case ObjectKind::Box:
-    case ObjectKind::Ellipse: {
-        const QPen pen = PenOf(o, scale, Qt::SquareCap, Qt::MiterJoin);
-        const double width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
-        const QRectF r = InnerRect(o, scale, width);
-        p.setPen(pen);
-        p.setBrush(o.brushSolid ? QBrush(o.brushColour) : QBrush());
-        if (o.kind == ObjectKind::Ellipse)
-            p.drawEllipse(r);
-        else if (o.rounded())
-            p.drawRoundedRect(r, 10, 10); // a 20 x 20 corner ellipse of the surface
-        else
-            p.drawRect(r);
-        break;
-    }
-    case ObjectKind::Polyline: {
-        QPolygonF points;
-        for (const QPoint& pt : o.points)
-            points << centre(pt.x(), pt.y());
-        p.setPen(PenOf(o, scale, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(Qt::NoBrush);
-        if (points.size() == 1)
-            p.drawPoint(points.first());
-        else
-            p.drawPolyline(points);
-        break;
-    }
-    case ObjectKind::TextBox: {
-        const bool border = o.borderSolid && o.penWidth > 0;
-        const double width = border ? std::max(1.0, o.penWidth * scale) : 0;
-        const QRectF r = InnerRect(o, scale, width);
-        p.setPen(border ? QPen(o.borderColour, width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin)
-                        : QPen(Qt::NoPen));
-        p.setBrush(o.brushSolid ? QBrush(o.brushColour) : QBrush());
-        if (o.rounded())
-            p.drawRoundedRect(r, 10, 10);
-        else
-            p.drawRect(r);
-        DrawText(p, o, r.adjusted(width / 2, width / 2, -width / 2, -width / 2), scale);
-        break;
-    }
-    case ObjectKind::Bitmap: {
-        const QRectF r = InnerRect(o, scale, 0);
-        if (o.brushSolid)
-            p.fillRect(r, o.brushColour);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(r, o.bitmap);
-        break;
-    }
-    }
-}
-
 // Everything the object paints, in its own premultiplied layer placed at `at` on the surface.
 struct Layer {
     QImage pixels;
@@ -217,7 +97,7 @@ Layer ShapeLayer(const BoardObject& o, double scale, bool antialias, int supersa
     p.setRenderHint(QPainter::Antialiasing, antialias);
     p.setRenderHint(QPainter::TextAntialiasing, antialias);
     p.translate(-surfaceRect.topLeft() * supersample);
-    DrawShape(p, o, s);
+    OpsOf(o.kind).draw(p, o, s);
     p.end();
     return {supersample == 2 ? HalveExactly(big) : big, surfaceRect.topLeft()};
 }
@@ -228,21 +108,6 @@ QFont FontAtScale(const QFont& font, double scale) {
     QFont f = font;
     f.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 96.0 / 72.0 * scale))));
     return f;
-}
-
-ArrowHead MakeArrowHead(const QPointF& start, const QPointF& end, int width, double zoom) {
-    const HeadSize size = HeadSizeFor(width);
-    const double h = std::round(size.sideways * zoom), l = std::round(size.length * zoom),
-                 n = std::round(size.notch * zoom);
-    const QLineF line(end, start);
-    const double length = line.length();
-    const QPointF back = length > 0 ? (start - end) / length : QPointF(-1, 0);
-    const QPointF side(-back.y(), back.x());
-    const QPointF base = end + back * l;
-    ArrowHead head;
-    head.notch = end + back * n;
-    head.head << base + side * h << head.notch << base - side * h << end;
-    return head;
 }
 
 void HighlightRect(QImage& image, const QRect& rect, QRgb colour) {
@@ -256,13 +121,7 @@ void HighlightRect(QImage& image, const QRect& rect, QRgb colour) {
 }
 
 QRect PaintedRect(const BoardObject& o) {
-    QRect r = o.rect();
-    if (o.kind == ObjectKind::Polyline && !o.points.isEmpty())
-        r = o.points.boundingRect();
-    int margin = std::max(2, o.penWidth);
-    if (o.kind == ObjectKind::Line && o.arrow)
-        margin = std::max(margin, HeadSizeFor(o.penWidth).sideways + 2);
-    r.adjust(-margin, -margin, margin, margin);
+    QRect r = OpsOf(o.kind).painted(o);
     if (o.shadow.enabled) {
         const int blur = int(std::ceil(o.shadow.radius)) * 3 + 1;
         QRect shadow = r.translated(o.shadow.offsetX, o.shadow.offsetY);

@@ -3,6 +3,7 @@
 // Every rule is a plain function on pictures, so tests check the pixels without a window.
 
 #include "board_object.h"
+#include "kinds/object_kind.h"
 
 #include <QImage>
 #include <QPolygonF>
@@ -10,14 +11,6 @@
 #include <vector>
 
 namespace kvc::board {
-
-// The arrow head at the end of a line of pen width `width` at zoom `zoom` (1 = 100 %): the
-// four points of the head and the notch, where the shaft stops.
-struct ArrowHead {
-    QPolygonF head;
-    QPointF notch;
-};
-ArrowHead MakeArrowHead(const QPointF& start, const QPointF& end, int width, double zoom);
 
 // Replaces each pixel inside `rect` by the bitwise AND of its red, green and blue with `colour`.
 void HighlightRect(QImage& image, const QRect& rect, QRgb colour);
