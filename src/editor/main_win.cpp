@@ -92,25 +92,209 @@ TimgFrame::TimgFrame(EditorContext& context, QWidget* parent)
 
     // On small monitors the least used buttons make room.
     const EditorButtons room = EditorButtonsFor(context.panelMonitor.width());
-    action(QStringLiteral("BntResize"))->setVisible(room.resize);
-    action(QStringLiteral("BntText"))->setVisible(room.caption);
+    action(EditorCommand::BntResize)->setVisible(room.resize);
+    action(EditorCommand::BntText)->setVisible(room.caption);
     refreshStates();
 }
 
-QAction* TimgFrame::addCommand(const QString& name, const QString& caption, const QKeySequence& key,
-                               std::function<void()> run) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(name);
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WindowShortcut);
+void TimgFrame::buildCommands() {
+    for (const EditorCommandInfo& info : kEditorCommands) {
+        auto* a = new QAction(QCoreApplication::translate("kvc::TimgFrame", info.caption), this);
+        a->setObjectName(QString::fromLatin1(info.name));
+        if (info.key) {
+            a->setShortcut(QKeySequence(info.key));
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        if (Available(info.command))
+            connect(a, &QAction::triggered, this, [this, c = info.command] { Run(c); });
+        else
+            a->setEnabled(false); // the program gave the editor no such service
+        actions_[size_t(info.command)] = a;
     }
-    if (run)
-        connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    else
-        a->setEnabled(false); // built by a later part of the editor
-    actions_.insert(name, a);
-    return a;
+    QFont bold = action(EditorCommand::BntDraw)->font();
+    bold.setBold(true);
+    action(EditorCommand::BntDraw)->setFont(bold);
+    // Their shortcuts work with the context menu closed too.
+    addAction(action(EditorCommand::PopExpandCanvas));
+    addAction(action(EditorCommand::PopText));
+    for (EditorCommand m : {EditorCommand::SelectMode0, EditorCommand::SelectMode1,
+                            EditorCommand::SelectMode2, EditorCommand::SelectMode3})
+        action(m)->setCheckable(true);
+    // The button bar's paste follows the clipboard's own signal.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &TimgFrame::refreshStates);
+}
+
+bool TimgFrame::Available(EditorCommand c) const {
+    switch (c) {
+    case EditorCommand::Caption:
+    case EditorCommand::BntText:
+    case EditorCommand::PopText:
+        return bool(context_.stampCaption);
+    case EditorCommand::Edge:
+    case EditorCommand::BntEdge:
+        return bool(context_.edgeEffects);
+    case EditorCommand::Settings:
+        return bool(context_.openSettings);
+    case EditorCommand::Help:
+        return bool(context_.openHelp);
+    case EditorCommand::About:
+        return bool(context_.openAbout);
+    default:
+        return true;
+    }
+}
+
+void TimgFrame::Run(EditorCommand c) {
+    TImageView* v = view_;
+    const auto canvas = [this](TExpandCanvas::Mode mode) {
+        RunSizeDialog<TExpandCanvas>(context_.settings, mode, context_.pickScreenColour);
+    };
+    const auto zoomTo = [v](int percent) { v->setZoom(percent); };
+    const auto selectMode = [this](int m) {
+        context_.settings.SelectMode = m;
+        ApplySelectMode();
+    };
+    switch (c) {
+    case EditorCommand::Open:
+        return RunModal([this] { BntOpenClick(); });
+    case EditorCommand::SaveAs:
+        return RunModal([this] { BntSaveClick(); });
+    case EditorCommand::SaveSelectionAs:
+        // Keys queued behind Alt+S (a held key repeating) would land in the save dialog.
+        FlushKeyboardMessages();
+        return RunModal([this] { SaveSelectionAs(); });
+    case EditorCommand::PopSaveSelectionAs:
+        return RunModal([this] { SaveSelectionAs(); });
+    case EditorCommand::Email:
+        return BntEmailClick();
+    case EditorCommand::Print:
+        BntPrintClick();
+        return;
+    case EditorCommand::Close:
+        Q_EMIT closeRequested();
+        return;
+    case EditorCommand::Undo:
+        return v->Undo();
+    case EditorCommand::Redo:
+        return v->Redo();
+    case EditorCommand::SelectAll:
+        return v->selectAll();
+    case EditorCommand::SelectNone:
+    case EditorCommand::PopSelectNone:
+        return v->selectNone();
+    case EditorCommand::SelectionSize:
+        return RunSizeDialog<TSelectionSize>(context_.settings);
+    case EditorCommand::InvertSelection:
+        return InvertSelection();
+    case EditorCommand::ZoomToSelection:
+        return v->ZoomToSelection();
+    case EditorCommand::Crop:
+    case EditorCommand::BntCrop:
+        return BntCropClick();
+    case EditorCommand::Cut:
+    case EditorCommand::BntCut:
+        return CutToClipboard();
+    case EditorCommand::Copy:
+        return CopyToClipboard();
+    // The Edit menu's item and the shortcut paste quietly; the button and the context menus
+    // say when the clipboard holds no picture.
+    case EditorCommand::Paste:
+    case EditorCommand::BntPaste:
+        return PasteFromClipboard(true);
+    case EditorCommand::PasteQuiet:
+        return PasteFromClipboard(false);
+    case EditorCommand::Delete:
+        return DeleteSelection();
+    case EditorCommand::RotateLeft:
+        return ChangeImage(imaging::RotateLeft(v->image()));
+    case EditorCommand::RotateRight:
+        return ChangeImage(imaging::RotateRight(v->image()));
+    case EditorCommand::FlipHorizontally:
+        return ChangeImage(imaging::FlipHorizontally(v->image()));
+    case EditorCommand::FlipVertically:
+        return ChangeImage(imaging::FlipVertically(v->image()));
+    case EditorCommand::Resize:
+    case EditorCommand::BntResize:
+        return RunSizeDialog<TResizeImage>();
+    case EditorCommand::CanvasSize:
+        return canvas(TExpandCanvas::Mode::CanvasSize);
+    case EditorCommand::ExpandCanvas:
+    case EditorCommand::PopExpandCanvas:
+        return canvas(TExpandCanvas::Mode::Expand);
+    case EditorCommand::BCG:
+        return RunAdjustment<TAdjustColorBCG>();
+    case EditorCommand::HSL:
+        return RunAdjustment<TAdjustColorHSL>();
+    case EditorCommand::RGB:
+        return RunAdjustment<TAdjustColorRGB>();
+    case EditorCommand::SharpenBlur:
+        return RunAdjustment<TSharpenBlur>();
+    case EditorCommand::Transparency:
+        return ApplyBackgroundTransparency();
+    case EditorCommand::Draw:
+    case EditorCommand::BntDraw:
+        return DrawClick();
+    case EditorCommand::Caption:
+    case EditorCommand::BntText:
+    case EditorCommand::PopText:
+        return CaptionClick();
+    case EditorCommand::Edge:
+    case EditorCommand::BntEdge:
+        return EdgeClick();
+    case EditorCommand::Gray:
+        return ChangeSelectedPixels(imaging::GreyScale);
+    case EditorCommand::Sepia: {
+        QImage picture = v->image();
+        imaging::ApplySepia(picture, v->selectionBox());
+        return ChangeImage(picture, true);
+    }
+    case EditorCommand::Negative:
+        return ChangeSelectedPixels(imaging::Negative);
+    case EditorCommand::ZoomIn:
+        return v->ZoomIn();
+    case EditorCommand::ZoomOut:
+        return v->ZoomOut();
+    case EditorCommand::ActualSize:
+        return v->ActualSize();
+    case EditorCommand::FitToWindow:
+        return v->setZoom(v->FillWindowZoom(), false);
+    case EditorCommand::Zoom100:
+        return zoomTo(100);
+    case EditorCommand::Zoom200:
+        return zoomTo(200);
+    case EditorCommand::Zoom300:
+        return zoomTo(300);
+    case EditorCommand::Zoom400:
+        return zoomTo(400);
+    case EditorCommand::Zoom500:
+        return zoomTo(500);
+    case EditorCommand::Zoom600:
+        return zoomTo(600);
+    case EditorCommand::Zoom700:
+        return zoomTo(700);
+    case EditorCommand::Zoom800:
+        return zoomTo(800);
+    case EditorCommand::Zoom900:
+        return zoomTo(900);
+    case EditorCommand::SelectMode0:
+        return selectMode(0);
+    case EditorCommand::SelectMode1:
+        return selectMode(1);
+    case EditorCommand::SelectMode2:
+        return selectMode(2);
+    case EditorCommand::SelectMode3:
+        return selectMode(3);
+    // The program's own windows, under the modal-dialog protocol.
+    case EditorCommand::Settings:
+        return RunModal(context_.openSettings);
+    case EditorCommand::Help:
+        return RunModal(context_.openHelp);
+    case EditorCommand::About:
+        return RunModal(context_.openAbout);
+    case EditorCommand::Count:
+        return;
+    }
 }
 
 bool TimgFrame::BntOpenClick() {
@@ -137,225 +321,109 @@ template <typename Dialog, typename... Args> void TimgFrame::RunSizeDialog(Args&
     refreshStates();
 }
 
-void TimgFrame::buildCommands() {
-    TImageView* v = view_;
-    addCommand("Open", tr("開啟"), QKeySequence(Qt::CTRL | Qt::Key_O),
-               [this] { RunModal([this] { BntOpenClick(); }); });
-    addCommand("SaveAs", tr("另存為"), QKeySequence(Qt::CTRL | Qt::Key_S),
-               [this] { RunModal([this] { BntSaveClick(); }); });
-    // Keys queued behind Alt+S (a held key repeating) would land in the save dialog.
-    addCommand("SaveSelectionAs", tr("選區另存為"), QKeySequence(Qt::ALT | Qt::Key_S), [this] {
-        FlushKeyboardMessages();
-        RunModal([this] { SaveSelectionAs(); });
-    });
-    // The context menus name some commands their own way.
-    addCommand("PopSaveSelectionAs", tr("選區另存為..."), {},
-               [this] { RunModal([this] { SaveSelectionAs(); }); });
-    addCommand("Email", "Email", {}, [this] { BntEmailClick(); });
-    addCommand("Print", tr("列印"), QKeySequence(Qt::CTRL | Qt::Key_P),
-               [this] { BntPrintClick(); });
-    addCommand("Close", tr("關閉"), QKeySequence(Qt::ALT | Qt::Key_X),
-               [this] { Q_EMIT closeRequested(); });
-    addCommand("Undo", tr("復原"), QKeySequence(Qt::CTRL | Qt::Key_Z), [v] { v->Undo(); });
-    addCommand("Redo", tr("重做"), QKeySequence(Qt::CTRL | Qt::Key_Y), [v] { v->Redo(); });
-    addCommand("SelectAll", tr("選取全部"), QKeySequence(Qt::CTRL | Qt::Key_A),
-               [v] { v->selectAll(); });
-    addCommand("SelectNone", tr("全部不選"), QKeySequence(Qt::CTRL | Qt::Key_D),
-               [v] { v->selectNone(); });
-    addCommand("PopSelectNone", tr("取消選取"), {}, [v] { v->selectNone(); });
-    addCommand("SelectionSize", tr("選取大小"), QKeySequence(Qt::CTRL | Qt::Key_K),
-               [this] { RunSizeDialog<TSelectionSize>(context_.settings); });
-    addCommand("InvertSelection", tr("反向選取"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I),
-               [this] { InvertSelection(); });
-    addCommand("ZoomToSelection", tr("縮放選區"), {}, [v] { v->ZoomToSelection(); });
-    addCommand("Crop", tr("裁剪"), QKeySequence(Qt::Key_X), [this] { BntCropClick(); });
-    addCommand("Cut", tr("剪切"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { CutToClipboard(); });
-    addCommand("Copy", tr("複製"), QKeySequence(Qt::CTRL | Qt::Key_C),
-               [this] { CopyToClipboard(); });
-    // The Edit menu's item and the shortcut paste quietly; the button and the context
-    // menus say when the clipboard holds no picture.
-    addCommand("Paste", tr("貼上"), {}, [this] { PasteFromClipboard(true); });
-    addCommand("PasteQuiet", tr("貼上"), QKeySequence(Qt::CTRL | Qt::Key_V),
-               [this] { PasteFromClipboard(false); });
-    // The button bar's crop, cut and paste are enabled only when they can act: with a
-    // selection, and while the clipboard offers a picture (told by the clipboard's own signal).
-    addCommand("BntCrop", tr("裁剪"), {}, [this] { BntCropClick(); });
-    addCommand("BntCut", tr("剪切"), {}, [this] { CutToClipboard(); });
-    addCommand("BntPaste", tr("貼上"), {}, [this] { PasteFromClipboard(true); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &TimgFrame::refreshStates);
-    addCommand("Delete", tr("移除"), QKeySequence(Qt::Key_Delete), [this] { DeleteSelection(); });
-    addCommand("RotateLeft", tr("向左旋轉"), QKeySequence(Qt::Key_L),
-               [this] { ChangeImage(imaging::RotateLeft(view_->image())); });
-    addCommand("RotateRight", tr("向右旋轉"), QKeySequence(Qt::Key_R),
-               [this] { ChangeImage(imaging::RotateRight(view_->image())); });
-    addCommand("FlipHorizontally", tr("水平翻轉"), QKeySequence(Qt::Key_H),
-               [this] { ChangeImage(imaging::FlipHorizontally(view_->image())); });
-    addCommand("FlipVertically", tr("垂直翻轉"), QKeySequence(Qt::Key_V),
-               [this] { ChangeImage(imaging::FlipVertically(view_->image())); });
-    // The menus' resize and caption items keep their shortcuts when the button bar has no
-    // room for the buttons of the same commands.
-    addCommand("Resize", tr("調整大小"), QKeySequence(Qt::CTRL | Qt::Key_R),
-               [this] { RunSizeDialog<TResizeImage>(); });
-    addCommand("BntResize", tr("調整大小"), {}, [this] { RunSizeDialog<TResizeImage>(); });
-    addCommand("CanvasSize", tr("畫布大小"), QKeySequence(Qt::CTRL | Qt::Key_U), [this] {
-        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::CanvasSize,
-                                     context_.pickScreenColour);
-    });
-    auto expandCanvas = [this] {
-        RunSizeDialog<TExpandCanvas>(context_.settings, TExpandCanvas::Mode::Expand,
-                                     context_.pickScreenColour);
-    };
-    addCommand("ExpandCanvas", tr("擴大畫布"), QKeySequence(Qt::CTRL | Qt::Key_E), expandCanvas);
-    // Its shortcut works with the context menu closed too.
-    addAction(addCommand("PopExpandCanvas", tr("擴大畫布"),
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U), expandCanvas));
-    addCommand("BCG", tr("亮度 對比度 灰階"), QKeySequence(Qt::CTRL | Qt::Key_B),
-               [this] { RunAdjustment<TAdjustColorBCG>(); });
-    addCommand("HSL", tr("色度 飽和度 明度"), {}, [this] { RunAdjustment<TAdjustColorHSL>(); });
-    addCommand("RGB", tr("RGB 層級"), QKeySequence(Qt::CTRL | Qt::Key_L),
-               [this] { RunAdjustment<TAdjustColorRGB>(); });
-    addCommand("SharpenBlur", tr("銳化 / 模糊"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-               [this] { RunAdjustment<TSharpenBlur>(); });
-    addCommand("Transparency", tr("實行背景透明"), QKeySequence(Qt::CTRL | Qt::Key_T),
-               [this] { ApplyBackgroundTransparency(); });
-    addCommand("Draw", tr("繪製文字、線條 ..."), QKeySequence(Qt::Key_D), [this] { DrawClick(); });
-    QAction* draw = addCommand("BntDraw", tr("繪畫"), {}, [this] { DrawClick(); });
-    QFont bold = draw->font();
-    bold.setBold(true);
-    draw->setFont(bold);
-    std::function<void()> caption;
-    if (context_.stampCaption)
-        caption = [this] { CaptionClick(); };
-    addCommand("Caption", tr("題注"), QKeySequence(Qt::Key_N), caption);
-    addCommand("BntText", tr("題注"), {}, caption);
-    addAction(addCommand("PopText", tr("繪畫"), QKeySequence(Qt::Key_T), caption));
-    std::function<void()> edge;
-    if (context_.edgeEffects)
-        edge = [this] { EdgeClick(); };
-    addCommand("Edge", tr("邊緣 / 水印"), QKeySequence(Qt::Key_G), edge);
-    addCommand("BntEdge", tr("邊緣"), {}, edge);
-    addCommand("Gray", tr("灰階級"), {}, [this] { ChangeSelectedPixels(imaging::GreyScale); });
-    addCommand("Sepia", tr("深褐色"), {}, [this] {
-        QImage picture = view_->image();
-        imaging::ApplySepia(picture, view_->selectionBox());
-        ChangeImage(picture, true);
-    });
-    addCommand("Negative", tr("負片"), {}, [this] { ChangeSelectedPixels(imaging::Negative); });
-    addCommand("ZoomIn", tr("拉近   +"), {}, [v] { v->ZoomIn(); });
-    addCommand("ZoomOut", tr("拉遠   -"), {}, [v] { v->ZoomOut(); });
-    addCommand("ActualSize", tr("實際大小"), QKeySequence(Qt::Key_A), [v] { v->ActualSize(); });
-    addCommand("FitToWindow", tr("適合視窗"), QKeySequence(Qt::Key_B),
-               [v] { v->setZoom(v->FillWindowZoom(), false); });
-    for (int z = 1; z <= 9; ++z)
-        addCommand(QStringLiteral("Zoom%1").arg(z * 100), QStringLiteral("%1%").arg(z * 100),
-                   QKeySequence(Qt::Key_0 + z), [v, z] { v->setZoom(z * 100.0); });
-    const char* modes[4] = {QT_TR_NOOP("拖曳"), QT_TR_NOOP("矩形"), QT_TR_NOOP("圓形"),
-                            QT_TR_NOOP("手繪")};
-    for (int m = 0; m < 4; ++m) {
-        QAction* a = addCommand(QStringLiteral("SelectMode%1").arg(m), tr(modes[m]), {}, [this, m] {
-            context_.settings.SelectMode = m;
-            ApplySelectMode();
-        });
-        a->setCheckable(true);
-    }
-    // The program's own windows, under the modal-dialog protocol; disabled when not given.
-    auto modal = [this](const std::function<void()>& open) -> std::function<void()> {
-        if (!open)
-            return nullptr;
-        return [this, open] { RunModal(open); };
-    };
-    addCommand("Settings", tr("設定"), QKeySequence(Qt::Key_F12), modal(context_.openSettings));
-    addCommand("Help", tr("幫助"), QKeySequence(Qt::Key_F1), modal(context_.openHelp));
-    addCommand("About", tr("關於"), {}, modal(context_.openAbout));
-}
+namespace {
+
+// A menu's entries: a command, a separator, or the rotation submenu.
+struct MenuEntry {
+    enum class Kind { Command, Separator, Rotation } kind;
+    EditorCommand command = EditorCommand::Count;
+    MenuEntry(EditorCommand c) : kind(Kind::Command), command(c) {} // NOLINT: a list of commands
+    explicit MenuEntry(Kind k) : kind(k) {}
+};
+const MenuEntry kSeparator{MenuEntry::Kind::Separator};
+const MenuEntry kRotation{MenuEntry::Kind::Rotation};
+
+} // namespace
 
 void TimgFrame::buildMenus() {
-    auto menu = [this](const QString& title, const QStringList& names, QWidget* parent) {
+    using C = EditorCommand;
+    auto menu = [this](const QString& title, const std::vector<MenuEntry>& entries,
+                       QWidget* parent) {
         auto* m = new QMenu(title, parent);
-        for (const QString& n : names) {
-            if (n == QLatin1String("-"))
+        for (const MenuEntry& e : entries) {
+            if (e.kind == MenuEntry::Kind::Separator) {
                 m->addSeparator();
-            else if (n == QLatin1String("@rotate")) {
+            } else if (e.kind == MenuEntry::Kind::Rotation) {
                 QMenu* rotate = m->addMenu(tr("旋轉"));
-                for (const char* r :
-                     {"RotateLeft", "RotateRight", "FlipHorizontally", "FlipVertically"})
-                    rotate->addAction(action(QString::fromLatin1(r)));
-            } else
-                m->addAction(action(n));
+                for (C r : {C::RotateLeft, C::RotateRight, C::FlipHorizontally, C::FlipVertically})
+                    rotate->addAction(action(r));
+            } else {
+                m->addAction(action(e.command));
+            }
         }
         return m;
     };
-    QStringList zooms;
-    for (int z = 1; z <= 9; ++z)
-        zooms << QStringLiteral("Zoom%1").arg(z * 100);
-    menu(tr("檔案"), {"Open", "SaveAs", "SaveSelectionAs", "Email", "Print", "-", "Close"}, this);
+    menu(tr("檔案"),
+         {C::Open, C::SaveAs, C::SaveSelectionAs, C::Email, C::Print, kSeparator, C::Close}, this);
     QMenu* edit = menu(tr("編輯"),
-                       {"Undo",
-                        "Redo",
-                        "-",
-                        "SelectAll",
-                        "SelectNone",
-                        "SelectionSize",
-                        "InvertSelection",
-                        "-",
-                        "Crop",
-                        "Cut",
-                        "Copy",
-                        "PasteQuiet",
-                        "Delete",
-                        "-",
-                        "@rotate",
-                        "Resize",
-                        "CanvasSize",
-                        "ExpandCanvas",
-                        "-",
-                        "BCG",
-                        "HSL",
-                        "RGB",
-                        "SharpenBlur",
-                        "Transparency"},
+                       {C::Undo,
+                        C::Redo,
+                        kSeparator,
+                        C::SelectAll,
+                        C::SelectNone,
+                        C::SelectionSize,
+                        C::InvertSelection,
+                        kSeparator,
+                        C::Crop,
+                        C::Cut,
+                        C::Copy,
+                        C::PasteQuiet,
+                        C::Delete,
+                        kSeparator,
+                        kRotation,
+                        C::Resize,
+                        C::CanvasSize,
+                        C::ExpandCanvas,
+                        kSeparator,
+                        C::BCG,
+                        C::HSL,
+                        C::RGB,
+                        C::SharpenBlur,
+                        C::Transparency},
                        this);
-    menu(tr("繪畫"), {"Draw", "Caption"}, this);
-    menu(tr("效果"), {"Edge", "Gray", "Sepia", "Negative"}, this);
+    menu(tr("繪畫"), {C::Draw, C::Caption}, this);
+    menu(tr("效果"), {C::Edge, C::Gray, C::Sepia, C::Negative}, this);
     menu(tr("檢視"),
-         QStringList{"ZoomIn", "ZoomOut", "-", "ActualSize", "FitToWindow", "-"} + zooms, this);
-    menu(tr("設定"), {"Settings"}, this);
-    menu(tr("幫助"), {"Help", "-", "About"}, this);
+         {C::ZoomIn, C::ZoomOut, kSeparator, C::ActualSize, C::FitToWindow, kSeparator, C::Zoom100,
+          C::Zoom200, C::Zoom300, C::Zoom400, C::Zoom500, C::Zoom600, C::Zoom700, C::Zoom800,
+          C::Zoom900},
+         this);
+    menu(tr("設定"), {C::Settings}, this);
+    menu(tr("幫助"), {C::Help, kSeparator, C::About}, this);
     imageMenu_ = menu(QString(),
-                      {"Open",
-                       "SaveAs",
-                       "PopSaveSelectionAs",
-                       "Email",
-                       "Print",
-                       "-",
-                       "Crop",
-                       "Cut",
-                       "Copy",
-                       "Paste",
-                       "Delete",
-                       "-",
-                       "@rotate",
-                       "Resize",
-                       "CanvasSize",
-                       "PopExpandCanvas",
-                       "PopText",
-                       "-",
-                       "BCG",
-                       "HSL",
-                       "RGB",
-                       "SharpenBlur",
-                       "-",
-                       "Gray",
-                       "Sepia",
-                       "Negative"},
+                      {C::Open,
+                       C::SaveAs,
+                       C::PopSaveSelectionAs,
+                       C::Email,
+                       C::Print,
+                       kSeparator,
+                       C::Crop,
+                       C::Cut,
+                       C::Copy,
+                       C::Paste,
+                       C::Delete,
+                       kSeparator,
+                       kRotation,
+                       C::Resize,
+                       C::CanvasSize,
+                       C::PopExpandCanvas,
+                       C::PopText,
+                       kSeparator,
+                       C::BCG,
+                       C::HSL,
+                       C::RGB,
+                       C::SharpenBlur,
+                       kSeparator,
+                       C::Gray,
+                       C::Sepia,
+                       C::Negative},
                       nullptr);
     imageMenu_->setParent(this, Qt::Popup);
-    selectionMenu_ =
-        menu(QString(),
-             {"PopSaveSelectionAs", "Print", "-", "ZoomToSelection", "PopSelectNone",
-              "SelectionSize", "InvertSelection", "-", "Crop", "Cut", "Copy", "Paste", "Delete"},
-             nullptr);
+    selectionMenu_ = menu(QString(),
+                          {C::PopSaveSelectionAs, C::Print, kSeparator, C::ZoomToSelection,
+                           C::PopSelectNone, C::SelectionSize, C::InvertSelection, kSeparator,
+                           C::Crop, C::Cut, C::Copy, C::Paste, C::Delete},
+                          nullptr);
     selectionMenu_->setParent(this, Qt::Popup);
     for (QMenu* m : {edit, imageMenu_, selectionMenu_})
         followStatesWhileOpen(m);
@@ -364,21 +432,22 @@ void TimgFrame::buildMenus() {
 void TimgFrame::buildButtonBar() {
     // Large icons above the captions; the menus keep their text only.
     bar_->setIconSize(QSize(24, 24));
-    const auto button = [this](const char* name, EditorIcon icon) {
-        QAction* a = action(QString::fromLatin1(name));
+    const auto button = [this](EditorCommand command, EditorIcon icon) {
+        QAction* a = action(command);
         a->setIcon(MakeEditorIcon(icon));
         a->setIconVisibleInMenu(false);
         bar_->addAction(a);
     };
-    button("Open", EditorIcon::Open);
-    button("SaveAs", EditorIcon::SaveAs);
+    button(EditorCommand::Open, EditorIcon::Open);
+    button(EditorCommand::SaveAs, EditorIcon::SaveAs);
     selectModeButton_ = new QToolButton(bar_);
     selectModeButton_->setPopupMode(QToolButton::InstantPopup);
     selectModeButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     selectModeButton_->setIcon(MakeEditorIcon(EditorIcon::SelectMode));
     auto* modes = new QMenu(selectModeButton_);
-    for (int m = 0; m < 4; ++m)
-        modes->addAction(action(QStringLiteral("SelectMode%1").arg(m)));
+    for (EditorCommand m : {EditorCommand::SelectMode0, EditorCommand::SelectMode1,
+                            EditorCommand::SelectMode2, EditorCommand::SelectMode3})
+        modes->addAction(action(m));
     selectModeButton_->setMenu(modes);
     bar_->addWidget(selectModeButton_);
     auto* zoomIn = bar_->addAction(MakeEditorIcon(EditorIcon::ZoomIn), tr("拉近"));
@@ -391,55 +460,59 @@ void TimgFrame::buildButtonBar() {
     zoomTo->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     zoomTo->setPopupMode(QToolButton::InstantPopup);
     auto* zooms = new QMenu(zoomTo);
-    zooms->addAction(action("ActualSize"));
-    zooms->addAction(action("FitToWindow"));
+    zooms->addAction(action(EditorCommand::ActualSize));
+    zooms->addAction(action(EditorCommand::FitToWindow));
     zooms->addSeparator();
-    for (int z = 1; z <= 9; ++z)
-        zooms->addAction(action(QStringLiteral("Zoom%1").arg(z * 100)));
+    for (int z = 0; z < 9; ++z)
+        zooms->addAction(action(EditorCommand(int(EditorCommand::Zoom100) + z)));
     zoomTo->setMenu(zooms);
     bar_->addWidget(zoomTo);
     bar_->addSeparator();
-    button("BntCrop", EditorIcon::Crop);
-    button("BntCut", EditorIcon::Cut);
-    button("Copy", EditorIcon::Copy);
-    button("BntPaste", EditorIcon::Paste);
+    button(EditorCommand::BntCrop, EditorIcon::Crop);
+    button(EditorCommand::BntCut, EditorIcon::Cut);
+    button(EditorCommand::Copy, EditorIcon::Copy);
+    button(EditorCommand::BntPaste, EditorIcon::Paste);
     bar_->addSeparator();
-    button("BntDraw", EditorIcon::Draw);
-    button("BntText", EditorIcon::Caption);
-    button("BntEdge", EditorIcon::Edge);
-    button("BntResize", EditorIcon::Resize);
+    button(EditorCommand::BntDraw, EditorIcon::Draw);
+    button(EditorCommand::BntText, EditorIcon::Caption);
+    button(EditorCommand::BntEdge, EditorIcon::Edge);
+    button(EditorCommand::BntResize, EditorIcon::Resize);
     bar_->addSeparator();
-    button("Email", EditorIcon::Email);
-    button("Print", EditorIcon::Print);
+    button(EditorCommand::Email, EditorIcon::Email);
+    button(EditorCommand::Print, EditorIcon::Print);
     bar_->addSeparator();
-    button("Close", EditorIcon::Close);
+    button(EditorCommand::Close, EditorIcon::Close);
 }
 
 void TimgFrame::ApplySelectMode() {
     const int m = context_.settings.SelectMode;
     view_->setSelectMode(static_cast<SelectMode>(m));
+    const auto modeCommand = [](int i) {
+        return EditorCommand(int(EditorCommand::SelectMode0) + std::clamp(i, 0, 3));
+    };
     for (int i = 0; i < 4; ++i)
-        action(QStringLiteral("SelectMode%1").arg(i))->setChecked(i == m);
+        action(modeCommand(i))->setChecked(i == m);
     if (selectModeButton_)
-        selectModeButton_->setText(action(QStringLiteral("SelectMode%1").arg(m))->text());
+        selectModeButton_->setText(action(modeCommand(m))->text());
 }
 
 void TimgFrame::refreshStates() {
-    auto set = [this](const char* name, bool on) {
-        QAction* a = action(QString::fromLatin1(name));
-        if (a && a->isEnabled() != on)
+    using C = EditorCommand;
+    auto set = [this](EditorCommand command, bool on) {
+        QAction* a = action(command);
+        if (a->isEnabled() != on)
             a->setEnabled(on);
     };
-    set("Undo", view_->undo().CanUndo());
-    set("Redo", view_->undo().CanRedo());
+    set(C::Undo, view_->undo().CanUndo());
+    set(C::Redo, view_->undo().CanRedo());
     const bool selected = view_->hasSelection();
-    for (const char* name : {"SelectNone", "PopSelectNone", "InvertSelection", "Cut", "Delete",
-                             "SaveSelectionAs", "PopSaveSelectionAs", "ZoomToSelection"})
-        set(name, selected);
-    set("Transparency", IsShapedCapture());
-    set("BntCrop", selected);
-    set("BntCut", selected);
-    set("BntPaste", ClipboardHasPicture());
+    for (C command : {C::SelectNone, C::PopSelectNone, C::InvertSelection, C::Cut, C::Delete,
+                      C::SaveSelectionAs, C::PopSaveSelectionAs, C::ZoomToSelection})
+        set(command, selected);
+    set(C::Transparency, IsShapedCapture());
+    set(C::BntCrop, selected);
+    set(C::BntCut, selected);
+    set(C::BntPaste, ClipboardHasPicture());
     UpdateStatusBar();
 }
 
@@ -452,13 +525,14 @@ void TimgFrame::followStatesWhileOpen(QMenu* menu) {
     // Crop and paste in a menu show whether they can act; their keys stay live when the menu
     // is closed, so that X without a selection says why nothing was cropped.
     connect(menu, &QMenu::aboutToShow, this, [this] {
-        action(QStringLiteral("Crop"))->setEnabled(view_->hasSelection());
-        for (const char* name : {"Paste", "PasteQuiet"})
-            action(QString::fromLatin1(name))->setEnabled(ClipboardHasPicture());
+        action(EditorCommand::Crop)->setEnabled(view_->hasSelection());
+        for (EditorCommand c : {EditorCommand::Paste, EditorCommand::PasteQuiet})
+            action(c)->setEnabled(ClipboardHasPicture());
     });
     connect(menu, &QMenu::aboutToHide, this, [this] {
-        for (const char* name : {"Crop", "Paste", "PasteQuiet"})
-            action(QString::fromLatin1(name))->setEnabled(true);
+        for (EditorCommand c :
+             {EditorCommand::Crop, EditorCommand::Paste, EditorCommand::PasteQuiet})
+            action(c)->setEnabled(true);
     });
 }
 

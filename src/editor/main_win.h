@@ -2,6 +2,7 @@
 // The editor window and its image frame: menus, button bar, image view and status bar.
 
 #include "editor/board/board_settings.h"
+#include "editor/editor_commands.h"
 #include "editor/picture_output.h"
 #include "image_view.h"
 
@@ -13,8 +14,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHash>
+
 #include <QPointer>
 #include <QTimer>
+#include <array>
 
 #include <functional>
 
@@ -125,15 +128,16 @@ public:
     // A line in the status bar about the picture (a capture cut at its size limit).
     void ShowNotice(const QString& text);
     void ApplySelectMode();
-    QAction* action(const QString& name) const { return actions_.value(name); }
+    QAction* action(EditorCommand command) const { return actions_[size_t(command)]; }
+    // Whether the program gave the editor what the command needs (a caption, the settings).
+    bool Available(EditorCommand command) const;
+    void Run(EditorCommand command);
 
 Q_SIGNALS:
     void closeRequested();
     void titleChanged(const QString& fileName);
 
 private:
-    QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
-                        std::function<void()> run);
     void buildCommands();
     void buildMenus();
     void buildButtonBar();
@@ -156,7 +160,7 @@ private:
     QLabel* notice_ = nullptr; // what the user should know about this capture
     QMenu* imageMenu_ = nullptr;
     QMenu* selectionMenu_ = nullptr;
-    QHash<QString, QAction*> actions_;
+    std::array<QAction*, size_t(EditorCommand::Count)> actions_{};
     QTimer CheckerTimer;
     std::unique_ptr<TTextBoardSettings> boardSettings_;
 };

@@ -41,6 +41,15 @@ using namespace kvc;
 
 namespace {
 
+// A command's name, for the messages of a failed check.
+const char* Name(EditorCommand command) {
+    return EditorCommandOf(command).name;
+}
+
+} // namespace
+
+namespace {
+
 struct EditorFixture {
     platform::sim::SimDesktop desktop;
     std::unique_ptr<platform::Platform> platform = desktop.createPlatform("editor-test");
@@ -198,18 +207,19 @@ TEST(EditorWindow, TheEditorsDialogsOpenInTheMiddleOfItsMonitor) {
     editor.LoadCapture(Picture(), 96);
     editor.show();
     const QPoint middle = QRect(1920, 0, 1280, 1024).center();
-    for (const char* command : {"BCG", "HSL", "RGB", "SharpenBlur", "Email"}) {
+    for (EditorCommand command : {EditorCommand::BCG, EditorCommand::HSL, EditorCommand::RGB,
+                                  EditorCommand::SharpenBlur, EditorCommand::Email}) {
         editor.setGeometry(2100, 100, 800, 600);
         QRect opened;
         testing_support::AnswerModals({[&](QWidget* w) {
             opened = w->frameGeometry();
             static_cast<QDialog*>(w)->reject();
         }});
-        editor.ImageFrame()->action(QString::fromLatin1(command))->trigger();
-        ASSERT_TRUE(opened.isValid()) << command;
+        editor.ImageFrame()->action(command)->trigger();
+        ASSERT_TRUE(opened.isValid()) << Name(command);
         // Placed before the window frame exists: the frame's few pixels are the tolerance.
         EXPECT_LE((opened.center() - middle).manhattanLength(), 6)
-            << command << " at " << opened.x() << "," << opened.y();
+            << Name(command) << " at " << opened.x() << "," << opened.y();
     }
 }
 
@@ -224,10 +234,9 @@ QImage Quadrants() {
     return img;
 }
 
-void Trigger(TimgFrame* frame, const char* name) {
-    QAction* a = frame->action(QString::fromLatin1(name));
-    ASSERT_NE(a, nullptr) << name;
-    ASSERT_TRUE(a->isEnabled()) << name;
+void Trigger(TimgFrame* frame, EditorCommand command) {
+    QAction* a = frame->action(command);
+    ASSERT_TRUE(a->isEnabled()) << Name(command);
     a->trigger();
 }
 
@@ -240,32 +249,40 @@ TEST(EditorCommands, ChangeThePictureWithOneUndoStepEach) {
     TimgFrame* frame = editor.ImageFrame();
     TImageView* view = frame->ImageEn();
     struct Case {
-        const char* command;
+        EditorCommand command;
         QRect selection; // empty: none
         QSize size;
         QPoint probe;
         QRgb colour;
     };
     for (const Case& c : std::vector<Case>{
-             {"RotateLeft", {}, QSize(20, 40), QPoint(0, 39), qRgb(200, 100, 50)},
-             {"RotateRight", {}, QSize(20, 40), QPoint(19, 0), qRgb(200, 100, 50)},
-             {"FlipHorizontally", {}, QSize(40, 20), QPoint(39, 0), qRgb(200, 100, 50)},
-             {"FlipVertically", {}, QSize(40, 20), QPoint(0, 19), qRgb(200, 100, 50)},
-             {"Crop", QRect(15, 5, 10, 10), QSize(10, 10), QPoint(0, 0), qRgb(200, 100, 50)},
-             {"Negative", QRect(0, 0, 5, 5), QSize(40, 20), QPoint(1, 1), qRgb(55, 155, 205)},
-             {"Gray", {}, QSize(40, 20), QPoint(30, 15), qRgb(18, 18, 18)},
-             {"Delete", QRect(0, 0, 5, 5), QSize(40, 20), QPoint(1, 1), qRgb(255, 255, 255)},
+             {EditorCommand::RotateLeft, {}, QSize(20, 40), QPoint(0, 39), qRgb(200, 100, 50)},
+             {EditorCommand::RotateRight, {}, QSize(20, 40), QPoint(19, 0), qRgb(200, 100, 50)},
+             {EditorCommand::FlipHorizontally,
+              {},
+              QSize(40, 20),
+              QPoint(39, 0),
+              qRgb(200, 100, 50)},
+             {EditorCommand::FlipVertically, {}, QSize(40, 20), QPoint(0, 19), qRgb(200, 100, 50)},
+             {EditorCommand::Crop, QRect(15, 5, 10, 10), QSize(10, 10), QPoint(0, 0),
+              qRgb(200, 100, 50)},
+             {EditorCommand::Negative, QRect(0, 0, 5, 5), QSize(40, 20), QPoint(1, 1),
+              qRgb(55, 155, 205)},
+             {EditorCommand::Gray, {}, QSize(40, 20), QPoint(30, 15), qRgb(18, 18, 18)},
+             {EditorCommand::Delete, QRect(0, 0, 5, 5), QSize(40, 20), QPoint(1, 1),
+              qRgb(255, 255, 255)},
          }) {
         view->setImage(Quadrants());
         view->undo().Clear();
         if (!c.selection.isEmpty())
             view->selectRect(c.selection);
         Trigger(frame, c.command);
-        EXPECT_EQ(view->image().size(), c.size) << c.command;
-        EXPECT_EQ(view->image().pixel(c.probe), c.colour) << c.command;
-        EXPECT_EQ(view->undo().UndoCount(), 1) << c.command;
+        EXPECT_EQ(view->image().size(), c.size) << Name(c.command);
+        EXPECT_EQ(view->image().pixel(c.probe), c.colour) << Name(c.command);
+        EXPECT_EQ(view->undo().UndoCount(), 1) << Name(c.command);
         view->Undo();
-        EXPECT_EQ(view->image(), Quadrants().convertToFormat(view->image().format())) << c.command;
+        EXPECT_EQ(view->image(), Quadrants().convertToFormat(view->image().format()))
+            << Name(c.command);
     }
 }
 
@@ -281,12 +298,12 @@ TEST(EditorCommands, CropWithoutSelectionSaysSoAndCopyCutPasteUseTheClipboard) {
         said = qobject_cast<QMessageBox*>(w)->text();
         w->close();
     }});
-    Trigger(frame, "Crop");
+    Trigger(frame, EditorCommand::Crop);
     EXPECT_EQ(said, QString::fromUtf8("請首先進行選取!"));
     EXPECT_EQ(view->image().size(), QSize(40, 20));
 
     view->selectRect(QRect(18, 8, 4, 4));
-    Trigger(frame, "Cut");
+    Trigger(frame, EditorCommand::Cut);
     const QImage cut = QGuiApplication::clipboard()->image();
     ASSERT_EQ(cut.size(), QSize(4, 4));
     EXPECT_EQ(cut.pixel(0, 0), qRgb(200, 100, 50));
@@ -297,19 +314,19 @@ TEST(EditorCommands, CropWithoutSelectionSaysSoAndCopyCutPasteUseTheClipboard) {
     other.fill(qRgb(1, 2, 3));
     QGuiApplication::clipboard()->setImage(other);
     view->setZoom(200);
-    Trigger(frame, "PasteQuiet");
+    Trigger(frame, EditorCommand::PasteQuiet);
     EXPECT_EQ(view->image().size(), QSize(7, 5));
     EXPECT_EQ(view->zoom(), 100) << "another size: back to 100 %";
 
     QGuiApplication::clipboard()->clear();
     said.clear();
-    Trigger(frame, "PasteQuiet");
+    Trigger(frame, EditorCommand::PasteQuiet);
     EXPECT_EQ(view->image().size(), QSize(7, 5)) << "nothing to paste: nothing changes";
     testing_support::AnswerModals({[&](QWidget* w) {
         said = qobject_cast<QMessageBox*>(w)->text();
         w->close();
     }});
-    Trigger(frame, "Paste");
+    Trigger(frame, EditorCommand::Paste);
     EXPECT_EQ(said, QString::fromUtf8("剪貼簿中沒有圖像可貼上")) << "the button says so";
 }
 
@@ -323,14 +340,14 @@ TEST(EditorCommands, BackgroundTransparencyOnlyForTheShapedCaptureAtItsSize) {
     editor.LoadCapture(Quadrants(), 96, {}, shape);
     TimgFrame* frame = editor.ImageFrame();
     QCoreApplication::processEvents();
-    Trigger(frame, "Transparency");
+    Trigger(frame, EditorCommand::Transparency);
     const QImage out = frame->ImageEn()->image();
     EXPECT_EQ(qAlpha(out.pixel(30, 5)), 0) << "outside the shape";
     EXPECT_EQ(qAlpha(out.pixel(5, 5)), 255);
-    Trigger(frame, "RotateLeft");
+    Trigger(frame, EditorCommand::RotateLeft);
     QCoreApplication::processEvents();
     frame->ImageEn()->selectAll(); // any change of state refreshes the commands
-    EXPECT_FALSE(frame->action("Transparency")->isEnabled()) << "the size changed";
+    EXPECT_FALSE(frame->action(EditorCommand::Transparency)->isEnabled()) << "the size changed";
 }
 
 namespace {
@@ -539,7 +556,7 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
         d->fields.PixelHeight->setValue(100);
         d->accept();
     }});
-    Trigger(frame, "SelectionSize");
+    Trigger(frame, EditorCommand::SelectionSize);
     EXPECT_EQ(lastUse, "640 x 480 (Last Use)");
     EXPECT_EQ(view->selectionBox(), QRect(400, 200, 200, 100));
     EXPECT_EQ(f.settings.LastSelectionW, 200);
@@ -552,7 +569,7 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
         coupled = d->fields.PixelHeight->value();
         d->accept();
     }});
-    Trigger(frame, "Resize");
+    Trigger(frame, EditorCommand::Resize);
     EXPECT_EQ(coupled, 200) << "the aspect is kept";
     EXPECT_EQ(view->image().size(), QSize(400, 200));
     EXPECT_EQ(view->image().pixel(200, 100), qRgb(40, 50, 60));
@@ -567,7 +584,7 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
         d->SpeedButton10->click();
         d->accept();
     }});
-    Trigger(frame, "ExpandCanvas");
+    Trigger(frame, EditorCommand::ExpandCanvas);
     EXPECT_EQ(view->image().size(), QSize(420, 200));
     EXPECT_EQ(view->image().pixel(410, 10), qRgb(255, 0, 0)) << "new area on the right";
     EXPECT_EQ(view->image().pixel(0, 0), qRgb(40, 50, 60));
@@ -600,11 +617,11 @@ TEST(EditorSizeDialogs, FieldsHoldEveryPictureSizeAndTypedTextIsCheckedOnOk) {
         shownHeight = qobject_cast<TResizeImage*>(w)->fields.PixelHeight->value();
         clickOk(w);
     }});
-    Trigger(frame, "Resize");
+    Trigger(frame, EditorCommand::Resize);
     EXPECT_EQ(shownHeight, 12000);
 
     testing_support::AnswerModals({clickOk});
-    Trigger(frame, "CanvasSize");
+    Trigger(frame, EditorCommand::CanvasSize);
     EXPECT_EQ(view->image().size(), QSize(1000, 12000));
 
     // Text that is no number is refused by name; empty fields count as 0.
@@ -626,7 +643,7 @@ TEST(EditorSizeDialogs, FieldsHoldEveryPictureSizeAndTypedTextIsCheckedOnOk) {
              type(d->fields.PixelHeight, "");
              clickOk(w);
          }});
-    Trigger(frame, "ExpandCanvas");
+    Trigger(frame, EditorCommand::ExpandCanvas);
     EXPECT_EQ(said, QString::fromUtf8("無效的寬度!"));
     EXPECT_EQ(view->image().size(), QSize(1000, 12000));
     EXPECT_EQ(f.settings.ExpandCanvasW, 0);
@@ -648,34 +665,36 @@ TEST(EditorCommands, ButtonBarFollowsTheSelectionAndTheClipboardZoomToSelectionF
         if (a->text() == QString::fromUtf8("編輯"))
             edit = a->menu();
     ASSERT_NE(edit, nullptr);
-    const auto enabledInMenu = [&](const char* name) {
+    const auto enabledInMenu = [&](EditorCommand command) {
         edit->popup(QPoint(0, 0));
-        const bool on = frame->action(name)->isEnabled();
+        const bool on = frame->action(command)->isEnabled();
         edit->hide();
         return on;
     };
-    EXPECT_FALSE(frame->action("BntPaste")->isEnabled());
-    EXPECT_FALSE(frame->action("BntCrop")->isEnabled());
-    EXPECT_FALSE(enabledInMenu("PasteQuiet"));
-    EXPECT_FALSE(enabledInMenu("Crop"));
-    EXPECT_TRUE(frame->action("Crop")->isEnabled()) << "closed, X still says why it cannot crop";
+    EXPECT_FALSE(frame->action(EditorCommand::BntPaste)->isEnabled());
+    EXPECT_FALSE(frame->action(EditorCommand::BntCrop)->isEnabled());
+    EXPECT_FALSE(enabledInMenu(EditorCommand::PasteQuiet));
+    EXPECT_FALSE(enabledInMenu(EditorCommand::Crop));
+    EXPECT_TRUE(frame->action(EditorCommand::Crop)->isEnabled())
+        << "closed, X still says why it cannot crop";
     QImage other(3, 3, QImage::Format_RGB32);
     other.fill(Qt::blue);
     QGuiApplication::clipboard()->setImage(other); // as another program would offer it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->action("BntPaste")->isEnabled(); }, 2000));
-    EXPECT_TRUE(enabledInMenu("PasteQuiet"));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return frame->action(EditorCommand::BntPaste)->isEnabled(); }, 2000));
+    EXPECT_TRUE(enabledInMenu(EditorCommand::PasteQuiet));
     view->selectRect(QRect(10, 5, 10, 5));
-    EXPECT_TRUE(frame->action("BntCrop")->isEnabled());
-    EXPECT_TRUE(frame->action("BntCut")->isEnabled());
-    EXPECT_TRUE(enabledInMenu("Crop"));
+    EXPECT_TRUE(frame->action(EditorCommand::BntCrop)->isEnabled());
+    EXPECT_TRUE(frame->action(EditorCommand::BntCut)->isEnabled());
+    EXPECT_TRUE(enabledInMenu(EditorCommand::Crop));
 
     view->selectRect(QRect(0, 0, 40, 20));
-    Trigger(frame, "ZoomToSelection");
+    Trigger(frame, EditorCommand::ZoomToSelection);
     EXPECT_FALSE(view->hasSelection()) << "the selection goes";
     const double expected =
         100.0 * std::min(view->viewport()->width() / 40.0, view->viewport()->height() / 20.0);
     EXPECT_NEAR(view->zoom(), expected, 0.01);
-    EXPECT_FALSE(frame->action("BntCrop")->isEnabled());
+    EXPECT_FALSE(frame->action(EditorCommand::BntCrop)->isEnabled());
 }
 
 TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
@@ -692,7 +711,7 @@ TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
     frame->ImageEn()->setSelection(ellipse);
     QString proposed;
     testing_support::AnswerModals({SaveDialogAnswer(dir.filePath("sel.bmp"), &proposed)});
-    Trigger(frame, "SaveSelectionAs");
+    Trigger(frame, EditorCommand::SaveSelectionAs);
     EXPECT_EQ(proposed, "part07.bmp") << "the template's name, without a folder";
     EXPECT_EQ(f.settings.AutoSerial, 8);
     const QImage part(dir.filePath("sel.bmp"));
@@ -722,22 +741,24 @@ TEST(EditorCommands, TheButtonBarAndTheContextMenusNameTheirCommandsAsTheirOwn) 
     EXPECT_TRUE(withoutIcon.isEmpty()) << withoutIcon.join('|').toStdString();
     EXPECT_TRUE(bar.contains(QString::fromUtf8("繪畫"))) << bar.join('|').toStdString();
     EXPECT_TRUE(bar.contains(QString::fromUtf8("邊緣"))) << bar.join('|').toStdString();
-    EXPECT_TRUE(frame->action("BntDraw")->font().bold());
+    EXPECT_TRUE(frame->action(EditorCommand::BntDraw)->font().bold());
     struct Case {
-        const char* name;
+        EditorCommand command;
         const char* text;
         QKeySequence key;
     } cases[] = {
-        {"PopSaveSelectionAs", "選區另存為...", {}},
-        {"PopSelectNone", "取消選取", {}},
-        {"PopExpandCanvas", "擴大畫布", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
-        {"PopText", "繪畫", QKeySequence(Qt::Key_T)},
+        {EditorCommand::PopSaveSelectionAs, "選區另存為...", {}},
+        {EditorCommand::PopSelectNone, "取消選取", {}},
+        {EditorCommand::PopExpandCanvas, "擴大畫布",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U)},
+        {EditorCommand::PopText, "繪畫", QKeySequence(Qt::Key_T)},
     };
     for (const Case& c : cases) {
-        QAction* a = frame->action(QString::fromLatin1(c.name));
-        ASSERT_NE(a, nullptr) << c.name;
-        EXPECT_EQ(a->text(), QString::fromUtf8(c.text)) << c.name;
-        EXPECT_EQ(a->shortcut(), c.key) << c.name;
+        QAction* a = frame->action(c.command);
+        EXPECT_EQ(a->text(), QString::fromUtf8(c.text)) << Name(c.command);
+        EXPECT_EQ(a->shortcut(), c.key) << Name(c.command);
+        EXPECT_EQ(a->objectName(), QString::fromLatin1(Name(c.command)))
+            << "the action carries its command's name";
     }
     // Ctrl+Shift+U opens the canvas dialog in expand mode without the menu open.
     editor.show();
@@ -760,9 +781,9 @@ TEST(EditorCommands, HelpAndAboutOpenTheProgramsWindows) {
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
-    EXPECT_EQ(frame->action("Help")->shortcut(), QKeySequence(Qt::Key_F1));
-    Trigger(frame, "Help");
-    Trigger(frame, "About");
+    EXPECT_EQ(frame->action(EditorCommand::Help)->shortcut(), QKeySequence(Qt::Key_F1));
+    Trigger(frame, EditorCommand::Help);
+    Trigger(frame, EditorCommand::About);
     EXPECT_EQ(help, 1);
     EXPECT_EQ(about, 1);
 }
@@ -771,7 +792,7 @@ TEST(EditorCommands, SettingsOpensTheProgramsSettingsWindowWhileMarkedModal) {
     EditorFixture f;
     {
         TMainWin editor(f.context);
-        EXPECT_FALSE(editor.ImageFrame()->action("Settings")->isEnabled())
+        EXPECT_FALSE(editor.ImageFrame()->action(EditorCommand::Settings)->isEnabled())
             << "without a settings window to open";
     }
     bool modalWhileOpen = false;
@@ -779,10 +800,11 @@ TEST(EditorCommands, SettingsOpensTheProgramsSettingsWindowWhileMarkedModal) {
     f.context.openSettings = [&] { modalWhileOpen = shown && shown->ModalDialogActive; };
     TMainWin editor(f.context);
     shown = &editor;
-    Trigger(editor.ImageFrame(), "Settings");
+    Trigger(editor.ImageFrame(), EditorCommand::Settings);
     EXPECT_TRUE(modalWhileOpen);
     EXPECT_FALSE(editor.ModalDialogActive);
-    EXPECT_EQ(editor.ImageFrame()->action("Settings")->shortcut(), QKeySequence(Qt::Key_F12));
+    EXPECT_EQ(editor.ImageFrame()->action(EditorCommand::Settings)->shortcut(),
+              QKeySequence(Qt::Key_F12));
 }
 
 TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
@@ -798,15 +820,15 @@ TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
-    Trigger(frame, "Caption");
+    Trigger(frame, EditorCommand::Caption);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 20)) << "cancelled: nothing changes";
     EXPECT_FALSE(frame->ImageEn()->undo().CanUndo());
     confirm = true;
-    Trigger(frame, "BntText");
+    Trigger(frame, EditorCommand::BntText);
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(40, 30));
     EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
-    EXPECT_EQ(frame->action("Caption")->shortcut(), QKeySequence(Qt::Key_N));
+    EXPECT_EQ(frame->action(EditorCommand::Caption)->shortcut(), QKeySequence(Qt::Key_N));
 }
 
 TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
@@ -820,13 +842,13 @@ TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
-    Trigger(frame, "Edge");
+    Trigger(frame, EditorCommand::Edge);
     EXPECT_FALSE(frame->ImageEn()->undo().CanUndo()) << "nothing to apply: nothing changes";
     apply = true;
-    Trigger(frame, "Edge");
+    Trigger(frame, EditorCommand::Edge);
     EXPECT_EQ(frame->ImageEn()->image().size(), QSize(61, 41));
     EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
-    EXPECT_EQ(frame->action("Edge")->shortcut(), QKeySequence(Qt::Key_G));
+    EXPECT_EQ(frame->action(EditorCommand::Edge)->shortcut(), QKeySequence(Qt::Key_G));
 }
 
 TEST(EditorCommands, HoldingThePreviewShowsTheResultAndLettingGoKeepsTheDialogAndItsValues) {
@@ -856,7 +878,7 @@ TEST(EditorCommands, HoldingThePreviewShowsTheResultAndLettingGoKeepsTheDialogAn
             QTest::mouseClick(dialog->BntCancel, Qt::LeftButton);
         });
     }});
-    Trigger(frame, "BCG");
+    Trigger(frame, EditorCommand::BCG);
     EXPECT_TRUE(hiddenWhileHeld) << "the dialog is out of the way while the button is held";
     EXPECT_GT(qRed(held), qRed(before)) << "the editor shows the brighter picture";
     EXPECT_TRUE(shownAgain);
@@ -876,13 +898,13 @@ TEST(EditorCommands, ColourDialogsChangeThePictureOrItsSelectionAsOneUndoStep) {
         dialog->setValues({0, 0, 40});
         dialog->BntOKClick();
     }});
-    Trigger(frame, "RGB");
+    Trigger(frame, EditorCommand::RGB);
     EXPECT_EQ(frame->ImageEn()->image().pixel(0, 0), qRgb(200, 100, 90));
     EXPECT_TRUE(frame->ImageEn()->undo().CanUndo());
     testing_support::AnswerModals({[](QWidget* w) { w->close(); }});
-    Trigger(frame, "SharpenBlur");
+    Trigger(frame, EditorCommand::SharpenBlur);
     EXPECT_EQ(frame->ImageEn()->image().pixel(0, 0), qRgb(200, 100, 90)) << "cancelled";
-    EXPECT_EQ(frame->action("BCG")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
+    EXPECT_EQ(frame->action(EditorCommand::BCG)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_B));
 }
 
 // Keys still queued when Alt+S opens the save dialog are dropped, not typed into it afterwards;
@@ -895,7 +917,7 @@ TEST(EditorWindow, AltSDropsQueuedKeysAndADialogStaysInFrontOfTheEditor) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
     editor.activateWindow();
     TImageView* view = editor.ImageFrame()->ImageEn();
-    editor.ImageFrame()->action("SelectAll")->trigger();
+    editor.ImageFrame()->action(EditorCommand::SelectAll)->trigger();
     QStringList typed;
     struct KeyLog : QObject {
         QStringList& log;
@@ -924,7 +946,7 @@ TEST(EditorWindow, AltSDropsQueuedKeysAndADialogStaysInFrontOfTheEditor) {
         inFront = QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000);
         static_cast<QDialog*>(w)->reject();
     }});
-    editor.ImageFrame()->action("BCG")->trigger();
+    editor.ImageFrame()->action(EditorCommand::BCG)->trigger();
     EXPECT_TRUE(inFront);
 }
 
@@ -933,18 +955,19 @@ TEST(EditorWindow, DialogCommandsMarkTheEditorWhileTheirDialogIsUp) {
     EditorFixture f;
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
-    editor.ImageFrame()->action("SelectAll")->trigger();
-    for (const char* command : {"Open", "SaveAs", "SaveSelectionAs", "PopSaveSelectionAs",
-                                "SelectionSize", "Resize", "CanvasSize", "ExpandCanvas", "BCG"}) {
+    editor.ImageFrame()->action(EditorCommand::SelectAll)->trigger();
+    using C = EditorCommand;
+    for (C command : {C::Open, C::SaveAs, C::SaveSelectionAs, C::PopSaveSelectionAs,
+                      C::SelectionSize, C::Resize, C::CanvasSize, C::ExpandCanvas, C::BCG}) {
         bool opened = false, marked = false;
         testing_support::AnswerModals({[&](QWidget* w) {
             opened = true;
             marked = editor.ModalDialogActive;
             static_cast<QDialog*>(w)->reject();
         }});
-        editor.ImageFrame()->action(QString::fromLatin1(command))->trigger();
-        EXPECT_TRUE(opened) << command;
-        EXPECT_TRUE(marked) << command;
-        EXPECT_FALSE(editor.ModalDialogActive) << command;
+        editor.ImageFrame()->action(command)->trigger();
+        EXPECT_TRUE(opened) << Name(command);
+        EXPECT_TRUE(marked) << Name(command);
+        EXPECT_FALSE(editor.ModalDialogActive) << Name(command);
     }
 }

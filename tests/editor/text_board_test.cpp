@@ -202,7 +202,7 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
         TimgFrame* frame = editor.ImageFrame();
         // OK without objects leaves the picture and its undo alone.
         AnswerModals({[](QWidget* w) { qobject_cast<TTextBoard*>(w)->BntOK->click(); }});
-        frame->action("Draw")->trigger();
+        frame->action(EditorCommand::Draw)->trigger();
         EXPECT_FALSE(frame->ImageEn()->undo().CanUndo());
 
         AnswerModals({[](QWidget* w) {
@@ -215,7 +215,7 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
             board->ChkAntialias->setChecked(false);
             board->BntOK->click();
         }});
-        frame->action("Draw")->trigger();
+        frame->action(EditorCommand::Draw)->trigger();
         EXPECT_EQ(frame->ImageEn()->image().pixel(30, 25), qRgb(255, 255, 255))
             << "the default fill is white";
         EXPECT_EQ(frame->ImageEn()->image().pixel(10, 25), qRgb(255, 0, 0)) << "red border";
@@ -224,8 +224,8 @@ TEST(DrawingBoard, TheEditorTakesTheResultAsOneUndoStepAndKeepsTheStyles) {
         // The board hands back a picture without transparency: what is deleted afterwards is
         // white, as in any picture without it.
         EXPECT_FALSE(frame->ImageEn()->image().hasAlphaChannel());
-        frame->action("SelectAll")->trigger();
-        frame->action("Delete")->trigger();
+        frame->action(EditorCommand::SelectAll)->trigger();
+        frame->action(EditorCommand::Delete)->trigger();
         const QImage deleted = frame->ImageEn()->image();
         EXPECT_FALSE(deleted.hasAlphaChannel());
         EXPECT_EQ(deleted.pixel(10, 25), qRgba(255, 255, 255, 255));
