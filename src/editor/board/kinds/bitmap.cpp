@@ -25,13 +25,6 @@ bool Finish(BoardObject& o, bool clicked) {
 
 } // namespace
 
-const ObjectKindOps kBitmapOps = {Draw,
-                                  rect_kind::Distance,
-                                  rect_kind::Grips,
-                                  rect_kind::Resize,
-                                  rect_kind::Grow,
-                                  rect_kind::Extend,
-                                  Finish,
-                                  rect_kind::Painted};
+const ObjectKindOps kBitmapOps = rect_kind::Row(Draw, Finish);
 
 } // namespace kvc::board

@@ -5,11 +5,7 @@ namespace kvc::board {
 namespace {
 
 void Draw(QPainter& p, const BoardObject& o, double scale) {
-    const QPen pen = rect_kind::PenOf(o, scale, Qt::SquareCap, Qt::MiterJoin);
-    const double width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
-    const QRectF r = rect_kind::InnerRect(o, scale, width);
-    p.setPen(pen);
-    p.setBrush(o.brushSolid ? QBrush(o.brushColour) : QBrush());
+    const QRectF r = rect_kind::SetOutlineAndFill(p, o, scale);
     if (o.rounded())
         p.drawRoundedRect(r, 10, 10); // a 20 x 20 corner ellipse of the surface
     else
@@ -18,13 +14,6 @@ void Draw(QPainter& p, const BoardObject& o, double scale) {
 
 } // namespace
 
-const ObjectKindOps kBoxOps = {Draw,
-                               rect_kind::Distance,
-                               rect_kind::Grips,
-                               rect_kind::Resize,
-                               rect_kind::Grow,
-                               rect_kind::Extend,
-                               rect_kind::FinishByDrag,
-                               rect_kind::Painted};
+const ObjectKindOps kBoxOps = rect_kind::Row(Draw);
 
 } // namespace kvc::board

@@ -5,22 +5,11 @@ namespace kvc::board {
 namespace {
 
 void Draw(QPainter& p, const BoardObject& o, double scale) {
-    const QPen pen = rect_kind::PenOf(o, scale, Qt::SquareCap, Qt::MiterJoin);
-    const double width = pen.style() == Qt::NoPen ? 0 : pen.widthF();
-    p.setPen(pen);
-    p.setBrush(o.brushSolid ? QBrush(o.brushColour) : QBrush());
-    p.drawEllipse(rect_kind::InnerRect(o, scale, width));
+    p.drawEllipse(rect_kind::SetOutlineAndFill(p, o, scale));
 }
 
 } // namespace
 
-const ObjectKindOps kEllipseOps = {Draw,
-                                   rect_kind::Distance,
-                                   rect_kind::Grips,
-                                   rect_kind::Resize,
-                                   rect_kind::Grow,
-                                   rect_kind::Extend,
-                                   rect_kind::FinishByDrag,
-                                   rect_kind::Painted};
+const ObjectKindOps kEllipseOps = rect_kind::Row(Draw);
 
 } // namespace kvc::board

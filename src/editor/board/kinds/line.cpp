@@ -47,16 +47,9 @@ void Draw(QPainter& p, const BoardObject& o, double scale) {
     }
 }
 
-double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
-    const QPointF d = b - a;
-    const double len2 = d.x() * d.x() + d.y() * d.y();
-    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0;
-    return QLineF(p, a + d * t).length();
-}
-
 double Distance(const BoardObject& o, const QPointF& at) {
-    return DistanceToSegment(at, rect_kind::PixelCentre(o.left, o.top, 1),
-                             rect_kind::PixelCentre(o.right, o.bottom, 1));
+    return rect_kind::SegmentDistance(at, rect_kind::PixelCentre(o.left, o.top, 1),
+                                      rect_kind::PixelCentre(o.right, o.bottom, 1));
 }
 
 std::vector<QPointF> Grips(const BoardObject& o) {

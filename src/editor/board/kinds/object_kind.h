@@ -60,6 +60,8 @@ QPen PenOf(const BoardObject& o, double scale, Qt::PenCapStyle cap, Qt::PenJoinS
 // The rectangle of the object in surface pixels, shrunk by half the pen so the outline lies
 // inside the object's pixels.
 QRectF InnerRect(const BoardObject& o, double scale, double pen);
+// Sets the outline's pen and the fill on `p`; gives the rectangle the shape is drawn in.
+QRectF SetOutlineAndFill(QPainter& p, const BoardObject& o, double scale);
 double Distance(const BoardObject& o, const QPointF& at);
 std::vector<QPointF> Grips(const BoardObject& o);
 void Resize(BoardObject& o, int grip, const QPoint& to);
@@ -69,6 +71,14 @@ void Extend(BoardObject& o, const QPoint& to);
 bool FinishByDrag(BoardObject& o, bool clicked);
 // The rectangle with a margin of the pen's width (at least 2).
 QRect Painted(const BoardObject& o);
+// How far `p` lies from the segment between `a` and `b`.
+double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b);
+// The row of a kind drawn in its rectangle: its own drawing, what a click makes of it, and the
+// rectangle's grips, distance and resizing.
+constexpr ObjectKindOps Row(void (*draw)(QPainter&, const BoardObject&, double),
+                            bool (*finish)(BoardObject&, bool) = FinishByDrag) {
+    return {draw, Distance, Grips, Resize, Grow, Extend, finish, Painted};
+}
 } // namespace rect_kind
 
 } // namespace kvc::board

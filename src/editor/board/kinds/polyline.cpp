@@ -22,20 +22,14 @@ void Draw(QPainter& p, const BoardObject& o, double scale) {
         p.drawPolyline(points);
 }
 
-double DistanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b) {
-    const QPointF d = b - a;
-    const double len2 = d.x() * d.x() + d.y() * d.y();
-    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0;
-    return QLineF(p, a + d * t).length();
-}
-
 double Distance(const BoardObject& o, const QPointF& at) {
     double best = std::numeric_limits<double>::max();
     const int n = int(o.points.size());
     for (int i = 0; i < n; ++i) {
         const QPoint a = o.points[i], b = o.points[std::min(i + 1, n - 1)];
-        best = std::min(best, DistanceToSegment(at, rect_kind::PixelCentre(a.x(), a.y(), 1),
-                                                rect_kind::PixelCentre(b.x(), b.y(), 1)));
+        best =
+            std::min(best, rect_kind::SegmentDistance(at, rect_kind::PixelCentre(a.x(), a.y(), 1),
+                                                      rect_kind::PixelCentre(b.x(), b.y(), 1)));
     }
     return best;
 }

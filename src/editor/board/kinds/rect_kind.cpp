@@ -43,6 +43,13 @@ QRectF InnerRect(const BoardObject& o, double scale, double pen) {
     return outer.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
 }
 
+QRectF SetOutlineAndFill(QPainter& p, const BoardObject& o, double scale) {
+    const QPen pen = PenOf(o, scale, Qt::SquareCap, Qt::MiterJoin);
+    p.setPen(pen);
+    p.setBrush(o.brushSolid ? QBrush(o.brushColour) : QBrush());
+    return InnerRect(o, scale, pen.style() == Qt::NoPen ? 0 : pen.widthF());
+}
+
 double Distance(const BoardObject& o, const QPointF& p) {
     const QRectF r(o.rect().left(), o.rect().top(), o.rect().width(), o.rect().height());
     const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
@@ -88,6 +95,13 @@ bool FinishByDrag(BoardObject& o, bool clicked) {
         return false;
     o.setRect(o.rect());
     return true;
+}
+
+double SegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b) {
+    const QPointF d = b - a;
+    const double len2 = d.x() * d.x() + d.y() * d.y();
+    const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0;
+    return QLineF(p, a + d * t).length();
 }
 
 QRect Painted(const BoardObject& o) {
