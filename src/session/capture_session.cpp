@@ -354,7 +354,8 @@ void CaptureSession::Finish(const Capture& taken, CaptureRequest& request) {
     if (taken.taken()) {
         Capture capture = taken;
         PostProcess(capture, settings_, *platform_.shell);
-        // The delivery reads the picture from an editor kept hidden unless it is shown.
+        // The editor holds the capture, hidden, while it is delivered: it is shown for the editor
+        // destination, after a failed delivery, and to a command pressed meanwhile.
         editor_ = NewEditor();
         editor_->LoadCapture(capture.picture,
                              GetOutputDPI(settings_, platform_.desktop->screenDpi()),
@@ -405,11 +406,11 @@ void CaptureSession::DeliverFailed(const QString& error) {
     ShowEditorModal();
 }
 
-DeliveryOutcome CaptureSession::Deliver(CaptureRequest& request) {
-    // The hidden editor holds the finished capture; the delivery itself needs no editor.
-    const TImageView& held = *editor_->ImageFrame()->ImageEn();
-    const QImage picture = held.image();
-    const int dpi = held.dpi();
+DeliveryOutcome CaptureSession::Deliver(const Capture& capture, CaptureRequest& request) {
+    // The delivery takes the finished capture itself; the hidden editor is there for the editor
+    // destination, a failed delivery and a command pressed meanwhile.
+    const QImage& picture = capture.picture;
+    const int dpi = GetOutputDPI(settings_, platform_.desktop->screenDpi());
     if (!request.outputFile.isEmpty())
         return SavePictureFile(picture, request.outputFile, dpi, settings_.AutoJPEGQuality);
     const int destination = request.destination.value_or(settings_.CaptureDestination);
@@ -440,7 +441,7 @@ void CaptureSession::Dispatch(const Capture& capture, CaptureRequest& request) {
         if (!capture.problem.isEmpty() && !request.respond && !headless_)
             prompts_.tell(Prompts::Kind::Warning, nullptr, capture.problem);
         try {
-            outcome = Deliver(request);
+            outcome = Deliver(capture, request);
         } catch (...) {
             // The picture is still in the editor: it opens there like any failed delivery.
             LogLeftOut("delivery failed:");

@@ -135,7 +135,7 @@ private:
     void PlayCaptureSound();
     void Finish(const Capture& capture, CaptureRequest& request);
     void Dispatch(const Capture& capture, CaptureRequest& request);
-    DeliveryOutcome Deliver(CaptureRequest& request);
+    DeliveryOutcome Deliver(const Capture& capture, CaptureRequest& request);
     void DeliverFailed(const QString& error);
     void ShowEditorModal();
     void TakeForeground();
