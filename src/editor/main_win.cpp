@@ -126,20 +126,24 @@ void TimgFrame::buildCommands() {
 }
 
 bool TimgFrame::Available(EditorCommand c) const {
+    using Service = EditorServices::Service;
+    const auto offered = [this](Service s) {
+        return context_.services && context_.services->offers(s);
+    };
     switch (c) {
     case EditorCommand::Caption:
     case EditorCommand::BntText:
     case EditorCommand::PopText:
-        return bool(context_.stampCaption);
+        return offered(Service::Caption);
     case EditorCommand::Edge:
     case EditorCommand::BntEdge:
-        return bool(context_.edgeEffects);
+        return offered(Service::EdgeEffects);
     case EditorCommand::Settings:
-        return bool(context_.openSettings);
+        return offered(Service::Settings);
     case EditorCommand::Help:
-        return bool(context_.openHelp);
+        return offered(Service::Help);
     case EditorCommand::About:
-        return bool(context_.openAbout);
+        return offered(Service::About);
     default:
         return true;
     }
@@ -148,7 +152,10 @@ bool TimgFrame::Available(EditorCommand c) const {
 void TimgFrame::Run(EditorCommand c) {
     TImageView* v = view_;
     const auto canvas = [this](TExpandCanvas::Mode mode) {
-        RunSizeDialog<TExpandCanvas>(context_.settings, mode, context_.pickScreenColour);
+        std::function<std::optional<QRgb>()> pick;
+        if (context_.services && context_.services->offers(EditorServices::Service::ScreenColour))
+            pick = [services = context_.services] { return services->PickScreenColour(); };
+        RunSizeDialog<TExpandCanvas>(context_.settings, mode, pick);
     };
     const auto zoomTo = [v](int percent) { v->setZoom(percent); };
     const auto selectMode = [this](int m) {
@@ -287,11 +294,11 @@ void TimgFrame::Run(EditorCommand c) {
         return selectMode(3);
     // The program's own windows, under the modal-dialog protocol.
     case EditorCommand::Settings:
-        return RunModal(context_.openSettings);
+        return RunModal([this] { context_.services->OpenSettings(); });
     case EditorCommand::Help:
-        return RunModal(context_.openHelp);
+        return RunModal([this] { context_.services->OpenHelp(); });
     case EditorCommand::About:
-        return RunModal(context_.openAbout);
+        return RunModal([this] { context_.services->OpenAbout(); });
     case EditorCommand::Count:
         return;
     }
@@ -725,7 +732,7 @@ void TimgFrame::CaptionClick() {
         return;
     QImage picture = view_->image();
     bool stamped = false;
-    RunModal([&] { stamped = context_.stampCaption(picture); });
+    RunModal([&] { stamped = context_.services->StampCaption(picture); });
     if (stamped)
         ChangeImage(picture);
 }
@@ -735,7 +742,7 @@ void TimgFrame::EdgeClick() {
         return;
     QImage picture = view_->image();
     bool applied = false;
-    RunModal([&] { applied = context_.edgeEffects(picture, CaptureShape); });
+    RunModal([&] { applied = context_.services->EdgeEffectsForEditor(picture, CaptureShape); });
     if (applied)
         ChangeImage(picture);
 }

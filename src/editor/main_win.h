@@ -31,24 +31,33 @@ class QPrinter;
 
 namespace kvc {
 
+// What the program around an editor offers it: the caption and the edge effects, the screen
+// colour picker and the program's own windows. A service not offered leaves its commands
+// disabled (an editor without a panel around it, an editor of a test).
+class EditorServices {
+public:
+    enum class Service { Caption, EdgeEffects, ScreenColour, Settings, Help, About };
+    virtual ~EditorServices() = default;
+    virtual bool offers(Service service) const = 0;
+    // Asks for a caption and stamps it on the picture; false when cancelled.
+    virtual bool StampCaption(QImage& picture) = 0;
+    // The edge effects settings, then the effects on the picture, following the shape of the
+    // capture shown (whose key colour they may change); false when none applies.
+    virtual bool EdgeEffectsForEditor(QImage& picture, CaptureShapeState& shape) = 0;
+    // The screen colour picker in pick-only mode; no value when nothing was picked.
+    virtual std::optional<QRgb> PickScreenColour() = 0;
+    virtual void OpenSettings() = 0;
+    virtual void OpenHelp() = 0;
+    virtual void OpenAbout() = 0;
+};
+
 // What an editor needs from the program around it.
 struct EditorContext {
     TProgramSettings& settings;
     platform::Platform& platform;
-    QRect panelMonitor;                      // monitor showing the capture panel
-    std::function<void()> openSettings = {}; // the program's settings window; may be empty
-    SettingsFolders folders = {};            // where the drawing board keeps its tool styles
-    // Asks for a caption and stamps it on the picture; false when cancelled. May be empty.
-    std::function<bool(QImage&)> stampCaption = {};
-    // The edge effects settings, then the effects on the picture, following the shape of the
-    // capture shown (whose key colour they may change); false when none applies.
-    std::function<bool(QImage&, CaptureShapeState&)> edgeEffects = {};
-    // The screen colour picker in pick-only mode; no value when nothing was picked. May be
-    // empty.
-    std::function<std::optional<QRgb>()> pickScreenColour = {};
-    // The program's help window and about box. May be empty.
-    std::function<void()> openHelp = {};
-    std::function<void()> openAbout = {};
+    QRect panelMonitor;            // monitor showing the capture panel
+    SettingsFolders folders = {};  // where the drawing board keeps its tool styles
+    EditorServices* services = {}; // none: no service is offered
 };
 
 inline QString ModifiedQuestion() {

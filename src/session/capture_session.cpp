@@ -76,16 +76,8 @@ void CaptureSession::setClock(SettleClock clock) {
 
 EditorContext& CaptureSession::editorContext() {
     if (!editorContext_) {
-        editorContext_ = std::make_unique<EditorContext>(EditorContext{
-            settings_, platform_, panel_.monitor(), [this] { panel_.openSettings(); }});
-        editorContext_->folders = folders_;
-        editorContext_->stampCaption = [this](QImage& picture) { return StampCaption(picture); };
-        editorContext_->edgeEffects = [this](QImage& picture, CaptureShapeState& shape) {
-            return EdgeEffectsForEditor(picture, shape);
-        };
-        editorContext_->pickScreenColour = [this] { return PickScreenColour(); };
-        editorContext_->openHelp = [this] { panel_.openHelp(); };
-        editorContext_->openAbout = [this] { panel_.openAbout(); };
+        editorContext_ = std::make_unique<EditorContext>(
+            EditorContext{settings_, platform_, panel_.monitor(), folders_, this});
     }
     editorContext_->panelMonitor = panel_.monitor();
     return *editorContext_;

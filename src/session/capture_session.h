@@ -16,6 +16,7 @@
 #include "capture/capture.h"
 #include "capture/capture_pipeline.h"
 #include "capture/scroll_target.h"
+#include "editor/main_win.h"
 #include "platform/platform.h"
 
 #include <QByteArray>
@@ -32,7 +33,6 @@ class QWidget;
 namespace kvc {
 
 struct DeliveryOutcome;
-struct EditorContext;
 class TMainWin;
 
 // A capture asked for from outside the panel (the command line of a later start).
@@ -43,14 +43,14 @@ struct CaptureRequest {
     std::function<void(const platform::InstanceReply&)> respond;
 };
 
-class CaptureSession {
+class CaptureSession : public EditorServices {
 public:
     // `settings` and `folders` are the run's, owned by the caller; `headless`: a one-command
     // process, which reports on its error output instead of in message boxes where it can.
     CaptureSession(platform::Platform& platform, TProgramSettings& settings,
                    const SettingsFolders& folders, QString programFolder, bool headless,
                    PanelSide& panel, Prompts& prompts);
-    ~CaptureSession();
+    ~CaptureSession() override;
 
     BusyState& busyState() { return busy_; }
     const TProgramSettings& settings() const { return settings_; }
@@ -83,11 +83,17 @@ public:
     // empty), none when cancelled. `overlay`: the capture overlay it is asked over, if any.
     std::optional<QString> AskCaptionText(bool ownTaskbarButton, bool force,
                                           QWidget* overlay = nullptr);
+
+    // ---- what the session offers the editors it opens
+    bool offers(Service) const override { return true; }
     // Asks for a caption and stamps it on the picture; false when the user cancelled.
-    bool StampCaption(QImage& picture);
+    bool StampCaption(QImage& picture) override;
     // The editor's edge command: the settings in editor mode, then the effects on `picture`,
     // following `shape`. False when nothing is to be applied.
-    bool EdgeEffectsForEditor(QImage& picture, CaptureShapeState& shape);
+    bool EdgeEffectsForEditor(QImage& picture, CaptureShapeState& shape) override;
+    void OpenSettings() override { panel_.openSettings(); }
+    void OpenHelp() override { panel_.openHelp(); }
+    void OpenAbout() override { panel_.openAbout(); }
 
     // ---- the editor for files
     // Told whether a file was read as a picture, as soon as that is known and before its window
@@ -124,7 +130,7 @@ public:
     // `respond` (the command line prints it).
     void PickColour(bool showResult = true, platform::InstanceChannel::Responder respond = nullptr);
     // The picker in pick-only mode, for the canvas dialog; no value when nothing was picked.
-    std::optional<QRgb> PickScreenColour();
+    std::optional<QRgb> PickScreenColour() override;
 
 private:
     // What became of a capture once it is taken.

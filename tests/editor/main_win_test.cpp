@@ -50,11 +50,46 @@ const char* Name(EditorCommand command) {
 
 namespace {
 
+// The program's services as a test gives them: the ones set are offered.
+struct StandInServices : EditorServices {
+    std::function<bool(QImage&)> stampCaption;
+    std::function<bool(QImage&, CaptureShapeState&)> edgeEffects;
+    std::function<std::optional<QRgb>()> pickScreenColour;
+    std::function<void()> openSettings, openHelp, openAbout;
+
+    bool offers(Service s) const override {
+        switch (s) {
+        case Service::Caption:
+            return bool(stampCaption);
+        case Service::EdgeEffects:
+            return bool(edgeEffects);
+        case Service::ScreenColour:
+            return bool(pickScreenColour);
+        case Service::Settings:
+            return bool(openSettings);
+        case Service::Help:
+            return bool(openHelp);
+        case Service::About:
+            return bool(openAbout);
+        }
+        return false;
+    }
+    bool StampCaption(QImage& picture) override { return stampCaption(picture); }
+    bool EdgeEffectsForEditor(QImage& picture, CaptureShapeState& shape) override {
+        return edgeEffects(picture, shape);
+    }
+    std::optional<QRgb> PickScreenColour() override { return pickScreenColour(); }
+    void OpenSettings() override { openSettings(); }
+    void OpenHelp() override { openHelp(); }
+    void OpenAbout() override { openAbout(); }
+};
+
 struct EditorFixture {
     platform::sim::SimDesktop desktop;
     std::unique_ptr<platform::Platform> platform = desktop.createPlatform("editor-test");
     TProgramSettings settings;
-    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080)};
+    StandInServices services;
+    EditorContext context{settings, *platform, QRect(0, 0, 1920, 1080), {}, &services};
 };
 
 void Press(QWidget* box, QMessageBox::StandardButton which) {
@@ -575,7 +610,7 @@ TEST(EditorSizeDialogs, ResizeSelectionSizeAndCanvasFromTheirCommands) {
     EXPECT_EQ(view->image().pixel(200, 100), qRgb(40, 50, 60));
 
     // The background is picked on the screen through the program's colour picker.
-    f.context.pickScreenColour = [] { return std::optional<QRgb>(qRgb(255, 0, 0)); };
+    f.services.pickScreenColour = [] { return std::optional<QRgb>(qRgb(255, 0, 0)); };
     testing_support::AnswerModals({[&](QWidget* w) {
         auto* d = qobject_cast<TExpandCanvas*>(w);
         ASSERT_NE(d, nullptr);
@@ -723,8 +758,8 @@ TEST(EditorSaveAs, SaveSelectionAsWritesTheBoxWithWhiteOutsideTheOutline) {
 
 TEST(EditorCommands, TheButtonBarAndTheContextMenusNameTheirCommandsAsTheirOwn) {
     EditorFixture f;
-    f.context.stampCaption = [](QImage&) { return false; };
-    f.context.edgeEffects = [](QImage&, CaptureShapeState&) { return false; };
+    f.services.stampCaption = [](QImage&) { return false; };
+    f.services.edgeEffects = [](QImage&, CaptureShapeState&) { return false; };
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
@@ -776,8 +811,8 @@ TEST(EditorCommands, TheButtonBarAndTheContextMenusNameTheirCommandsAsTheirOwn) 
 TEST(EditorCommands, HelpAndAboutOpenTheProgramsWindows) {
     EditorFixture f;
     int help = 0, about = 0;
-    f.context.openHelp = [&] { ++help; };
-    f.context.openAbout = [&] { ++about; };
+    f.services.openHelp = [&] { ++help; };
+    f.services.openAbout = [&] { ++about; };
     TMainWin editor(f.context);
     editor.LoadCapture(Quadrants(), 96);
     TimgFrame* frame = editor.ImageFrame();
@@ -797,7 +832,7 @@ TEST(EditorCommands, SettingsOpensTheProgramsSettingsWindowWhileMarkedModal) {
     }
     bool modalWhileOpen = false;
     TMainWin* shown = nullptr;
-    f.context.openSettings = [&] { modalWhileOpen = shown && shown->ModalDialogActive; };
+    f.services.openSettings = [&] { modalWhileOpen = shown && shown->ModalDialogActive; };
     TMainWin editor(f.context);
     shown = &editor;
     Trigger(editor.ImageFrame(), EditorCommand::Settings);
@@ -811,7 +846,7 @@ TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
     EditorFixture f;
     int asked = 0;
     bool confirm = false;
-    f.context.stampCaption = [&](QImage& picture) {
+    f.services.stampCaption = [&](QImage& picture) {
         ++asked;
         if (confirm)
             picture = picture.copy(0, -10, picture.width(), picture.height() + 10);
@@ -834,7 +869,7 @@ TEST(EditorCommands, CaptionStampsThroughTheProgramAsOneUndoStep) {
 TEST(EditorCommands, EdgeEffectsThroughTheProgramAsOneUndoStep) {
     EditorFixture f;
     bool apply = false;
-    f.context.edgeEffects = [&](QImage& picture, CaptureShapeState&) {
+    f.services.edgeEffects = [&](QImage& picture, CaptureShapeState&) {
         if (apply)
             picture = picture.copy(-10, -10, picture.width() + 21, picture.height() + 21);
         return apply;
