@@ -132,7 +132,9 @@ void CaptureSession::Run(CaptureMode mode, CaptureRequest request) {
         capture = Capture::Ended(Capture::Status::ScreenUnreadable);
     }
     try {
-        Finish(capture, request);
+        // An overlay asked for the caption over itself; the others ask once the editor that
+        // will hold the capture exists, so the box stands where the editor opens.
+        Finish(capture, request, !CaptureCommandOf(mode).picksOnFrozenDesktop);
     } catch (...) {
         // Whatever failed on the way out, the command is answered and the panel works again.
         LogLeftOut("delivery interrupted:");
@@ -155,8 +157,6 @@ Capture CaptureSession::Take(CaptureMode mode, const CaptureRequest& request) {
         capture = CaptureActiveWindowImage(platform_, settings_);
     if (!capture)
         capture = CaptureFullScreenImage(platform_, settings_);
-    if (capture->taken() && settings_.UseCaption)
-        capture->caption = AskCaptionText(true, false);
     return *capture;
 }
 
@@ -342,13 +342,15 @@ void CaptureSession::TakeForeground() {
     probe.hide();
 }
 
-void CaptureSession::Finish(const Capture& taken, CaptureRequest& request) {
+void CaptureSession::Finish(const Capture& taken, CaptureRequest& request, bool askCaption) {
     if (taken.taken()) {
         Capture capture = taken;
-        PostProcess(capture, settings_, *platform_.shell);
         // The editor holds the capture, hidden, while it is delivered: it is shown for the editor
         // destination, after a failed delivery, and to a command pressed meanwhile.
         editor_ = NewEditor();
+        if (askCaption && settings_.UseCaption)
+            capture.caption = AskCaptionText(true, false);
+        PostProcess(capture, settings_, *platform_.shell);
         editor_->LoadCapture(capture.picture,
                              GetOutputDPI(settings_, platform_.desktop->screenDpi()),
                              capture.notice, capture.shapeState());

@@ -139,7 +139,8 @@ private:
     void HidePanelForCapture();
     void WaitCaptureDelay(double seconds);
     void PlayCaptureSound();
-    void Finish(const Capture& capture, CaptureRequest& request);
+    // `askCaption`: the caption is still to be asked (a capture without an overlay).
+    void Finish(const Capture& capture, CaptureRequest& request, bool askCaption);
     void Dispatch(const Capture& capture, CaptureRequest& request);
     DeliveryOutcome Deliver(const Capture& capture, CaptureRequest& request);
     void DeliverFailed(const QString& error);
