@@ -6,6 +6,7 @@
 #include "text_lines.h"
 #include "x_server.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -407,9 +408,23 @@ TEST_F(WaylandBackend, TheDesktopPortalGivesTheFullScreenCaptureAsWell) {
     QThread::msleep(500);
     showNoise();
     env.insert("KVC_WAYLAND_GRAB", "portal");
+    // The portal hands its picture over in a file of its own choosing, in the temporary folder or
+    // the user's pictures: none may be left behind.
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const auto leftBehind = [&] {
+        QStringList files;
+        const QString home = env.value("HOME");
+        for (const QString& folder : {QDir::tempPath(), home, home + "/Pictures"})
+            for (const QFileInfo& f :
+                 QDir(folder).entryInfoList({"*.png"}, QDir::Files | QDir::NoDotAndDotDot))
+                if (f.lastModified() >= before)
+                    files << f.filePath();
+        return files;
+    };
     const auto [code, err] = run(kProgram, {"capture", "full", "--output", own.filePath("p.png")});
     ASSERT_EQ(code, 0) << err.toStdString();
     EXPECT_TRUE(picture("p.png") == grim());
+    EXPECT_TRUE(leftBehind().isEmpty()) << leftBehind().join(' ').toStdString();
 }
 
 // Two outputs of different scales: the full-screen capture of each is its own pixels, as grim

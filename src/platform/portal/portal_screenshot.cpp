@@ -2,9 +2,28 @@
 
 #include "portal_request.h"
 
+#include "platform/file_access.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace kvc::platform::portal {
+namespace {
+
+// The portal answers with a file of its own choosing (a fixed name in the temporary folder, or
+// a new file in the user's Pictures): a hand-over, not the user's screenshot, removed once read
+// so that no capture leaves a file behind. Only a regular file of this user written since the
+// request is removed.
+void RemoveHandOver(const QString& path, const QDateTime& asked) {
+    const QFileInfo file(path);
+    if (!IsRegularFileOfOurs(QFile::encodeName(path).toStdString()) || file.lastModified() < asked)
+        return;
+    QFile::remove(path);
+}
+
+} // namespace
 
 QImage PortalScreenshot(QString* why) {
     const auto fail = [why](const QString& text) {
@@ -16,6 +35,8 @@ QImage PortalScreenshot(QString* why) {
     if (!bus.isConnected())
         return fail(QStringLiteral("no session bus to reach the desktop portal on"));
     const PortalRequest request = NewPortalRequest(bus);
+    // File times may be a second coarse: a file written in the second of the request is new.
+    const QDateTime asked = QDateTime::currentDateTime().addSecs(-1);
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"),
         QStringLiteral("Screenshot"));
@@ -41,6 +62,7 @@ QImage PortalScreenshot(QString* why) {
     const QImage picture(uri.toLocalFile());
     if (picture.isNull())
         return fail(QStringLiteral("the desktop portal's picture cannot be read"));
+    RemoveHandOver(uri.toLocalFile(), asked);
     return picture.convertToFormat(QImage::Format_RGB32);
 }
 
