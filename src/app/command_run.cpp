@@ -51,18 +51,16 @@ QString CommandRun::emailFolder() const {
                                              : folders_.settingsFolder + QStringLiteral("Email/");
 }
 
-QPoint CommandRun::panelPlace() const {
+QRect CommandRun::panelRect() const {
     const QRect desk = platform_.desktop->virtualDesktop();
-    return PanelPlace(settings_, desk, platform_.desktop->monitors().value(0, desk),
-                      PanelWidthFor(settings_.IncludeMagnifier, settings_.IncludePicker));
+    const int width = PanelWidthFor(settings_.IncludeMagnifier, settings_.IncludePicker);
+    return QRect(PanelPlace(settings_, desk, platform_.desktop->monitors().value(0, desk), width),
+                 QSize(width, kPanelHeight));
 }
 
 QRect CommandRun::monitor() const {
     // The monitor of the panel's middle, as for the panel itself.
-    const QPoint centre =
-        panelPlace() +
-        QPoint(PanelWidthFor(settings_.IncludeMagnifier, settings_.IncludePicker) / 2,
-               kPanelHeight / 2);
+    const QPoint centre = panelRect().center();
     return MonitorRectAt(platform_.desktop->monitors(), centre.x(), centre.y());
 }
 
@@ -74,7 +72,7 @@ void CommandRun::setDestination(int destination) {
 
 bool CommandRun::saveSettings() {
     const QRect desk = platform_.desktop->virtualDesktop();
-    const QPoint place = panelPlace();
+    const QPoint place = panelRect().topLeft();
     settings_.LastDeskWidth = desk.width();
     settings_.LastDeskHeight = desk.height();
     settings_.LastMainX = place.x();
@@ -83,16 +81,12 @@ bool CommandRun::saveSettings() {
 }
 
 void CommandRun::openSettings(QWidget* over) {
-    // A command holds no hotkeys and shows no panel: those parts of the window change nothing
-    // here beyond the settings.
+    // A command holds no hotkeys and shows no panel: the window's hotkey and panel parts are
+    // left unset and change nothing here beyond the settings.
     SettingsWinHost host(settings_, platform_);
     host.programPath = QCoreApplication::applicationFilePath();
     host.screenDpi = platform_.desktop->screenDpi();
     host.centreOn = session_.editor() ? session_.editor()->frameGeometry() : monitor();
-    host.unregisterHotkeys = [] {};
-    host.registerHotkeys = [](bool) {};
-    host.layoutPanelButtons = [] {};
-    host.applyCloseButtonRole = [] {};
     host.switchDestinationToEditor = [this] { setDestination(0); };
     host.applyEditorBackground = [this] {
         if (TMainWin* editor = session_.editor())

@@ -40,7 +40,7 @@ private:
     void openAbout() override;
 
     // Where the panel would stand, as it is recorded with the settings.
-    QPoint panelPlace() const;
+    QRect panelRect() const;
     QString emailFolder() const;
 
     platform::Platform& platform_;

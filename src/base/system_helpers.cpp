@@ -258,6 +258,11 @@ QRect MonitorRectAt(const QVector<QRect>& monitors, int x, int y) {
     return monitors[MonitorIndexAt(monitors, x, y)];
 }
 
+QPoint CentreOn(const QRect& monitor, const QSize& size) {
+    return {monitor.left() + int(std::lround((monitor.width() - size.width()) / 2.0)),
+            monitor.top() + int(std::lround((monitor.height() - size.height()) / 2.0))};
+}
+
 // ---- pictures --------------------------------------------------------------------------
 
 void MakeCornerColorTransparent(QImage& image) {

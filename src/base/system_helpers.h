@@ -77,6 +77,8 @@ qint64 FileSizeOf(const QString& path); // -1 when missing
 // `monitors` in the platform's fixed order (primary first). Edges count as inside.
 int MonitorIndexAt(const QVector<QRect>& monitors, int x, int y);
 QRect MonitorRectAt(const QVector<QRect>& monitors, int x, int y);
+// The top left that centres a form of `size` on `monitor`, rounded to the nearest pixel.
+QPoint CentreOn(const QRect& monitor, const QSize& size);
 
 // ---- pictures --------------------------------------------------------------------------
 // Every pixel of the bottom-right pixel's colour becomes fully transparent.

@@ -1,6 +1,6 @@
 #include "ui_helpers.h"
 
-#include <cmath>
+#include "system_helpers.h"
 
 #include <QLayout>
 
@@ -214,9 +214,7 @@ void ShowMessageThatBlocksNothing(bool error, const QString& title, const QStrin
 void CentreOnMonitor(QWidget* form, const QRect& monitor) {
     if (!form || !monitor.isValid())
         return;
-    const QSize size = form->frameGeometry().size();
-    form->move(monitor.left() + int(std::lround((monitor.width() - size.width()) / 2.0)),
-               monitor.top() + int(std::lround((monitor.height() - size.height()) / 2.0)));
+    form->move(CentreOn(monitor, form->frameGeometry().size()));
 }
 
 } // namespace kvc

@@ -81,8 +81,8 @@ std::optional<Capture> CaptureActiveWindowImage(platform::Platform& p, const TPr
     if (screen.isNull())
         return std::nullopt;
     QImage shot(shape.bounds.size(), QImage::Format_RGB32);
-    shot.fill(OutsideFillColor(s));
-    const QRgb key = shot.pixel(0, 0);
+    const QRgb key = OutsideFillColor(s);
+    shot.fill(key);
     const QRegion outline = shape.outline.translated(-shape.bounds.topLeft());
     {
         QPainter painter(&shot);

@@ -17,11 +17,6 @@ QSize DefaultEditorClientSize(const QSize& m) {
     return {w, h};
 }
 
-QPoint CentreOn(const QRect& monitor, const QSize& size) {
-    return {monitor.left() + int(std::lround((monitor.width() - size.width()) / 2.0)),
-            monitor.top() + int(std::lround((monitor.height() - size.height()) / 2.0))};
-}
-
 EditorPlacement ComputeEditorPlacement(const TProgramSettings& s, const QRect& desk,
                                        const QVector<QRect>& monitors, const QRect& panelMonitor) {
     EditorPlacement p;

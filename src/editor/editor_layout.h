@@ -34,7 +34,4 @@ QString SizeStatusText(const QSize& image);
 QString ZoomStatusText(double zoom);
 QString SelectionStatusText(const QRect& selectionBox); // empty box: empty text
 
-// The centre of `monitor` for a form of `size`, rounded to the nearest pixel.
-QPoint CentreOn(const QRect& monitor, const QSize& size);
-
 } // namespace kvc

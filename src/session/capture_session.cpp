@@ -273,8 +273,8 @@ bool CaptureSession::EdgeEffectsForEditor(QImage& picture, CaptureShapeState& sh
         } else if (shape.HasCaptureRegion && picture.size() == shape.CaptureRegionBounds.size()) {
             // The effects follow the captured shape: outside it the key colour.
             QImage keyed(picture.size(), QImage::Format_RGB32);
+            shape.CaptureKeyColor = TransparencyKeyColor;
             keyed.fill(ColorToQColor(TransparencyKeyColor));
-            shape.CaptureKeyColor = RgbToColor(keyed.pixel(0, 0));
             {
                 QPainter p(&keyed);
                 p.setClipRegion(

@@ -233,16 +233,22 @@ QWidget* TTextBoard::control(const char* name) const {
 
 // =================================================================== pages
 
+namespace {
+
+// A text of the tool table, in the board's translation context.
+QString BoardText(const char* source) {
+    return QCoreApplication::translate("kvc::board::TTextBoard", source);
+}
+
+} // namespace
+
 void TTextBoard::BuildPages() {
-    const auto text = [](const char* source) {
-        return QCoreApplication::translate("kvc::board::TTextBoard", source);
-    };
     for (int page = 0; page < int(kToolPages.size()); ++page) {
         const ToolPage& content = kToolPages[size_t(page)];
         auto* w = new QWidget(Pages);
         auto* v = new QVBoxLayout(w);
         v->setContentsMargins(4, 2, 4, 2);
-        v->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(text(content.title)), w));
+        v->addWidget(new QLabel(QStringLiteral("<b>%1</b>").arg(BoardText(content.title)), w));
         auto* row = new QHBoxLayout;
         v->addLayout(row);
         v->addStretch();
@@ -288,9 +294,6 @@ void TTextBoard::BuildPages() {
 
 void TTextBoard::AddPageControl(int page, const PageControl& c, QHBoxLayout* row) {
     QWidget* parent = Pages->widget(page);
-    const auto text = [](const char* source) {
-        return QCoreApplication::translate("kvc::board::TTextBoard", source);
-    };
     const auto remember = [this](const char* name, QWidget* w) {
         w->setObjectName(QString::fromLatin1(name));
         controlsByName_[QByteArray(name)] = w;
@@ -310,7 +313,7 @@ void TTextBoard::AddPageControl(int page, const PageControl& c, QHBoxLayout* row
     };
     switch (c.kind) {
     case PageControl::Kind::Label: {
-        auto* label = new QLabel(text(c.caption), parent);
+        auto* label = new QLabel(BoardText(c.caption), parent);
         if (c.name)
             remember(c.name, label);
         row->addWidget(label);
@@ -318,7 +321,7 @@ void TTextBoard::AddPageControl(int page, const PageControl& c, QHBoxLayout* row
     }
     case PageControl::Kind::Colour: {
         auto* b = new QToolButton(parent);
-        b->setToolTip(text(c.caption));
+        b->setToolTip(BoardText(c.caption));
         b->setFixedSize(32, 18);
         remember(c.name, b);
         row->addWidget(b);
@@ -351,7 +354,7 @@ void TTextBoard::AddPageControl(int page, const PageControl& c, QHBoxLayout* row
         break;
     }
     case PageControl::Kind::Box:
-        box(c.name, c.flag, text(c.caption), false);
+        box(c.name, c.flag, BoardText(c.caption), false);
         break;
     case PageControl::Kind::Opacity: {
         row->addWidget(new QLabel(tr("不透明度:"), parent));
