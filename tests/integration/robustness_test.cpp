@@ -87,21 +87,43 @@ int VisibleWindowsTitled(const xtest::XServer& server, const QString& title) {
         QString::fromUtf8(find.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
 }
 
+// Output of a command run on `server`'s display.
+QString Run(const xtest::XServer& server, const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(server.environment());
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The visible message window titled `title`. The panel carries the program's title too and is
+// in sight when no window manager took its minimising at the start (one that came up later):
+// only a window of the dialog type is the message.
+QString MessageWindow(const xtest::XServer& server, const QString& title) {
+    const QStringList windows =
+        Run(server, "xdotool",
+            {"search", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')})
+            .split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : windows)
+        if (Run(server, "xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG"))
+            return id;
+    return {};
+}
+
 // Answers the message titled `title` with `key` and waits until it is gone.
 bool Answer(const xtest::XServer& server, const QString& title, const QString& key = "Return") {
     // A process of its own starts the toolkit and the panel before the message: give a loaded
     // machine its time.
-    if (!xtest::WindowShown(server, title, 40000))
+    QString message;
+    if (!xtest::WaitFor([&] { return !(message = MessageWindow(server, title)).isEmpty(); }, 40000))
         return false;
     // No window manager gives the message the focus here: the test gives it, as a click would.
     // A key that arrives before the toolkit has taken the focus is lost: then again.
     return xtest::WaitFor(
         [&] {
-            if (xtest::XDoTool(server,
-                               {"search", "--onlyvisible", "--name",
-                                QLatin1Char('^') + title + QLatin1Char('$'), "windowfocus"}))
+            if (xtest::XDoTool(server, {"windowfocus", message}))
                 xtest::XDoTool(server, {"key", key});
-            return xtest::WaitFor([&] { return !xtest::WindowShown(server, title, 100); }, 500);
+            return xtest::WaitFor([&] { return MessageWindow(server, title) != message; }, 500);
         },
         15000);
 }
@@ -198,9 +220,11 @@ TEST(SpecialFiles, PipesDevicesAndNonPicturesAreRefusedWithAnAnswer) {
     // no picture is a failure, and the instance goes on serving.
     const Outcome open = RunKvc(server, {"open", text});
     EXPECT_EQ(open.exitCode, 2) << open.err.toStdString();
+    EXPECT_TRUE(open.err.contains("cannot read")) << open.err.toStdString();
     ASSERT_TRUE(Answer(server, "Korvelant Capture"));
     const Outcome view = RunKvc(server, {"view", text});
     EXPECT_EQ(view.exitCode, 2) << view.err.toStdString();
+    EXPECT_TRUE(view.err.contains("cannot read")) << view.err.toStdString();
     ASSERT_TRUE(Answer(server, "Korvelant Capture"));
     EXPECT_EQ(RunKvc(server, {"open", fifo}).exitCode, 2);
     EXPECT_EQ(RunKvc(server, {"capture", "full", "--output", dir.filePath("ok.png")}).exitCode, 0);
