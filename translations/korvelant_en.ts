@@ -138,6 +138,98 @@ To resolve the conflict, try other hotkeys in the settings. (See the help for mo
     </message>
 </context>
 <context>
+    <name>kvc::PanelMenus</name>
+    <message>
+        <source>雅典</source>
+        <translation>Athens</translation>
+    </message>
+    <message>
+        <source>藍色</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>銀色</source>
+        <translation>Silver</translation>
+    </message>
+    <message>
+        <source>黃色</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>邊緣 / 水印</source>
+        <translation>Edge / Watermark</translation>
+    </message>
+    <message>
+        <source>題注</source>
+        <translation>Caption</translation>
+    </message>
+    <message>
+        <source>內含滑鼠</source>
+        <translation>Include Pointer</translation>
+    </message>
+    <message>
+        <source>設定</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>幫助</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>在編輯器中開啟檔案</source>
+        <translation>Open a File in the Editor</translation>
+    </message>
+    <message>
+        <source>螢幕放大鏡</source>
+        <translation>Screen Magnifier</translation>
+    </message>
+    <message>
+        <source>螢幕取色器</source>
+        <translation>Screen Color Picker</translation>
+    </message>
+    <message>
+        <source>面版</source>
+        <translation>Panel</translation>
+    </message>
+    <message>
+        <source>關於</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>離開</source>
+        <translation>Exit</translation>
+    </message>
+</context>
+<context>
+    <name>kvc::PanelTray</name>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>輸出</source>
+        <translation>Output</translation>
+    </message>
+    <message>
+        <source>離開</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>Korvelant Capture 已最小化。</source>
+        <translation>Korvelant Capture is minimized.</translation>
+    </message>
+    <message>
+        <source>要再次顯示擷取面板，在此圖示上點擊。
+要終止程式，在此圖示上右擊並選取 &quot;離開&quot;。</source>
+        <translation>To show the capture panel again, click this icon.
+To end the program, right-click this icon and choose &quot;Exit&quot;.</translation>
+    </message>
+    <message>
+        <source>還原</source>
+        <translation>Restore</translation>
+    </message>
+</context>
+<context>
     <name>kvc::TAboutWindow</name>
     <message>
         <source>關於</source>
@@ -759,22 +851,6 @@ To resolve the conflict, try other hotkeys in the settings. (See the help for mo
 <context>
     <name>kvc::TMainPanel</name>
     <message>
-        <source>雅典</source>
-        <translation>Athens</translation>
-    </message>
-    <message>
-        <source>藍色</source>
-        <translation>Blue</translation>
-    </message>
-    <message>
-        <source>銀色</source>
-        <translation>Silver</translation>
-    </message>
-    <message>
-        <source>黃色</source>
-        <translation>Yellow</translation>
-    </message>
-    <message>
         <source>細明體</source>
         <translation>細明體</translation>
     </message>
@@ -797,52 +873,6 @@ To resolve the conflict, try other hotkeys in the settings. (See the help for mo
     <message>
         <source>設定</source>
         <translation>Settings</translation>
-    </message>
-    <message>
-        <source>邊緣 / 水印</source>
-        <translation>Edge / Watermark</translation>
-    </message>
-    <message>
-        <source>題注</source>
-        <translation>Caption</translation>
-    </message>
-    <message>
-        <source>內含滑鼠</source>
-        <translation>Include Pointer</translation>
-    </message>
-    <message>
-        <source>幫助</source>
-        <translation>Help</translation>
-    </message>
-    <message>
-        <source>在編輯器中開啟檔案</source>
-        <translation>Open a File in the Editor</translation>
-    </message>
-    <message>
-        <source>面版</source>
-        <translation>Panel</translation>
-    </message>
-    <message>
-        <source>關於</source>
-        <translation>About</translation>
-    </message>
-    <message>
-        <source>輸出</source>
-        <translation>Output</translation>
-    </message>
-    <message>
-        <source>Korvelant Capture 已最小化。</source>
-        <translation>Korvelant Capture is minimized.</translation>
-    </message>
-    <message>
-        <source>要再次顯示擷取面板，在此圖示上點擊。
-要終止程式，在此圖示上右擊並選取 &quot;離開&quot;。</source>
-        <translation>To show the capture panel again, click this icon.
-To end the program, right-click this icon and choose &quot;Exit&quot;.</translation>
-    </message>
-    <message>
-        <source>還原</source>
-        <translation>Restore</translation>
     </message>
     <message>
         <source>輸出 -&gt; </source>

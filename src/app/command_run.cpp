@@ -1,6 +1,7 @@
 #include "command_run.h"
 
 #include "base/custom_cursors.h"
+#include "base/log_categories.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "base/ui_helpers.h"
@@ -35,20 +36,17 @@ CommandRun::CommandRun(platform::Platform& platform, const QString& configDirOve
     setDestination(settings_.CaptureDestination);
     NormalizeStoredHotkeys(settings_);
     LoadCustomCursors();
-    PurgeOldAttachments(emailFolder(), QDateTime::currentDateTime());
+    PurgeOldAttachments(AttachmentFolder(folders_.settingsFolder), QDateTime::currentDateTime());
 }
 
 CommandRun::~CommandRun() {
     try {
         saveSettings();
-        PurgeOldAttachments(emailFolder(), QDateTime::currentDateTime());
+        PurgeOldAttachments(AttachmentFolder(folders_.settingsFolder),
+                            QDateTime::currentDateTime());
     } catch (...) {
+        LogLeftOut("saving at the end failed:");
     }
-}
-
-QString CommandRun::emailFolder() const {
-    return folders_.settingsFolder.isEmpty() ? QString()
-                                             : folders_.settingsFolder + QStringLiteral("Email/");
 }
 
 QRect CommandRun::panelRect() const {
@@ -84,15 +82,8 @@ void CommandRun::openSettings(QWidget* over) {
     // A command holds no hotkeys and shows no panel: the window's hotkey and panel parts are
     // left unset and change nothing here beyond the settings.
     SettingsWinHost host(settings_, platform_);
-    host.programPath = QCoreApplication::applicationFilePath();
-    host.screenDpi = platform_.desktop->screenDpi();
-    host.centreOn = session_.editor() ? session_.editor()->frameGeometry() : monitor();
+    FillSessionParts(host, session_, monitor());
     host.switchDestinationToEditor = [this] { setDestination(0); };
-    host.applyEditorBackground = [this] {
-        if (TMainWin* editor = session_.editor())
-            editor->ImageFrame()->ImageEn()->setBackground(
-                ColorToQColor(settings_.EditorBackgroundColor));
-    };
     host.saveSettings = [this] { return saveSettings(); };
     BusyGuard guard(session_.busyState());
     TSettingsWin dialog(host, false, over);
@@ -103,20 +94,16 @@ void CommandRun::openSettings(QWidget* over) {
 
 void CommandRun::openHelp() {
     BusyGuard guard(session_.busyState());
-    TTipOfDay help(
+    ShowHelpWindow(
         settings_, QCoreApplication::applicationDirPath(), monitor().height(),
-        [this](const QString& path) { platform_.shell->openDocument(path); }, nullptr);
-    CentreOnMonitor(&help, session_.dialogMonitor());
-    help.show();
-    help.LoadPage();
-    help.exec();
+        [this](const QString& path) { platform_.shell->openDocument(path); },
+        session_.dialogMonitor(), nullptr);
 }
 
 void CommandRun::openAbout() {
     BusyGuard guard(session_.busyState());
-    TAboutWindow about([this] { platform_.shell->openWebPage(texts::kHomePage); }, nullptr);
-    CentreOnMonitor(&about, session_.dialogMonitor());
-    about.exec();
+    ShowAboutBox([this] { platform_.shell->openWebPage(texts::kHomePage); },
+                 session_.dialogMonitor(), nullptr);
 }
 
 } // namespace kvc

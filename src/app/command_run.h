@@ -41,7 +41,6 @@ private:
 
     // Where the panel would stand, as it is recorded with the settings.
     QRect panelRect() const;
-    QString emailFolder() const;
 
     platform::Platform& platform_;
     SettingsFolders folders_;

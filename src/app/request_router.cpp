@@ -39,6 +39,10 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
         return;
     }
     const CommandLine& cmd = *parsed.command;
+    // A command that came while the panel was still starting finds it where it stays: a window
+    // shown for the command must not belong to a panel that goes to the tray or the taskbar
+    // after it (a window manager takes a minimised window's dialogs out of sight with it).
+    panel.FinishStart();
     switch (cmd.action) {
     case CommandLine::Action::Quit:
         respond({0, QString()});
@@ -50,15 +54,14 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
         request.outputFile = cmd.outputFile;
         request.delaySeconds = cmd.delaySeconds;
         request.respond = respond;
-        panel.RunCapture(cmd.captureMode.value_or(CaptureMode::FullScreen), false,
-                         std::move(request));
+        panel.RunCapture(cmd.captureMode.value_or(CaptureMode::FullScreen), std::move(request));
         return;
     }
     case CommandLine::Action::Magnifier:
-        panel.MagnifierMenuClick(respond);
+        panel.session().Magnifier(respond);
         return;
     case CommandLine::Action::Pick:
-        panel.PickColorMenuClick(false, respond);
+        panel.session().PickColour(false, respond);
         return;
     case CommandLine::Action::View:
     case CommandLine::Action::Open: {
@@ -82,9 +85,10 @@ void ServeCommand(TMainPanel& panel, const QStringList& arguments,
                 respond({2, QStringLiteral("cannot read %1 as a picture").arg(path)});
         };
         if (cmd.action == CommandLine::Action::View) {
-            panel.ViewFile(path, answer); // says itself when the file is no picture
-        } else if (!panel.OpenFileInEditor(path, {}, answer)) {
-            QMessageBox::information(&panel, texts::ProgramTitle(), texts::UnrecognisedFormat());
+            panel.session().ViewFile(path, answer); // says itself when the file is no picture
+        } else if (!panel.session().OpenFileInEditor(path, {}, answer)) {
+            QMessageBox::information(panel.canOwnMessages() ? &panel : nullptr,
+                                     texts::ProgramTitle(), texts::UnrecognisedFormat());
         }
         if (!*answered)
             respond({2, QStringLiteral("cannot read %1 as a picture").arg(path)});

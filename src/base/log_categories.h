@@ -7,9 +7,9 @@
 //                    opening benchmark waits for it)
 //   kvc.scroll       the cost of a scrolling capture: steps, settle waits, total (the
 //                    scrolling benchmark reads it)
-//   kvc.capture      a step of a capture that failed and was left out or worked around (an
-//                    effect that could not be rendered, a delivery interrupted); warnings are
-//                    on by default
+//   kvc.capture      a step that failed and was left out or worked around (an effect that
+//                    could not be rendered, a delivery interrupted, a command or dialog that
+//                    ended on an error); warnings are on by default
 
 #include <QLoggingCategory>
 
@@ -19,5 +19,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcInput)
 Q_DECLARE_LOGGING_CATEGORY(lcViewer)
 Q_DECLARE_LOGGING_CATEGORY(lcScroll)
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)
+
+// Logs the error being handled (called inside a catch block) under kvc.capture, with the step
+// that swallowed it so that the program goes on.
+void LogLeftOut(const char* step);
 
 } // namespace kvc

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace kvc {
 
@@ -133,6 +134,14 @@ int MailResultOfHandOver(int exitStatus) {
     default:
         return 2; // the mail program failed
     }
+}
+
+QString AttachmentFolder(const QString& settingsFolder) {
+    const QString base =
+        settingsFolder.isEmpty()
+            ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+            : settingsFolder;
+    return QDir(base).filePath(QStringLiteral("Email")) + QLatin1Char('/');
 }
 
 void PurgeOldAttachments(const QString& folder, const QDateTime& now) {

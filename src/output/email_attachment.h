@@ -44,6 +44,10 @@ QString MailErrorText(int code);
 // The result code of the desktop's mail hand-over (xdg-email's exit status).
 int MailResultOfHandOver(int exitStatus);
 
+// The folder the e-mail window leaves attachments in for the mail program: "Email/" in the
+// settings folder (in the program's data folder when it has none).
+QString AttachmentFolder(const QString& settingsFolder);
+
 // Removes the attachments in `folder` older than a day.
 void PurgeOldAttachments(const QString& folder, const QDateTime& now);
 

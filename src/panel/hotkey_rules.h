@@ -27,6 +27,8 @@ inline constexpr std::array<ScreenToolHotkey, 2> kScreenToolHotkeys{{
      QT_TRANSLATE_NOOP("kvc::Hotkeys", "拾取螢幕彩色 :")},
 }};
 inline constexpr int kHotkeyCount = int(kCaptureCommands.size() + kScreenToolHotkeys.size());
+inline constexpr int kMagnifierHotkey = int(kCaptureCommands.size()) + 1;
+inline constexpr int kPickerHotkey = int(kCaptureCommands.size()) + 2;
 constexpr int kVkPrintScreen = 0x2C;
 constexpr int kVkLetterP = 0x50;
 

@@ -4,15 +4,16 @@
 
 #include "output/email_attachment.h"
 
-#include "editor/editor_layout.h"
 #include "forms/help_about.h"
 #include "forms/settings_win.h"
 #include "hotkey_rules.h"
 
 #include "panel_art.h"
+#include "panel_menus.h"
 #include "panel_rules.h"
 
 #include "base/custom_cursors.h"
+#include "base/log_categories.h"
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "base/ui_helpers.h"
@@ -21,26 +22,19 @@
 #include "platform/file_access.h"
 #include "platform/file_names.h"
 
-#include "imaging/image_io.h"
 #include "platform/process.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMimeData>
-#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -52,17 +46,10 @@ namespace {
 // How long after the start the leftovers of saves ended half-way are swept.
 constexpr int kLeftoverSweepDelayMs = 3000;
 
-// The panel's pictures of the capture commands and the destinations, in their tables' order.
+// The panel's pictures of the capture commands, in their table's order.
 constexpr PanelIcon kCaptureIcons[kCaptureCommands.size()] = {
     PanelIcon::ActiveWindow, PanelIcon::WindowObject, PanelIcon::Rectangle,
     PanelIcon::Freehand,     PanelIcon::FullScreen,   PanelIcon::Scrolling};
-constexpr PanelIcon kDestinationIcons[kDestinations.size()] = {
-    PanelIcon::ToEditor, PanelIcon::ToClipboard, PanelIcon::ToSaveAs, PanelIcon::ToAutoSave,
-    PanelIcon::ToPrinter};
-
-const char* const kSkinNames[4] = {
-    QT_TRANSLATE_NOOP("kvc::TMainPanel", "雅典"), QT_TRANSLATE_NOOP("kvc::TMainPanel", "藍色"),
-    QT_TRANSLATE_NOOP("kvc::TMainPanel", "銀色"), QT_TRANSLATE_NOOP("kvc::TMainPanel", "黃色")};
 
 } // namespace
 
@@ -71,7 +58,9 @@ const char* const kSkinNames[4] = {
 TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       platform_(platform), options_(std::move(options)), settings_(platform.desktop->screenDpi()),
-      session_(platform, settings_, folders_, options_.programFolder, false, *this, prompts_) {
+      session_(platform, settings_, folders_, options_.programFolder, false, *this, prompts_),
+      hotkeys_(
+          platform, settings_, [this](int n) { RunHotkeyCommand(n); }, [this] { ShowHotkeys(); }) {
     setObjectName(QStringLiteral("KorvelantScreenCapturePanel"));
     setWindowTitle(texts::ProgramTitle());
     setWindowIcon(MakePanelIcon(PanelIcon::Program));
@@ -79,36 +68,37 @@ TMainPanel::TMainPanel(platform::Platform& platform, StartOptions options)
     QFont font(tr("細明體"));
     font.setPixelSize(12);
     setFont(font);
-    for (QTimer* t : {&StartUpTimer, &MinimizeRAMTimer, &FullPreviewTimer, &CaptureTimer})
+    for (QTimer* t : {&StartUpTimer, &MinimizeRAMTimer, &dropTimer_})
         t->setSingleShot(true);
-    CaptureTimer.setInterval(30);
-    connect(&CaptureTimer, &QTimer::timeout, this, &TMainPanel::CaptureTimerTimer);
     StartUpTimer.setInterval(30);
     MinimizeRAMTimer.setInterval(2000);
-    FullPreviewTimer.setInterval(50);
+    dropTimer_.setInterval(50); // the drag finishes first
     connect(&StartUpTimer, &QTimer::timeout, this, &TMainPanel::StartUpTimerTimer);
     connect(&MinimizeRAMTimer, &QTimer::timeout, this, [this] {
         if (!session_.busy())
             platform::TrimWorkingSet();
     });
-    connect(&FullPreviewTimer, &QTimer::timeout, this, &TMainPanel::FullPreviewTimerTimer);
+    connect(&dropTimer_, &QTimer::timeout, this, [this] {
+        session_.OpenDropped(dropped_);
+        dropped_ = {};
+    });
     if (options_.clock.nowMs && options_.clock.sleep)
         session_.setClock(options_.clock);
     BuildUi();
     BuildMenus();
-    BuildTray();
+    tray_ = std::make_unique<PanelTray>(
+        *this, menus_->trayRepeats(captureActions_), [this] { TrayToggle(); },
+        [this] {
+            session_.CloseEditor();
+            close();
+        });
+    connect(tray_->menu(), &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
     FormCreate();
 }
 
 TMainPanel::~TMainPanel() {
     FormDestroy();
-    PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime());
-}
-
-QString TMainPanel::EmailFolder() const {
-    // Where the e-mail dialog leaves attachments for the mail program (see TEmailWindow).
-    return folders_.settingsFolder.isEmpty() ? QString()
-                                             : folders_.settingsFolder + QStringLiteral("Email/");
+    PurgeOldAttachments(AttachmentFolder(folders_.settingsFolder), QDateTime::currentDateTime());
 }
 
 void TMainPanel::BuildUi() {
@@ -156,12 +146,12 @@ void TMainPanel::BuildUi() {
         captureActions_[i] =
             Toolbar->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
         connect(captureActions_[i], &QAction::triggered, this,
-                [this, mode = c.mode] { RunCapture(mode, false); });
+                [this, mode = c.mode] { RunCapture(mode); });
     }
     BntMagnifier = Toolbar->addAction(MakePanelIcon(PanelIcon::Magnifier), tr("螢幕放大鏡"));
     BntPicker = Toolbar->addAction(MakePanelIcon(PanelIcon::Picker), tr("螢幕取色器"));
-    connect(BntMagnifier, &QAction::triggered, this, [this] { MagnifierMenuClick(); });
-    connect(BntPicker, &QAction::triggered, this, [this] { PickColorMenuClick(); });
+    connect(BntMagnifier, &QAction::triggered, this, [this] { session_.Magnifier(); });
+    connect(BntPicker, &QAction::triggered, this, [this] { session_.PickColour(); });
     Toolbar->addSeparator();
     OutputList = new QToolButton(Toolbar);
     OutputList->setPopupMode(QToolButton::InstantPopup);
@@ -176,137 +166,30 @@ void TMainPanel::BuildUi() {
 }
 
 void TMainPanel::BuildMenus() {
-    auto* output = new QMenu(OutputList);
-    destinationGroup_ = new QActionGroup(this);
-    for (int i = 0; i < int(kDestinations.size()); ++i) {
-        destinationActions_[size_t(i)] =
-            output->addAction(MakePanelIcon(kDestinationIcons[i]), DestinationCaption(i));
-        destinationActions_[size_t(i)]->setCheckable(true);
-        destinationGroup_->addAction(destinationActions_[size_t(i)]);
-        connect(destinationActions_[size_t(i)], &QAction::triggered, this, [this, i] {
-            if (i == 3)
-                ToAutoSaveMenuClick();
-            else
-                SetDestination(i);
-        });
-    }
-    output->addSeparator();
-    EffectsMenu = output->addAction(tr("邊緣 / 水印"));
-    EffectsMenu->setCheckable(true);
-    connect(EffectsMenu, &QAction::triggered, this, [this] { EffectsMenuClick(); });
-    CaptionMenu = output->addAction(tr("題注"));
-    CaptionMenu->setCheckable(true);
-    connect(CaptionMenu, &QAction::triggered, this, [this] { CaptionMenuClick(); });
-    IncludeMouseMenu = output->addAction(tr("內含滑鼠"));
-    IncludeMouseMenu->setCheckable(true);
-    connect(IncludeMouseMenu, &QAction::triggered, this,
-            [this](bool on) { settings_.DisplayMouseCursor = on; });
-    connect(output, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
-    OutputList->setMenu(output);
-
-    auto* settingsMenu = new QMenu(BntSettings);
-    SettingsMenu = settingsMenu->addAction(tr("設定"));
-    QFont bold = SettingsMenu->font();
-    bold.setBold(true);
-    SettingsMenu->setFont(bold);
-    connect(SettingsMenu, &QAction::triggered, this, [this] { OpenSettings(false); });
-    settingsMenu->addSeparator();
-    MenuHelp = settingsMenu->addAction(tr("幫助"));
-    connect(MenuHelp, &QAction::triggered, this, [this] { MenuHelpClick(); });
-    settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(tr("在編輯器中開啟檔案")), &QAction::triggered, this,
-            &TMainPanel::OpenFileMenuClick);
-    MagnifierMenu = settingsMenu->addAction(tr("螢幕放大鏡"));
-    PickColorMenu = settingsMenu->addAction(tr("螢幕取色器"));
-    connect(MagnifierMenu, &QAction::triggered, this, [this] { MagnifierMenuClick(); });
-    connect(PickColorMenu, &QAction::triggered, this, [this] { PickColorMenuClick(); });
-    settingsMenu->addSeparator();
-    QMenu* skins = settingsMenu->addMenu(tr("面版"));
-    auto* skinGroup = new QActionGroup(this);
-    for (int i = 0; i < 4; ++i) {
-        skinActions_[i] = skins->addAction(tr(kSkinNames[i]));
-        skinActions_[i]->setCheckable(true);
-        skinGroup->addAction(skinActions_[i]);
-        connect(skinActions_[i], &QAction::triggered, this, [this, i] {
-            settings_.SkinNO = i + 1;
-            ApplySkin();
-            SaveSettings();
-        });
-    }
-    settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(tr("關於")), &QAction::triggered, this,
-            [this] { AboutMenuClick(); });
-    settingsMenu->addSeparator();
-    connect(settingsMenu->addAction(tr("離開")), &QAction::triggered, this, &QWidget::close);
-    BntSettings->setMenu(settingsMenu);
-}
-
-void TMainPanel::BuildTray() {
-    TrayMenu = new QMenu(this);
-    MinimizeMenu = TrayMenu->addAction(tr("最小化"));
-    connect(MinimizeMenu, &QAction::triggered, this, &TMainPanel::TrayToggle);
-    TrayMenu->addSeparator();
-    for (size_t i = 0; i < kCaptureCommands.size(); ++i) {
-        const CaptureCommandInfo& c = kCaptureCommands[i];
-        trayCaptures_[i] =
-            TrayMenu->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
-        connect(trayCaptures_[i], &QAction::triggered, this,
-                [this, mode = c.mode] { RunCapture(mode, true); });
-    }
-    TrayMenu->addSeparator();
-    OutputDestination1 = TrayMenu->addMenu(tr("輸出"));
-    for (size_t i = 0; i < kDestinations.size(); ++i) {
-        destinationPopups_[i] = OutputDestination1->addAction(DestinationCaption(int(i)));
-        destinationPopups_[i]->setCheckable(true);
-        connect(destinationPopups_[i], &QAction::triggered, destinationActions_[i],
-                &QAction::trigger);
-    }
-    TrayMenu->addSeparator();
-    EffectsPopup = TrayMenu->addAction(tr("邊緣 / 水印"));
-    EffectsPopup->setCheckable(true);
-    connect(EffectsPopup, &QAction::triggered, this,
-            [this] { TrayCommand([this] { EffectsMenuClick(); }); });
-    CaptionPopup = TrayMenu->addAction(tr("題注"));
-    CaptionPopup->setCheckable(true);
-    connect(CaptionPopup, &QAction::triggered, this,
-            [this] { TrayCommand([this] { CaptionMenuClick(); }); });
-    IncludeMousePopup = TrayMenu->addAction(tr("內含滑鼠"));
-    IncludeMousePopup->setCheckable(true);
-    connect(IncludeMousePopup, &QAction::triggered, IncludeMouseMenu, &QAction::trigger);
-    TrayMenu->addSeparator();
-    OpenFile1 = TrayMenu->addAction(tr("在編輯器中開啟檔案"));
-    connect(OpenFile1, &QAction::triggered, this,
-            [this] { TrayCommand([this] { OpenFileMenuClick(); }); });
-    ScreenMagnifier1 = TrayMenu->addAction(tr("螢幕放大鏡"));
-    PickScreenColor1 = TrayMenu->addAction(tr("螢幕取色器"));
-    connect(ScreenMagnifier1, &QAction::triggered, this,
-            [this] { TrayCommand([this] { MagnifierMenuClick(); }); });
-    connect(PickScreenColor1, &QAction::triggered, this,
-            [this] { TrayCommand([this] { PickColorMenuClick(); }); });
-    TrayMenu->addSeparator();
-    Settings1 = TrayMenu->addAction(tr("設定"));
-    connect(Settings1, &QAction::triggered, this,
-            [this] { TrayCommand([this] { OpenSettings(false); }); });
-    connect(TrayMenu->addAction(tr("關於")), &QAction::triggered, this,
-            [this] { TrayCommand([this] { AboutMenuClick(); }); });
-    TrayMenu->addSeparator();
-    connect(TrayMenu->addAction(tr("離開")), &QAction::triggered, this, [this] {
-        session_.CloseEditor();
-        close();
-    });
-    connect(TrayMenu, &QMenu::aboutToShow, this, &TMainPanel::RefreshMenuStates);
-
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        CoolTrayIcon1 = std::make_unique<QSystemTrayIcon>(MakePanelIcon(PanelIcon::Program));
-        CoolTrayIcon1->setToolTip(texts::ProgramTitle());
-        CoolTrayIcon1->setContextMenu(TrayMenu);
-        connect(CoolTrayIcon1.get(), &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason r) {
-                    if (r == QSystemTrayIcon::Trigger)
-                        TrayToggle();
-                });
-        CoolTrayIcon1->show();
-    }
+    PanelMenus::Commands c;
+    c.destination = [this](int d) {
+        if (d == 3)
+            ToAutoSaveMenuClick();
+        else
+            SetDestination(d);
+    };
+    c.effects = [this] { EffectsMenuClick(); };
+    c.caption = [this] { CaptionMenuClick(); };
+    c.includeMouse = [this](bool on) { settings_.DisplayMouseCursor = on; };
+    c.beforeShow = [this] { RefreshMenuStates(); };
+    c.settings = [this] { OpenSettings(false); };
+    c.help = [this] { MenuHelpClick(); };
+    c.openFile = [this] { session_.OpenFileByDialog(); };
+    c.magnifier = [this] { session_.Magnifier(); };
+    c.picker = [this] { session_.PickColour(); };
+    c.skin = [this](int skin) {
+        settings_.SkinNO = skin;
+        ApplySkin();
+        SaveSettings();
+    };
+    c.about = [this] { AboutMenuClick(); };
+    c.exit = [this] { close(); };
+    menus_ = new PanelMenus(*OutputList, *BntSettings, std::move(c));
 }
 
 // =================================================================== start-up
@@ -317,6 +200,7 @@ void TMainPanel::FormCreate() {
         try {
             f();
         } catch (...) {
+            LogLeftOut("a step of the start failed:");
         }
     };
     Initialized = false;
@@ -341,7 +225,7 @@ void TMainPanel::FormCreate() {
     step([&] { PlacePanel(); });
     step([&] {
         NormalizeStoredHotkeys(settings_);
-        RegisterHotkeys(true);
+        hotkeys_.registerAll(true);
     });
     step([&] {
         if (settings_.MinimizeAtStartUp || IsSilentStartArgument(options_.arguments))
@@ -351,7 +235,10 @@ void TMainPanel::FormCreate() {
         LoadCustomCursors();
         ApplyCloseButtonRole();
     });
-    step([&] { PurgeOldAttachments(EmailFolder(), QDateTime::currentDateTime()); });
+    step([&] {
+        PurgeOldAttachments(AttachmentFolder(folders_.settingsFolder),
+                            QDateTime::currentDateTime());
+    });
     step([&] {
         // Saves ended half-way by a killed program leave their unfinished files where it saves;
         // swept once the panel is up, off the way of the start.
@@ -372,16 +259,14 @@ void TMainPanel::FormCreate() {
 void TMainPanel::LayoutPanelButtons() {
     BntMagnifier->setVisible(settings_.IncludeMagnifier);
     BntPicker->setVisible(settings_.IncludePicker);
-    MagnifierMenu->setVisible(!settings_.IncludeMagnifier);
-    PickColorMenu->setVisible(!settings_.IncludePicker);
+    menus_->showToolsOutOfToolbar(!settings_.IncludeMagnifier, !settings_.IncludePicker);
     PanelWidth = PanelWidthFor(settings_.IncludeMagnifier, settings_.IncludePicker);
     setFixedSize(PanelWidth, kPanelHeight);
 }
 
 void TMainPanel::ApplySkin() {
     setStyleSheet(SkinStyleSheet(settings_.SkinNO));
-    for (int i = 0; i < 4; ++i)
-        skinActions_[i]->setChecked(settings_.SkinNO == i + 1);
+    menus_->showStates(settings_);
 }
 
 void TMainPanel::PlacePanel() {
@@ -403,6 +288,11 @@ void TMainPanel::StartSilently() {
     StartUpTimer.start();
 }
 
+void TMainPanel::FinishStart() {
+    if (StartUpTimer.isActive())
+        StartUpTimerTimer();
+}
+
 void TMainPanel::StartUpTimerTimer() {
     if (startUpTimerDone_)
         return;
@@ -410,7 +300,7 @@ void TMainPanel::StartUpTimerTimer() {
     StartUpTimer.stop();
     setWindowOpacity(1.0);
     setFixedWidth(PanelWidth);
-    if (CoolTrayIcon1) {
+    if (tray_->hasIcon()) {
         if (isVisible())
             hide();
     } else {
@@ -450,7 +340,7 @@ void TMainPanel::TrayToggle() {
     }
     if (isVisible()) {
         // Without a tray to hide into, the panel minimises instead of vanishing.
-        if (CoolTrayIcon1)
+        if (tray_->hasIcon())
             hide();
         else
             showMinimized();
@@ -466,7 +356,7 @@ void TMainPanel::ShowPanel() {
     setWindowOpacity(1.0);
     setFixedWidth(PanelWidth);
     showNormal();
-    if (CoolTrayIcon1)
+    if (tray_->hasIcon())
         platform_.windows->keepOffTaskbar(platform::WindowId(winId()));
     raise();
     activateWindow();
@@ -475,51 +365,20 @@ void TMainPanel::ShowPanel() {
 
 void TMainPanel::BntMinimizeClick() {
     TrayToggle();
-    if (!settings_.ShowMinizeTip && CoolTrayIcon1) {
+    if (!settings_.ShowMinizeTip && tray_->hasIcon()) {
         settings_.ShowMinizeTip = true;
-        CoolTrayIcon1->showMessage(
-            tr("Korvelant Capture 已最小化。"),
-            tr("要再次顯示擷取面板，在此圖示上點擊。\n要終止程式，在此圖示上右擊並選取 "
-               "\"離開\"。"),
-            QSystemTrayIcon::NoIcon, 15000);
+        tray_->showMinimisedTip();
     }
 }
 
 void TMainPanel::RefreshMenuStates() {
-    IncludeMouseMenu->setChecked(settings_.DisplayMouseCursor);
-    IncludeMousePopup->setChecked(settings_.DisplayMouseCursor);
-    CaptionMenu->setChecked(settings_.UseCaption);
-    const bool effects = settings_.UseEffects && (settings_.UseDropShadow ||
-                                                  settings_.UseTornEdge || settings_.UseWatermark);
-    EffectsMenu->setChecked(effects);
-    EffectsPopup->setChecked(effects);
-    CaptionPopup->setChecked(settings_.UseCaption);
-    MinimizeMenu->setText(isVisible() ? tr("最小化") : tr("還原"));
-    const bool busy = session_.busy();
-    MinimizeMenu->setVisible(!busy);
-    for (QAction* capture : trayCaptures_)
-        capture->setEnabled(!busy);
-    OpenFile1->setEnabled(!busy);
-    ScreenMagnifier1->setEnabled(!busy);
-    PickScreenColor1->setEnabled(!busy);
-    OutputDestination1->setEnabled(!busy);
+    menus_->showStates(settings_);
+    tray_->refresh(isVisible(), session_.busy());
 }
 
 void TMainPanel::ScheduleMemoryTrim() {
     platform::TrimWorkingSet();
     MinimizeRAMTimer.start();
-}
-
-void TMainPanel::LetMenuVanish() {
-    // Let the tray menu vanish from the screen before anything is grabbed.
-    PumpMessages(1);
-    QThread::msleep(150);
-    PumpMessages(2);
-}
-
-void TMainPanel::TrayCommand(const std::function<void()>& run) {
-    LetMenuVanish();
-    run();
 }
 
 // =================================================================== destination
@@ -533,11 +392,8 @@ void TMainPanel::UpdateDestinationUI() {
     if (settings_.CaptureDestination == 3 && !AutoOutputFolderUsable(settings_.AutoOutputFolder))
         settings_.CaptureDestination = 0;
     const int d = std::clamp(settings_.CaptureDestination, 0, int(kDestinations.size()) - 1);
-    for (size_t i = 0; i < kDestinations.size(); ++i) {
-        destinationActions_[i]->setChecked(int(i) == d);
-        destinationPopups_[i]->setChecked(int(i) == d);
-    }
-    OutputList->setIcon(MakePanelIcon(kDestinationIcons[d]));
+    menus_->showDestination(d);
+    OutputList->setIcon(MakePanelIcon(DestinationIcon(d)));
     OutputList->setToolTip(tr("輸出 -> ") + DestinationCaption(d));
     if (Initialized)
         SaveSettings();
@@ -545,9 +401,9 @@ void TMainPanel::UpdateDestinationUI() {
 
 void TMainPanel::ToAutoSaveMenuClick() {
     if (!AutoOutputFolderUsable(settings_.AutoOutputFolder)) {
-        QMessageBox::information(this, texts::ProgramTitle(),
-                                 tr("用於“自動儲存”的輸出資料夾未指定或無效。\n\n請首先在“設定”中指"
-                                    "定一個有效的輸出資料夾。"));
+        prompts_.tell(Prompts::Kind::Information, this,
+                      tr("用於“自動儲存”的輸出資料夾未指定或無效。\n\n請首先在“設定”中指定一個有"
+                         "效的輸出資料夾。"));
         OpenSettings(true);
         if (!AutoOutputFolderUsable(settings_.AutoOutputFolder)) {
             UpdateDestinationUI(); // the check mark stays where it was
@@ -565,31 +421,24 @@ void TMainPanel::RunOwnWindow(const std::function<void(QWidget* owner)>& run) {
     try {
         run(guard.wasBusy() ? this : nullptr);
     } catch (...) {
+        LogLeftOut("a window of the panel's menus failed:");
     }
 }
 
-void TMainPanel::CentreLikeTheDialogs(QWidget& dialog) {
-    // On the editor's monitor while an editor is open, else on the panel's.
-    CentreOnMonitor(&dialog, session_.dialogMonitor());
-}
-
 void TMainPanel::MenuHelpClick() {
+    // On the editor's monitor while an editor is open, else on the panel's.
     RunOwnWindow([this](QWidget* owner) {
-        TTipOfDay help(
+        ShowHelpWindow(
             settings_, options_.programFolder, PanelMonitor().height(),
-            [this](const QString& path) { platform_.shell->openDocument(path); }, owner);
-        CentreLikeTheDialogs(help);
-        help.show();
-        help.LoadPage();
-        help.exec();
+            [this](const QString& path) { platform_.shell->openDocument(path); },
+            session_.dialogMonitor(), owner);
     });
 }
 
 void TMainPanel::AboutMenuClick() {
     RunOwnWindow([this](QWidget* owner) {
-        TAboutWindow about([this] { platform_.shell->openWebPage(texts::kHomePage); }, owner);
-        CentreLikeTheDialogs(about);
-        about.exec();
+        ShowAboutBox([this] { platform_.shell->openWebPage(texts::kHomePage); },
+                     session_.dialogMonitor(), owner);
     });
 }
 
@@ -601,24 +450,18 @@ void TMainPanel::RunPanelDialog(const std::function<void(QWidget* owner)>& run) 
         run(guard.wasBusy() ? nullptr : this);
     } catch (...) {
         // A dialog's own failure ends it; the panel stays usable.
+        LogLeftOut("a dialog of the panel failed:");
     }
 }
 
 void TMainPanel::OpenSettings(bool focusOutputFolder, QWidget* over) {
     SettingsWinHost host(settings_, platform_);
-    host.programPath = QCoreApplication::applicationFilePath();
-    host.screenDpi = platform_.desktop->screenDpi();
-    host.centreOn = session_.editor() ? session_.editor()->frameGeometry() : PanelMonitor();
-    host.unregisterHotkeys = [this] { UnregisterHotkeys(); };
-    host.registerHotkeys = [this](bool report) { RegisterHotkeys(report); };
+    FillSessionParts(host, session_, PanelMonitor());
+    host.unregisterHotkeys = [this] { hotkeys_.unregisterAll(); };
+    host.registerHotkeys = [this](bool report) { hotkeys_.registerAll(report); };
     host.layoutPanelButtons = [this] { LayoutPanelButtons(); };
     host.applyCloseButtonRole = [this] { ApplyCloseButtonRole(); };
     host.switchDestinationToEditor = [this] { SetDestination(0); };
-    host.applyEditorBackground = [this] {
-        if (TMainWin* editor = session_.editor())
-            editor->ImageFrame()->ImageEn()->setBackground(
-                ColorToQColor(settings_.EditorBackgroundColor));
-    };
     host.saveSettings = [this] { return SaveSettings(); };
     RunPanelDialog([&](QWidget* owner) {
         // Over a window that stays on top (the viewer) the dialog belongs to it, or it would open
@@ -640,41 +483,15 @@ void TMainPanel::keyPressEvent(QKeyEvent* event) {
 
 // =================================================================== files
 
-void TMainPanel::OpenFileMenuClick() {
-    session_.OpenFileByDialog();
-}
-
-namespace {
-
-// The first file of a drag, when it is an existing file (a folder is not one).
-QString FirstDraggedFile(const QMimeData* data) {
-    if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile())
-        return QString();
-    const QUrl url = data->urls().first();
-    QString path = url.toLocalFile();
-    if (path.contains(QChar(0xFFFD)) && !QFileInfo::exists(path)) {
-        // A name that is not UTF-8: its bytes stand percent-encoded in the address, and the file
-        // is reached through the program's own link.
-        const QByteArray raw =
-            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
-        const std::string alias = platform::ReadableAliasFor(raw.toStdString());
-        if (!alias.empty())
-            path = QString::fromStdString(alias);
-    }
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-} // namespace
-
 void TMainPanel::dragEnterEvent(QDragEnterEvent* event) {
-    if (!FirstDraggedFile(event->mimeData()).isEmpty())
+    if (!DraggedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void TMainPanel::dragMoveEvent(QDragMoveEvent* event) {
-    if (!FirstDraggedFile(event->mimeData()).isEmpty()) {
+    if (!DraggedFile(event->mimeData()).isEmpty()) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -683,7 +500,7 @@ void TMainPanel::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TMainPanel::dropEvent(QDropEvent* event) {
-    const QString path = FirstDraggedFile(event->mimeData());
+    const QString path = DraggedFile(event->mimeData());
     if (path.isEmpty()) {
         event->ignore();
         return;
@@ -695,58 +512,8 @@ void TMainPanel::dropEvent(QDropEvent* event) {
 void TMainPanel::DropFile(const QString& path) {
     if (session_.busy() || !QFileInfo(path).isFile())
         return;
-    DroppedFile = path;
-    DroppedFileData.clear();
-    DroppedFileSize = 0;
-    DroppedFileTime = QDateTime();
-    // A file written moments ago may be a browser's download, removed once the drag ends:
-    // keep its bytes now.
-    if (IsRecentFile(path)) {
-        WaitFileUnlocked(path);
-        DroppedFileData = imaging::ReadPictureFile(path);
-        if (!DroppedFileData.isEmpty()) {
-            DroppedFileSize = DroppedFileData.size();
-            DroppedFileTime = QFileInfo(path).lastModified();
-        } else {
-            DroppedFileData.clear();
-        }
-    }
-    FullPreviewTimer.start(); // the drag finishes first
-}
-
-void TMainPanel::FullPreviewTimerTimer() {
-    FullPreviewTimer.stop();
-    if (session_.busy())
-        return;
-    BusyGuard guard(session_.busyState());
-    const bool wasVisible = isVisible();
-    if (wasVisible)
-        hide();
-    QThread::msleep(100);
-    try {
-        if (QFileInfo(DroppedFile).isFile() || !DroppedFileData.isEmpty()) {
-            if (settings_.DropToFullScreenViewer)
-                session_.ShowInViewer(DroppedFile, DroppedFileData, DroppedFileSize,
-                                      DroppedFileTime);
-            else
-                OpenDroppedInEditor();
-        }
-    } catch (...) {
-    }
-    DroppedFile.clear();
-    DroppedFileData.clear();
-    DroppedFileSize = 0;
-    DroppedFileTime = QDateTime();
-    if (wasVisible)
-        ShowPanel();
-    ScheduleMemoryTrim();
-}
-
-void TMainPanel::OpenDroppedInEditor() {
-    if (!session_.ShowFileInEditor(DroppedFile, DroppedFileData)) {
-        activateWindow();
-        QMessageBox::information(nullptr, texts::ProgramTitle(), texts::UnrecognisedFormat());
-    }
+    dropped_ = KeepDroppedPicture(path);
+    dropTimer_.start();
 }
 
 // =================================================================== input
@@ -805,8 +572,9 @@ void TMainPanel::FormDestroy() {
             std::abs(LastSessionSave.secsTo(QDateTime::currentDateTime())) <= 30;
         if (!savedRecently)
             SaveSettings();
-        UnregisterHotkeys();
+        hotkeys_.unregisterAll();
     } catch (...) {
+        LogLeftOut("saving at the end failed:");
     }
 }
 

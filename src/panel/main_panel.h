@@ -8,6 +8,8 @@
 #include "capture/capture_commands.h"
 #include "hotkey_rules.h"
 #include "output/dispatch.h"
+#include "panel_hotkeys.h"
+#include "panel_tray.h"
 #include "platform/platform.h"
 #include "session/capture_session.h"
 #include "session/panel_side.h"
@@ -16,7 +18,6 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QStringList>
-#include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
 
@@ -32,6 +33,7 @@ class QToolButton;
 
 namespace kvc {
 
+class PanelMenus;
 class TMainWin;
 
 struct StartOptions {
@@ -59,7 +61,8 @@ public:
     bool startedSilently() const { return silentStart_; }
     TMainWin* captureEditor() const { return session_.editor(); }
     CaptureSession& session() { return session_; }
-    QMenu* trayMenu() const { return TrayMenu; }
+    QMenu* trayMenu() const { return tray_->menu(); }
+    PanelHotkeys& hotkeys() { return hotkeys_; }
 
     // A request from a second start. Only "Show Me" does anything, and only once the panel
     // has finished starting and is out of sight: hidden to the tray, or minimised where the
@@ -68,62 +71,31 @@ public:
 
     void TrayToggle();
     void ShowPanel();
+    // Ends a silent start still under way (the panel goes to the tray, or is minimised).
+    void FinishStart();
+    // Shown, not minimised: a window the user sees, able to own a message.
+    bool canOwnMessages() const { return isVisible() && !isMinimized(); }
 
     // Records the panel position into the settings and writes the settings file.
     bool SaveSettings();
     // The session is ending: save now; the close that follows does not save again.
     void SessionEndSave();
 
-    // ---- captures, run by the session
-    void RunCapture(CaptureMode mode, bool fromTray, CaptureRequest request = {});
-    // A picture captured but not delivered (its file could not be written): the reason is
-    // shown and the picture opens in an editor, modally, as after any failed delivery.
-    void ShowUndeliveredCapture(const QImage& picture, const QString& reason) {
-        session_.ShowUndeliveredCapture(picture, reason);
-    }
-
-    // ---- screen tools over the frozen desktop, run by the session. `respond` answers a
-    // command that asked.
-    void MagnifierMenuClick(platform::InstanceChannel::Responder respond = nullptr) {
-        session_.Magnifier(std::move(respond));
-    }
-    // `showResult` opens the result dialog after the pick; without it the colour only goes to
-    // `respond` (the command line prints it).
-    void PickColorMenuClick(bool showResult = true,
-                            platform::InstanceChannel::Responder respond = nullptr) {
-        session_.PickColour(showResult, std::move(respond));
-    }
-    using LoadedAnswer = CaptureSession::LoadedAnswer;
-    // The full-screen viewer for a picture file; false when it is no picture (the user was told).
-    bool ViewFile(const QString& path, const LoadedAnswer& loaded = nullptr) {
-        return session_.ViewFile(path, loaded);
-    }
+    // ---- captures, run by the session (as the screen tools and the files' windows are)
+    void RunCapture(CaptureMode mode, CaptureRequest request = {});
     // The help window and the about box.
     void MenuHelpClick();
     void AboutMenuClick();
-    // Opens a picture file in an editor shown modally. False when it cannot be read.
-    bool OpenFileInEditor(const QString& path, const QByteArray& data = QByteArray(),
-                          const LoadedAnswer& loaded = nullptr) {
-        return session_.OpenFileInEditor(path, data, loaded);
-    }
     // A file dropped on the panel: its bytes are kept when it was written moments ago, and it
     // opens in the editor once the drag has finished.
     void DropFile(const QString& path);
     // A dropped file waits to be opened.
-    bool dropPending() const { return FullPreviewTimer.isActive() || !DroppedFile.isEmpty(); }
+    bool dropPending() const { return dropTimer_.isActive() || !dropped_.path.isEmpty(); }
 
     // The caption settings dialog of the panel's menus.
     void CaptionMenuClick();
     // The edge effects settings of the panel's menus.
     void EffectsMenuClick();
-
-    // ---- hotkeys
-    // Registers all eight hotkeys from the settings; with `reportConflicts` the ones another
-    // program holds are listed in one message.
-    void RegisterHotkeys(bool reportConflicts);
-    void UnregisterHotkeys();
-    bool hotkeyRegistered(int n) const { return HotkeyIds[n - 1] != 0; }
-    int pendingHotkey() const { return PendingHotkey; }
 
     // ---- settings window
     // Opens the settings window modally; `focusOutputFolder` puts the focus on its output folder.
@@ -147,7 +119,6 @@ protected:
 private:
     void BuildUi();
     void BuildMenus();
-    void BuildTray();
     void FormCreate();
     void LayoutPanelButtons();
     void ApplySkin();
@@ -159,19 +130,11 @@ private:
     void RefreshMenuStates();
     void ScheduleMemoryTrim();
     void BntMinimizeClick();
-    void LetMenuVanish();
-    void TrayCommand(const std::function<void()>& run);
-    void OpenFileMenuClick();
     void ToAutoSaveMenuClick();
-    void FullPreviewTimerTimer();
-    void OpenDroppedInEditor();
     // Shows one of the panel's modal dialogs, the panel busy meanwhile.
     void RunPanelDialog(const std::function<void(QWidget* owner)>& run);
-    void HotkeyPressed(int id);
-    void HotkeyLost(int id);
-    void CaptureTimerTimer();
     void RunHotkeyCommand(int n);
-    void ShowHotkeysInHintsAndTray();
+    void ShowHotkeys();
 
     // What the capture session asks of the panel.
     bool inSight() const override { return isVisible(); }
@@ -191,9 +154,6 @@ private:
     // A window of the panel's menus: busy while it is up, with a taskbar button of its own
     // when the panel was idle.
     void RunOwnWindow(const std::function<void(QWidget* owner)>& run);
-    void CentreLikeTheDialogs(QWidget& dialog);
-    // The folder of e-mail attachments; its old files are purged at start and at exit.
-    QString EmailFolder() const;
     // The monitor that shows the panel.
     QRect PanelMonitor() const;
 
@@ -210,21 +170,15 @@ private:
     bool silentStart_ = false;
     bool startUpTimerDone_ = false;
     QDateTime LastSessionSave;
-    QString DroppedFile;
-    QByteArray DroppedFileData;
-    qint64 DroppedFileSize = 0;
-    QDateTime DroppedFileTime;
+    DroppedPicture dropped_;
     QPoint dragOrigin_;
     bool TitleDragging = false;
 
-    // Hotkey n is registered under the platform id n while HotkeyIds[n - 1] is non-zero.
-    std::array<int, kHotkeyCount> HotkeyIds = {};
-    int PendingHotkey = 0;
-    bool captureTimerRunning_ = false;
-    QTimer CaptureTimer;
+    PanelHotkeys hotkeys_;
     QTimer StartUpTimer;
     QTimer MinimizeRAMTimer;
-    QTimer FullPreviewTimer;
+    // Opens a dropped file once the drag has finished.
+    QTimer dropTimer_;
 
     QWidget* Panel1 = nullptr;
     QLabel* TitleImage = nullptr;
@@ -236,29 +190,8 @@ private:
     std::array<QAction*, kCaptureCommands.size()> captureActions_ = {};
     QAction* BntMagnifier = nullptr;
     QAction* BntPicker = nullptr;
-    std::array<QAction*, kDestinations.size()> destinationActions_ = {};
-    std::array<QAction*, kDestinations.size()> destinationPopups_ = {};
-    QActionGroup* destinationGroup_ = nullptr;
-    QAction* IncludeMouseMenu = nullptr;
-    QAction* IncludeMousePopup = nullptr;
-    QAction* MagnifierMenu = nullptr;
-    QAction* MenuHelp = nullptr;
-    QAction* PickColorMenu = nullptr;
-    QAction* skinActions_[4] = {};
-    QMenu* TrayMenu = nullptr;
-    QAction* MinimizeMenu = nullptr;
-    std::array<QAction*, kCaptureCommands.size()> trayCaptures_ = {};
-    QAction* OpenFile1 = nullptr;
-    QAction* ScreenMagnifier1 = nullptr;
-    QAction* PickScreenColor1 = nullptr;
-    QAction* Settings1 = nullptr;
-    QAction* CaptionMenu = nullptr;
-    QAction* EffectsMenu = nullptr;
-    QAction* EffectsPopup = nullptr;
-    QAction* CaptionPopup = nullptr;
-    QAction* SettingsMenu = nullptr;
-    QMenu* OutputDestination1 = nullptr;
-    std::unique_ptr<QSystemTrayIcon> CoolTrayIcon1;
+    PanelMenus* menus_ = nullptr;
+    std::unique_ptr<PanelTray> tray_;
 };
 
 } // namespace kvc

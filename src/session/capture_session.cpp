@@ -22,9 +22,11 @@
 #include "effects/forms/edge_settings.h"
 #include "effects/forms/multiline_input.h"
 #include "effects/post_processing.h"
+#include "imaging/image_io.h"
 #include "output/dispatch.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPainter>
 #include <QThread>
 
@@ -42,17 +44,6 @@ void Respond(CaptureRequest& request, const DeliveryOutcome& outcome) {
                                     ? QStringLiteral("cancelled")
                                     : outcome.error;
         respond({outcome.exitCode(), message});
-    }
-}
-
-// Logs an error a step swallowed so that the program goes on.
-void LogLeftOut(const char* step) {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        qCWarning(lcCapture) << step << e.what();
-    } catch (...) {
-        qCWarning(lcCapture) << step;
     }
 }
 
@@ -555,6 +546,31 @@ bool CaptureSession::ViewFile(const QString& path, const LoadedAnswer& answer) {
     }
     EndCommand();
     return shown;
+}
+
+void CaptureSession::OpenDropped(const DroppedPicture& dropped) {
+    if (busy())
+        return;
+    BusyGuard guard(busy_);
+    const bool panelWasVisible = panel_.inSight();
+    if (panelWasVisible)
+        panel_.hideForCapture();
+    pause_(100);
+    try {
+        if (QFileInfo(dropped.path).isFile() || !dropped.data.isEmpty()) {
+            if (settings_.DropToFullScreenViewer) {
+                ShowInViewer(dropped.path, dropped.data, dropped.size, dropped.time);
+            } else if (!ShowFileInEditor(dropped.path, dropped.data)) {
+                panel_.bringForward();
+                prompts_.tell(Prompts::Kind::Information, nullptr, texts::UnrecognisedFormat());
+            }
+        }
+    } catch (...) {
+        LogLeftOut("opening a dropped file failed:");
+    }
+    if (panelWasVisible)
+        panel_.showAgain();
+    EndCommand();
 }
 
 // =================================================================== screen tools

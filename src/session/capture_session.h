@@ -7,6 +7,7 @@
 // screen tools over the frozen desktop, which hide and grab the same way.
 
 #include "busy.h"
+#include "dropped_picture.h"
 #include "panel_side.h"
 #include "prompts.h"
 
@@ -123,6 +124,9 @@ public:
                       const LoadedAnswer& loaded = nullptr);
     // The viewer for a named file, as a command of its own.
     bool ViewFile(const QString& path, const LoadedAnswer& loaded = nullptr);
+    // A file dropped on the panel opens in the viewer or the editor, as the settings say; the
+    // panel steps out of the way meanwhile. A file that is no picture is said in a message.
+    void OpenDropped(const DroppedPicture& dropped);
 
     // ---- screen tools over the frozen desktop. `respond` answers a command that asked.
     void Magnifier(platform::InstanceChannel::Responder respond = nullptr);

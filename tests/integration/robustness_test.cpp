@@ -88,7 +88,7 @@ int VisibleWindowsTitled(const xtest::XServer& server, const QString& title) {
 }
 
 // Output of a command run on `server`'s display.
-QString Run(const xtest::XServer& server, const QString& program, const QStringList& args) {
+QString OutputOf(const xtest::XServer& server, const QString& program, const QStringList& args) {
     QProcess p;
     p.setProcessEnvironment(server.environment());
     p.start(program, args);
@@ -101,11 +101,11 @@ QString Run(const xtest::XServer& server, const QString& program, const QStringL
 // only a window of the dialog type is the message.
 QString MessageWindow(const xtest::XServer& server, const QString& title) {
     const QStringList windows =
-        Run(server, "xdotool",
-            {"search", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')})
+        OutputOf(server, "xdotool",
+                 {"search", "--onlyvisible", "--name", QLatin1Char('^') + title + QLatin1Char('$')})
             .split('\n', Qt::SkipEmptyParts);
     for (const QString& id : windows)
-        if (Run(server, "xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG"))
+        if (OutputOf(server, "xprop", {"-id", id, "_NET_WM_WINDOW_TYPE"}).contains("DIALOG"))
             return id;
     return {};
 }
@@ -230,6 +230,48 @@ TEST(SpecialFiles, PipesDevicesAndNonPicturesAreRefusedWithAnAnswer) {
     EXPECT_EQ(RunKvc(server, {"capture", "full", "--output", dir.filePath("ok.png")}).exitCode, 0);
     EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
     EXPECT_TRUE(instance.waitForFinished(15000));
+}
+
+TEST(SpecialFiles, TheMessageForACommandStaysInSightWhileTheInstanceStartsMinimised) {
+    // A window manager without a tray: a silent start minimises the panel. A command that comes
+    // the moment the instance listens is answered by a message the user must see: one owned by
+    // the panel would be minimised with it, and the instance would wait on it unseen.
+    xtest::XServer server("800x600x24");
+    ASSERT_TRUE(server.isRunning());
+    QTemporaryDir dir;
+    const QString text = dir.filePath("notes.png");
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture at all\n");
+    }
+    QDir().mkpath(dir.filePath("icewm"));
+    {
+        QFile prefs(dir.filePath("icewm/preferences"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write("TaskBarEnableSystemTray=0\n");
+    }
+    xtest::Running wm(server, QStringLiteral("icewm"), {},
+                      {QStringLiteral("ICEWM_PRIVCFG=") + dir.filePath("icewm")});
+    ASSERT_TRUE(wm.process.waitForStarted(10000));
+    // The window manager has taken the screen once it names itself on the root window.
+    ASSERT_TRUE(xtest::WaitFor(
+        [&] {
+            return OutputOf(server, "xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                .contains("window id");
+        },
+        20000));
+    for (int start = 0; start < 6; ++start) {
+        SCOPED_TRACE(start);
+        QProcess instance;
+        ASSERT_TRUE(StartInstance(instance, server.environment(), server.runtimeDir()));
+        const Outcome open = RunKvc(server, {"open", text});
+        EXPECT_EQ(open.exitCode, 2) << open.err.toStdString();
+        EXPECT_TRUE(Answer(server, "Korvelant Capture")) << "the message is out of sight";
+        EXPECT_EQ(RunKvc(server, {"--quit"}).exitCode, 0);
+        if (!instance.waitForFinished(15000))
+            instance.kill();
+    }
 }
 
 TEST(InstanceChannel, IdleConnectionsNeitherExhaustTheInstanceNorStayForEver) {

@@ -1,12 +1,10 @@
 // The scrolling capture of the real program on a private X server: a window of ours with a
 // known picture taller (or wider) than itself is pointed at and clicked, and the capture
 // written by the command line must be that picture, pixel for pixel.
-#include "long_page.h"
 #include "program_driver.h"
 #include "test_pictures.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -139,68 +137,4 @@ TEST(ScrollingCapture, AKeyBeforeTheClickCancels) {
     ASSERT_TRUE(capture.process.waitForFinished(20000));
     EXPECT_EQ(capture.process.exitCode(), 1);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.png")));
-}
-
-namespace {
-
-constexpr int kPageHeight = 6000;
-constexpr int kShaded = 8; // rows at the page's top the information bar's shadow may shade
-
-// Rows of the page (the picture's last 6000) whose left edge does not have the colour of their
-// block, the shaded rows aside; -1 when the picture is shorter than the page, or has more above
-// it than the browser's bar.
-int RowsOutOfPlace(const QImage& picture) {
-    const int above = picture.height() - kPageHeight;
-    if (above < 0 || above > 100)
-        return -1;
-    int wrong = 0;
-    for (int y = kShaded; y < kPageHeight; ++y)
-        if ((picture.pixel(10, above + y) & 0xffffff) != kBlockColours[y / 300].toUInt(nullptr, 16))
-            ++wrong;
-    return wrong;
-}
-
-} // namespace
-
-TEST(ScrollingCapture, ALongPageInARealBrowserByBothEngines) {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        GTEST_SKIP() << "no chromium on this machine";
-    XServer server("1024x768x24");
-    ASSERT_TRUE(server.isRunning());
-    QTemporaryDir dir;
-    const QString page = WriteLongPage(dir);
-    QImage byEngine[2];
-    for (const bool debuggingPort : {false, true}) {
-        QTemporaryDir profile;
-        Running browser(server, chromium,
-                        ChromiumArguments(profile.path(), "file://" + page, {100, 80, 700, 600},
-                                          true, debuggingPort));
-        if (!WindowShown(server, QStringLiteral("Long Page"), 40000))
-            GTEST_SKIP() << "chromium did not show the page on this machine";
-        QThread::msleep(1500); // the information bar slides in
-        const QString out = dir.filePath(debuggingPort ? "document.png" : "generic.png");
-        Running capture(server, kProgram, {"capture", "scroll", "--output", out});
-        ASSERT_TRUE(WindowShown(server, kOverlayTitle, 30000));
-        ASSERT_TRUE(XDoTool(server, {"mousemove", "400", "300", "click", "1"}));
-        ASSERT_TRUE(capture.process.waitForFinished(90000));
-        EXPECT_EQ(capture.process.exitCode(), 0)
-            << capture.process.readAllStandardError().toStdString();
-        byEngine[debuggingPort] = QImage(out).convertToFormat(QImage::Format_RGB32);
-        if (debuggingPort) {
-            // The document engine leaves the pointer 25 pixels above the window.
-            QProcess where;
-            where.setProcessEnvironment(server.environment());
-            where.start(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
-            where.waitForFinished(5000);
-            EXPECT_TRUE(where.readAllStandardOutput().contains("Y=55\n"));
-        }
-        EXPECT_EQ(RowsOutOfPlace(byEngine[debuggingPort]), 0) << out.toStdString();
-    }
-    // The document engine takes the page's visible area; the generic engine finds the same
-    // pane from the pixels, without the scroll bar, and has the information bar above it once.
-    ASSERT_EQ(byEngine[1].size(), QSize(685, kPageHeight)) << "the document engine ran";
-    ASSERT_EQ(byEngine[0].width(), 685);
-    const int above = byEngine[0].height() - kPageHeight;
-    EXPECT_TRUE(byEngine[0].copy(0, above, 685, kPageHeight) == byEngine[1]);
 }

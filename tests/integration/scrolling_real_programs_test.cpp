@@ -135,7 +135,7 @@ int BlocksStart(const QImage& picture, int shaded) {
 
 } // namespace
 
-TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
+TEST(ScrollingRealPrograms, ALongPageInChromiumsWindowsByBothEngines) {
     const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
     if (chromium.isEmpty())
         GTEST_SKIP() << "no chromium on this machine";
@@ -144,49 +144,76 @@ TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
     QTemporaryDir dir;
     SaveCapturesIn(server, dir.path());
     Running wm(server, QStringLiteral("icewm"), {});
+    // An app window has the information bar above the page only; an ordinary one its tabs and
+    // address bar as well. The generic engine finds the page from the pixels and keeps what
+    // stays above it once; the document engine takes the page alone.
     struct Case {
         const char* name;
-        bool header;
+        bool app;
+        bool header; // a bar of the page's own that stays while it scrolls
         bool debuggingPort;
+        int minStart, maxStart, maxBelow; // rows above the twenty blocks, and below them
+        int width;                        // of the picture; 0: not fixed
+        bool byPanelToo;                  // again through a running instance's panel and hotkey
     } cases[] = {
-        {"generic engine", false, false},
-        {"document engine", false, true},
-        {"a header that stays, generic engine", true, false},
+        {"app window, generic engine", true, false, false, 0, 100, 0, 685, false},
+        {"app window, document engine", true, false, true, 0, 0, 0, 685, false},
+        {"ordinary window, generic engine", false, false, false, 101, 259, 8, 0, true},
+        {"ordinary window, document engine", false, false, true, 0, 0, 0, 0, false},
+        {"ordinary window, a header that stays, generic engine", false, true, false, 151, 259, 8, 0,
+         false},
     };
-    std::map<bool, QImage> pages; // by engine, the page part of the picture
+    // By window kind and engine, the page part of the picture.
+    std::map<std::pair<bool, bool>, QImage> pages;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir profile;
+        const QRect window = c.app ? QRect(100, 80, 700, 600) : QRect(100, 60, 800, 640);
         Running browser(server, chromium,
                         ChromiumArguments(profile.path(), "file://" + WriteLongPage(dir, c.header),
-                                          {100, 60, 800, 640}, false, c.debuggingPort));
-        if (!WindowShown(server, QStringLiteral("Long Page - Chromium"), 40000))
+                                          window, c.app, c.debuggingPort));
+        const QString title = c.app ? QStringLiteral("Long Page") : "Long Page - Chromium";
+        if (!WindowShown(server, title, 40000))
             GTEST_SKIP() << "chromium did not show the page on this machine";
         QThread::msleep(1500); // the information bar slides in
-        // Part-way down before the capture, as a reader leaves it.
-        XDoTool(server, {"mousemove", "500", "450", "click", "--repeat", "8", "5"});
-        QThread::msleep(500);
-        const Outcome got = CaptureScrollAt(server, {500, 450}, dir.filePath("page.png"));
+        if (!c.app) {
+            // Part-way down before the capture, as a reader leaves it.
+            XDoTool(server, {"mousemove", "500", "450", "click", "--repeat", "8", "5"});
+            QThread::msleep(500);
+        }
+        const QRect shown = WindowGeometry(server, title);
+        const QPoint at = c.app ? QPoint(400, 300) : QPoint(500, 450);
+        const Outcome got = CaptureScrollAt(server, at, dir.filePath("page.png"));
         ASSERT_EQ(got.exitCode, 0) << got.err.toStdString();
+        if (c.app && c.debuggingPort) {
+            // The document engine leaves the pointer 25 pixels above the window.
+            QProcess where;
+            where.setProcessEnvironment(server.environment());
+            where.start(QStringLiteral("xdotool"), {"getmouselocation", "--shell"});
+            where.waitForFinished(5000);
+            EXPECT_TRUE(where.readAllStandardOutput().contains(
+                QStringLiteral("Y=%1\n").arg(shown.top() - 25).toUtf8()))
+                << "window top " << shown.top();
+        }
         const int start = BlocksStart(got.picture, 8);
         if (start < 0)
             got.picture.save(QStringLiteral("/tmp/kvc-scroll-%1.png").arg(c.name));
         ASSERT_GE(start, 0) << "the twenty blocks, whole and in order";
         const int below = got.picture.height() - start - kBlockColours.size() * kBlock;
-        if (c.debuggingPort) {
-            EXPECT_EQ(start, 0);
-            EXPECT_EQ(below, 0);
-        } else {
-            // The tabs, the address bar and the information bar (and the header) once above
-            // the page; below it only the window's edge.
-            EXPECT_GT(start, c.header ? 150 : 100);
-            EXPECT_LT(start, 260);
-            EXPECT_LE(below, 8);
+        EXPECT_GE(start, c.minStart);
+        EXPECT_LE(start, c.maxStart);
+        EXPECT_GE(below, 0);
+        EXPECT_LE(below, c.maxBelow);
+        if (c.width) {
+            EXPECT_EQ(got.picture.width(), c.width);
         }
+        // An app window's information bar shades no row the two engines see otherwise; below an
+        // ordinary window's bars the first rows may differ.
+        const int shaded = c.app ? 0 : 8;
         if (!c.header)
-            pages[c.debuggingPort] = got.picture.copy(0, start + 8, got.picture.width(),
-                                                      kBlockColours.size() * kBlock - 8);
-        if (!c.header && !c.debuggingPort) {
+            pages[{c.app, c.debuggingPort}] = got.picture.copy(
+                0, start + shaded, got.picture.width(), kBlockColours.size() * kBlock - shaded);
+        if (c.byPanelToo) {
             // Through the panel of a running instance, from where the first capture left it.
             // The page is the same; the browser's bars may be drawn otherwise now that it has
             // the focus.
@@ -199,9 +226,14 @@ TEST(ScrollingRealPrograms, ABrowsersOrdinaryWindowWithItsBarsByBothEngines) {
                 got.picture.copy(0, start, got.picture.width(), got.picture.height() - start));
         }
     }
-    // Below the rows the information bar shades, both engines give the same page.
-    ASSERT_EQ(pages[false].size(), pages[true].size());
-    EXPECT_TRUE(pages[false] == pages[true]);
+    // Each window gives the same page by both engines.
+    for (const bool app : {true, false}) {
+        SCOPED_TRACE(app ? "app window" : "ordinary window");
+        const QImage& generic = pages[std::make_pair(app, false)];
+        const QImage& document = pages[std::make_pair(app, true)];
+        ASSERT_EQ(generic.size(), document.size());
+        EXPECT_TRUE(generic == document);
+    }
 }
 
 // --- A Tk text --------------------------------------------------------------------------------

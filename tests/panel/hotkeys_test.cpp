@@ -161,9 +161,9 @@ TEST(PanelHotkeys, DefaultsAreRegisteredAndShownInHintsAndTray) {
     f.writeSettings([](auto&) {});
     TMainPanel panel(*f.platform, f.options());
     for (int n = 1; n <= 6; ++n)
-        EXPECT_TRUE(panel.hotkeyRegistered(n)) << n;
-    EXPECT_FALSE(panel.hotkeyRegistered(7));
-    EXPECT_FALSE(panel.hotkeyRegistered(8));
+        EXPECT_TRUE(panel.hotkeys().registered(n)) << n;
+    EXPECT_FALSE(panel.hotkeys().registered(7));
+    EXPECT_FALSE(panel.hotkeys().registered(8));
     EXPECT_EQ(f.desktop.registeredHotkeys.size(), 6u);
 
     QAction* rectangle = ToolbarAction(panel, "擷取矩形區域");
@@ -197,9 +197,9 @@ TEST(PanelHotkeys, KeysHeldElsewhereOrTwiceAreReportedOnceAndLeftOut) {
     EXPECT_TRUE(report.endsWith("Ctrl+Print  -->  \"擷取矩形區域\"\nShift+Print  -->  "
                                 "\"擷取手繪區域\"\n"))
         << report.toStdString();
-    EXPECT_FALSE(panel.hotkeyRegistered(3));
-    EXPECT_FALSE(panel.hotkeyRegistered(4));
-    EXPECT_TRUE(panel.hotkeyRegistered(8));
+    EXPECT_FALSE(panel.hotkeys().registered(3));
+    EXPECT_FALSE(panel.hotkeys().registered(4));
+    EXPECT_TRUE(panel.hotkeys().registered(8));
     EXPECT_EQ(ToolbarAction(panel, "擷取矩形區域")->toolTip(), "擷取矩形區域");
     EXPECT_EQ(TrayAction(panel, "擷取矩形區域")->text(), "擷取矩形區域");
     EXPECT_EQ(TrayAction(panel, "螢幕取色器")->text(), "螢幕取色器\tCtrl+Alt+C");
@@ -211,22 +211,22 @@ TEST(PanelHotkeys, KeysHeldElsewhereOrTwiceAreReportedOnceAndLeftOut) {
         asked = true;
         w->close();
     }});
-    panel.RegisterHotkeys(false);
+    panel.hotkeys().registerAll(false);
     QTest::qWait(120);
     EXPECT_FALSE(asked);
     delete answer;
-    EXPECT_FALSE(panel.hotkeyRegistered(3));
+    EXPECT_FALSE(panel.hotkeys().registered(3));
 }
 
 TEST(PanelHotkeys, AHotkeyLostWhenTheKeyboardLayoutChangesIsReportedAndNoLongerShown) {
     HotkeyFixture f;
     f.writeSettings([](auto&) {});
     TMainPanel panel(*f.platform, f.options());
-    ASSERT_TRUE(panel.hotkeyRegistered(5)) << "Print, the full screen";
+    ASSERT_TRUE(panel.hotkeys().registered(5)) << "Print, the full screen";
     f.desktop.takenHotkeys.insert({0, 0x2C}); // another program takes it meanwhile
     f.desktop.changeKeyboardLayout();
-    EXPECT_FALSE(panel.hotkeyRegistered(5));
-    EXPECT_TRUE(panel.hotkeyRegistered(3)) << "the others stay";
+    EXPECT_FALSE(panel.hotkeys().registered(5));
+    EXPECT_TRUE(panel.hotkeys().registered(3)) << "the others stay";
     QMessageBox* box = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
@@ -246,7 +246,7 @@ TEST(PanelHotkeys, StoredCodesAreNormalisedForTheFirstFiveOnly) {
     TMainPanel panel(*f.platform, f.options());
     EXPECT_EQ(HotkeyOf(panel.settings(), 1), (Hotkey{2, 0x50}));
     EXPECT_EQ(HotkeyOf(panel.settings(), 6), (Hotkey{2, 0x21}));
-    EXPECT_TRUE(panel.hotkeyRegistered(6)) << "registered, though it has no text";
+    EXPECT_TRUE(panel.hotkeys().registered(6)) << "registered, though it has no text";
     EXPECT_EQ(TrayAction(panel, "擷取捲動視窗")->text(), "擷取捲動視窗");
     EXPECT_EQ(ToolbarAction(panel, "擷取活動視窗")->toolTip(), "擷取活動視窗 <Ctrl+P>");
 }
@@ -267,7 +267,7 @@ TEST(PanelHotkeys, APressedHotkeyRunsItsCaptureAndTheBusyRuleAnswersASecond) {
     });
     TMainPanel panel(*f.platform, f.options());
     ASSERT_TRUE(f.desktop.pressHotkey(0, 0x2C));
-    EXPECT_EQ(panel.pendingHotkey(), 5);
+    EXPECT_EQ(panel.hotkeys().pending(), 5);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(out + "/shot1.png"); }, 5000));
     EXPECT_FALSE(f.desktop.pressHotkey(2, 0x41)) << "a combination nobody registered";
 
@@ -301,7 +301,7 @@ TEST(PanelHotkeys, APressedHotkeyRunsItsCaptureAndTheBusyRuleAnswersASecond) {
             }
         });
         user.start(50);
-        panel.RunCapture(CaptureMode::FullScreen, false);
+        panel.RunCapture(CaptureMode::FullScreen);
         EXPECT_EQ(message, "在 Korvelant 編輯器關閉前無法進行螢幕擷取!");
         EXPECT_FALSE(panel.busy());
     }

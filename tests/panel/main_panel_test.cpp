@@ -247,7 +247,7 @@ TEST(MainPanelCapture, FullScreenToTheClipboard) {
     TMainPanel panel(*f.platform, f.options());
     panel.ShowPanel();
     QGuiApplication::clipboard()->clear();
-    panel.RunCapture(CaptureMode::FullScreen, false);
+    panel.RunCapture(CaptureMode::FullScreen);
     const QImage got = QGuiApplication::clipboard()->image();
     ASSERT_EQ(got.size(), QSize(320, 200));
     EXPECT_EQ(got.pixel(5, 5) & 0xFFFFFF, qRgb(10, 200, 30) & 0xFFFFFF);
@@ -271,7 +271,7 @@ TEST(MainPanelCapture, AutomaticSaveNamesFilesFromTheTemplate) {
     QFile taken(out.filePath("shot_007.jpg")); // the next name is already taken: skipped
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
-    panel.RunCapture(CaptureMode::FullScreen, false);
+    panel.RunCapture(CaptureMode::FullScreen);
     EXPECT_EQ(QImage(out.filePath("shot_008.jpg")).size(), QSize(320, 200));
     EXPECT_EQ(panel.settings().AutoSerial, 9);
     TProgramSettings saved(96);
@@ -311,7 +311,7 @@ TEST(MainPanelCapture, FailedDeliveryOpensTheEditorInstead) {
              if (question)
                  question->button(QMessageBox::No)->click();
          }});
-    panel.RunCapture(CaptureMode::FullScreen, false);
+    panel.RunCapture(CaptureMode::FullScreen);
     EXPECT_TRUE(sawError);
     EXPECT_TRUE(sawEditor) << "the capture is shown, not lost";
     EXPECT_TRUE(sawQuestion) << "closing the editor asks first";
@@ -349,7 +349,7 @@ TEST(MainPanelCapture, AHandlerThatFailsLeavesThePanelUsableAndThePictureInTheEd
     std::optional<platform::InstanceReply> reply;
     CaptureRequest request;
     request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-    panel.RunCapture(CaptureMode::FullScreen, false, request);
+    panel.RunCapture(CaptureMode::FullScreen, request);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 2);
     EXPECT_TRUE(sawEditor);
@@ -359,7 +359,7 @@ TEST(MainPanelCapture, AHandlerThatFailsLeavesThePanelUsableAndThePictureInTheEd
     panel.settings().AutoOutputOpen = false;
     reply.reset();
     request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-    panel.RunCapture(CaptureMode::FullScreen, false, request);
+    panel.RunCapture(CaptureMode::FullScreen, request);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0) << reply->message.toStdString();
     EXPECT_FALSE(panel.busy());
@@ -374,7 +374,7 @@ TEST(MainPanelCapture, RequestsFromTheCommandLineGetTheirOutcome) {
     CaptureRequest request;
     request.outputFile = out.filePath("cli.png");
     request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-    panel.RunCapture(CaptureMode::FullScreen, false, request);
+    panel.RunCapture(CaptureMode::FullScreen, request);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);
     EXPECT_EQ(QImage(out.filePath("cli.png")).size(), QSize(320, 200));
@@ -439,7 +439,7 @@ TEST(MainPanelCapture, AScrollingWindowIsCapturedWholeWithAClickOrTheCommandHear
                 said = static_cast<QMessageBox*>(w)->text();
                 static_cast<QMessageBox*>(w)->accept();
             }});
-        panel.RunCapture(CaptureMode::Scrolling, false, request);
+        panel.RunCapture(CaptureMode::Scrolling, request);
         if (!c.saved || !c.command) {
             EXPECT_EQ(said, ScrollProblemText(c.problem));
         }
@@ -481,7 +481,7 @@ TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
     input = {
         {Kind::Move, QPoint(40, 30)},
         {Kind::Key, QPoint(), platform::MouseButton::Left, platform::keys::Return}}; // Enter picks
-    panel.PickColorMenuClick(false, respond);
+    panel.session().PickColour(false, respond);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);
     EXPECT_EQ(reply->message, "RGB=255,0,0 Dec=255 Hex=FF0000");
@@ -490,7 +490,7 @@ TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
     reply.reset();
     input = {{Kind::Move, QPoint(5, 5)},
              {Kind::Release, QPoint(5, 5), platform::MouseButton::Right}};
-    panel.PickColorMenuClick(false, respond);
+    panel.session().PickColour(false, respond);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 1) << "a right click leaves without a colour";
 
@@ -499,7 +499,7 @@ TEST(MainPanelTools, ThePickerAnswersTheColourAndTheMagnifierEndsOnAKey) {
              {Kind::Move, QPoint(120, 110)},
              {Kind::Release, QPoint(120, 110)},
              {Kind::Key, QPoint(), platform::MouseButton::Left, 'Q'}};
-    panel.MagnifierMenuClick(respond);
+    panel.session().Magnifier(respond);
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->code, 0);
     EXPECT_FALSE(panel.busy());
@@ -524,7 +524,7 @@ TEST(MainPanelCapture, AnUnreadableScreenIsAFailureNotACancel) {
         std::optional<platform::InstanceReply> reply;
         CaptureRequest request;
         request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-        panel.RunCapture(mode, false, request);
+        panel.RunCapture(mode, request);
         ASSERT_TRUE(reply.has_value()) << int(mode);
         EXPECT_EQ(reply->code, 2) << int(mode);
         EXPECT_FALSE(reply->message.isEmpty()) << int(mode);
@@ -550,7 +550,7 @@ TEST(MainPanelCapture, TrayCommandsAreDisabledWhileTheEditorIsOpen) {
         restoreVisible = panel.trayMenu()->actions().first()->isVisible();
         w->close();
     }});
-    panel.RunCapture(CaptureMode::FullScreen, false);
+    panel.RunCapture(CaptureMode::FullScreen);
     EXPECT_EQ(enabledWhileOpen,
               (QStringList{"邊緣 / 水印", "題注", "內含滑鼠", "設定", "關於", "離開"}));
     EXPECT_FALSE(restoreVisible) << "no minimise/restore while busy";
@@ -872,7 +872,7 @@ TEST(MainPanelCapture, WhatTheDesktopCannotCaptureIsSaidBeforeAnythingHappens) {
         CaptureRequest request;
         request.outputFile = out.filePath("shot.png");
         request.respond = [&](const platform::InstanceReply& r) { reply = r; };
-        panel.RunCapture(c.mode, false, request);
+        panel.RunCapture(c.mode, request);
         EXPECT_EQ(said, c.tellsGeometry ? texts::NoScrollInput() : texts::WindowsUnknownQuestion());
         ASSERT_TRUE(reply.has_value());
         if (c.code < 0) {

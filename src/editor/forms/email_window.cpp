@@ -28,12 +28,7 @@ namespace kvc {
 TEmailWindow::TEmailWindow(TProgramSettings& settings, QImage picture, int dpi,
                            const QString& settingsFolder, platform::Shell& shell, QWidget* parent)
     : QDialog(parent), settings_(settings), picture_(std::move(picture)), dpi_(dpi),
-      folder_(QDir(settingsFolder.isEmpty()
-                       ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-                       : settingsFolder)
-                  .filePath(QStringLiteral("Email")) +
-              QLatin1Char('/')),
-      shell_(shell) {
+      folder_(AttachmentFolder(settingsFolder)), shell_(shell) {
     setWindowTitle(QStringLiteral("Email"));
     setFixedSize(740, 500);
     // Attachments the mail program has had a day to read are not needed any more.

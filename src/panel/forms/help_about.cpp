@@ -2,6 +2,7 @@
 
 #include "base/system_helpers.h"
 #include "base/texts.h"
+#include "base/ui_helpers.h"
 #include "imaging/image_io.h"
 
 #include <QDir>
@@ -149,6 +150,23 @@ TAboutWindow::TAboutWindow(std::function<void()> openHomePage, QWidget* parent) 
     close->setGeometry(174, 200, 110, 28);
     close->setDefault(true); // Enter closes, as Esc does
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ShowHelpWindow(TProgramSettings& settings, const QString& programFolder, int screenHeight,
+                    const std::function<void(const QString& path)>& openDocument,
+                    const QRect& centreOn, QWidget* owner) {
+    TTipOfDay help(settings, programFolder, screenHeight, openDocument, owner);
+    CentreOnMonitor(&help, centreOn);
+    help.show();
+    help.LoadPage();
+    help.exec();
+}
+
+void ShowAboutBox(const std::function<void()>& openHomePage, const QRect& centreOn,
+                  QWidget* owner) {
+    TAboutWindow about(openHomePage, owner);
+    CentreOnMonitor(&about, centreOn);
+    about.exec();
 }
 
 } // namespace kvc

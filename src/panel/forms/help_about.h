@@ -56,4 +56,12 @@ public:
     QLabel* VersionLabel = nullptr;
 };
 
+// The help window and the about box as the menus open them: centred on `centreOn` (a monitor),
+// waiting until the user closes them. `openDocument` and `openHomePage` hand a file or the home
+// page to the desktop.
+void ShowHelpWindow(TProgramSettings& settings, const QString& programFolder, int screenHeight,
+                    const std::function<void(const QString& path)>& openDocument,
+                    const QRect& centreOn, QWidget* owner);
+void ShowAboutBox(const std::function<void()>& openHomePage, const QRect& centreOn, QWidget* owner);
+
 } // namespace kvc

@@ -6,6 +6,7 @@
 #include "base/settings/program_settings.h"
 #include "panel/hotkey_rules.h"
 #include "platform/platform.h"
+#include "session/capture_session.h"
 
 #include <QDialog>
 
@@ -38,6 +39,11 @@ struct SettingsWinHost {
     std::function<void()> applyEditorBackground; // an open editor repaints its background
     std::function<bool()> saveSettings;
 };
+
+// Fills what every settings window of a running program shares: the executable, the screen's
+// DPI, where it opens (over the editor while one is open, else on `panelMonitor`) and the open
+// editor's background repainted.
+void FillSessionParts(SettingsWinHost& host, CaptureSession& session, const QRect& panelMonitor);
 
 class TSettingsWin : public QDialog {
     Q_OBJECT
