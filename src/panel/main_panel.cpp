@@ -46,11 +46,6 @@ namespace {
 // How long after the start the leftovers of saves ended half-way are swept.
 constexpr int kLeftoverSweepDelayMs = 3000;
 
-// The panel's pictures of the capture commands, in their table's order.
-constexpr PanelIcon kCaptureIcons[kCaptureCommands.size()] = {
-    PanelIcon::ActiveWindow, PanelIcon::WindowObject, PanelIcon::Rectangle,
-    PanelIcon::Freehand,     PanelIcon::FullScreen,   PanelIcon::Scrolling};
-
 } // namespace
 
 // =================================================================== construction
@@ -143,8 +138,7 @@ void TMainPanel::BuildUi() {
     Toolbar->setFixedHeight(26);
     for (size_t i = 0; i < kCaptureCommands.size(); ++i) {
         const CaptureCommandInfo& c = kCaptureCommands[i];
-        captureActions_[i] =
-            Toolbar->addAction(MakePanelIcon(kCaptureIcons[i]), CaptureCaption(c.mode));
+        captureActions_[i] = Toolbar->addAction(MakePanelIcon(c.icon), CaptureCaption(c.mode));
         connect(captureActions_[i], &QAction::triggered, this,
                 [this, mode = c.mode] { RunCapture(mode); });
     }

@@ -9,13 +9,16 @@ namespace {
 
 // The icons' files in the resources, in the order of PanelIcon.
 constexpr const char* kPanelIconFiles[] = {
-    "active-window", "window-object", "rectangle", "freehand",     "full-screen", "scrolling",
-    "magnifier",     "picker",        "to-editor", "to-clipboard", "to-save-as",  "to-auto-save",
-    "to-printer",    "settings",      "minimize",  "close",        "program"};
+    "magnifier",  "picker",   "to-editor", "to-clipboard", "to-save-as", "to-auto-save",
+    "to-printer", "settings", "minimize",  "close",        "program"};
 static_assert(std::size(kPanelIconFiles) == size_t(PanelIcon::Program) + 1);
 
+QString PanelIconPath(const char* file) {
+    return QStringLiteral(":/icons/panel/%1.svg").arg(QLatin1String(file));
+}
+
 QString PanelIconPath(PanelIcon which) {
-    return QStringLiteral(":/icons/panel/%1.svg").arg(QLatin1String(kPanelIconFiles[int(which)]));
+    return PanelIconPath(kPanelIconFiles[int(which)]);
 }
 
 } // namespace
@@ -24,8 +27,16 @@ QImage RenderPanelIcon(PanelIcon which, int size) {
     return RenderSvgIcon(PanelIconPath(which), size);
 }
 
+QImage RenderPanelIcon(const char* file, int size) {
+    return RenderSvgIcon(PanelIconPath(file), size);
+}
+
 QIcon MakePanelIcon(PanelIcon which) {
     return SvgIcon(PanelIconPath(which));
+}
+
+QIcon MakePanelIcon(const char* file) {
+    return SvgIcon(PanelIconPath(file));
 }
 
 QString SkinStyleSheet(int skin) {

@@ -8,13 +8,8 @@
 
 namespace kvc {
 
+// The panel's icons besides the capture commands' (whose files their table names).
 enum class PanelIcon {
-    ActiveWindow,
-    WindowObject,
-    Rectangle,
-    Freehand,
-    FullScreen,
-    Scrolling,
     Magnifier,
     Picker,
     ToEditor,
@@ -29,8 +24,11 @@ enum class PanelIcon {
 };
 
 QIcon MakePanelIcon(PanelIcon which);
+// The icon in data/icons/panel/<file>.svg.
+QIcon MakePanelIcon(const char* file);
 // One icon as a square picture of `size` pixels (the desktop's icon files are made from it).
 QImage RenderPanelIcon(PanelIcon which, int size);
+QImage RenderPanelIcon(const char* file, int size);
 // Style sheet of skin 1..4 (any other value: skin 4).
 QString SkinStyleSheet(int skin);
 

@@ -813,9 +813,12 @@ TEST(Artwork, EveryIconIsDrawnFromItsFile) {
                 opaque += qAlpha(image.pixel(x, y)) > 128;
         return opaque;
     };
-    for (int i = 0; i <= int(PanelIcon::Program); ++i)
-        for (int size : {16, 32, 64})
+    for (int size : {16, 32, 64}) {
+        for (int i = 0; i <= int(PanelIcon::Program); ++i)
             EXPECT_GT(drawn(RenderPanelIcon(PanelIcon(i), size)), size / 2) << i << " " << size;
+        for (const CaptureCommandInfo& c : kCaptureCommands)
+            EXPECT_GT(drawn(RenderPanelIcon(c.icon, size)), size / 2) << c.icon << " " << size;
+    }
     for (int i = 0; i <= int(EditorIcon::Justify); ++i)
         EXPECT_GT(drawn(RenderEditorIcon(EditorIcon(i), 24)), 12) << i;
     EXPECT_FALSE(MakePanelIcon(PanelIcon::Program).isNull());
