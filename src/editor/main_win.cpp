@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
@@ -315,7 +314,8 @@ bool TimgFrame::BntOpenClick() {
         return false;
     if (LoadImageFile(path))
         return true;
-    QMessageBox::information(this, texts::EditorTitle(), texts::UnrecognisedFormat());
+    PromptsOf(context_).tell(Prompts::Kind::Information, this, texts::UnrecognisedFormat(),
+                             texts::EditorTitle());
     return false;
 }
 
@@ -598,11 +598,13 @@ bool TimgFrame::LoadImageFile(const QString& path, const QByteArray& data) {
 bool TimgFrame::BntSaveClick(QWidget* caller) {
     QWidget* parent = caller ? caller : this;
     if (view_->isEmptyImage()) {
-        QMessageBox::information(parent, texts::EditorTitle(), EmptyImageMessage());
+        PromptsOf(context_).tell(Prompts::Kind::Information, parent, EmptyImageMessage(),
+                                 texts::EditorTitle());
         return false;
     }
     const QString path =
-        SavePictureAs(parent, view_->image(), {tr("另存為"), CurrentFileName, false, view_->dpi()},
+        SavePictureAs(parent, view_->image(),
+                      {tr("另存為"), CurrentFileName, false, view_->dpi(), &PromptsOf(context_)},
                       context_.settings);
     if (path.isEmpty())
         return false;
@@ -633,7 +635,7 @@ bool TimgFrame::SaveSelectionAs() {
         this, part, {tr("選定另存為"), CurrentFileName, true, view_->dpi()}, context_.settings);
     if (plan.path.isEmpty())
         return false;
-    return WritePlannedPicture(part, plan, this, context_.settings);
+    return WritePlannedPicture(part, plan, this, context_.settings, PromptsOf(context_));
 }
 
 bool TimgFrame::BntPrintClick(QWidget* caller) {
@@ -648,7 +650,7 @@ bool TimgFrame::BntPrintClick(QWidget* caller) {
 }
 
 PrintPlacement TimgFrame::PrintPlacementFor(QWidget* caller) {
-    return {caller ? caller : this, caller != nullptr, EditorMonitor()};
+    return {caller ? caller : this, caller != nullptr, EditorMonitor(), &PromptsOf(context_)};
 }
 
 QRect TimgFrame::EditorMonitor() const {
@@ -788,7 +790,8 @@ void TimgFrame::ChangeSelectedPixels(void (*change)(QImage&, const QImage&)) {
 
 void TimgFrame::BntCropClick() {
     if (!view_->hasSelection()) {
-        QMessageBox::information(this, texts::EditorTitle(), tr("請首先進行選取!"));
+        PromptsOf(context_).tell(Prompts::Kind::Information, this, tr("請首先進行選取!"),
+                                 texts::EditorTitle());
         return;
     }
     ChangeImage(
@@ -815,7 +818,8 @@ void TimgFrame::PasteFromClipboard(bool tell) {
         data && data->hasImage() ? qvariant_cast<QImage>(data->imageData()) : QImage();
     if (picture.isNull()) {
         if (tell)
-            QMessageBox::information(this, texts::EditorTitle(), tr("剪貼簿中沒有圖像可貼上"));
+            PromptsOf(context_).tell(Prompts::Kind::Information, this, tr("剪貼簿中沒有圖像可貼上"),
+                                     texts::EditorTitle());
         return;
     }
     const qint64 before = qint64(view_->image().width()) * view_->image().height();
@@ -926,13 +930,12 @@ void TMainWin::keyPressEvent(QKeyEvent* event) {
 
 void TMainWin::closeEvent(QCloseEvent* event) {
     if (frame_->ImageEn()->undo().Modified() || frame_->UndeliveredCapture) {
-        const auto answer = QMessageBox::question(
-            this, texts::EditorTitle(), ModifiedQuestion(),
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+        const Prompts::Answer answer =
+            PromptsOf(context_).askOrCancel(this, ModifiedQuestion(), texts::EditorTitle());
         // Closing after "Yes" only once the picture is written: a cancelled or failed Save As
         // must not lose it.
-        if (answer == QMessageBox::Cancel ||
-            (answer == QMessageBox::Yes && !frame_->BntSaveClick())) {
+        if (answer == Prompts::Answer::Cancel ||
+            (answer == Prompts::Answer::Yes && !frame_->BntSaveClick())) {
             event->ignore();
             return;
         }

@@ -7,6 +7,7 @@
 #include "image_view.h"
 
 #include "base/capture_shape.h"
+#include "base/prompts.h"
 #include "base/settings/program_settings.h"
 #include "imaging/codecs/codec.h"
 #include "platform/platform.h"
@@ -58,7 +59,13 @@ struct EditorContext {
     QRect panelMonitor;            // monitor showing the capture panel
     SettingsFolders folders = {};  // where the drawing board keeps its tool styles
     EditorServices* services = {}; // none: no service is offered
+    Prompts* prompts = {};         // the editor's messages and questions; none: message boxes
 };
+
+// The prompts an editor given `context` speaks through.
+inline Prompts& PromptsOf(const EditorContext& context) {
+    return context.prompts ? *context.prompts : MessageBoxPrompts();
+}
 
 inline QString ModifiedQuestion() {
     return QCoreApplication::translate("kvc::TMainWin",

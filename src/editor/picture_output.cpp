@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -108,11 +107,11 @@ SavePlan PlanSaveAs(QWidget* parent, const QImage& picture, const SaveAsRequest&
 }
 
 bool WritePlannedPicture(const QImage& picture, const SavePlan& plan, QWidget* parent,
-                         TProgramSettings& s) {
+                         TProgramSettings& s, Prompts& prompts) {
     const imaging::SaveResult r = imaging::SaveImageFile(picture, plan.path, plan.options);
     if (!r.ok) {
-        QMessageBox::critical(parent, texts::EditorTitle(),
-                              CannotWriteMessage() + QLatin1Char('\n') + r.error);
+        prompts.tell(Prompts::Kind::Critical, parent,
+                     CannotWriteMessage() + QLatin1Char('\n') + r.error, texts::EditorTitle());
         return false;
     }
     // Remembered once written: the dialog that asks again opens where saving last worked.
@@ -132,7 +131,8 @@ QString SavePictureAs(QWidget* parent, const QImage& picture, const SaveAsReques
         const SavePlan plan = PlanSaveAs(parent, picture, request, settings);
         if (plan.path.isEmpty())
             return {};
-        if (!WritePlannedPicture(picture, plan, parent, settings))
+        if (!WritePlannedPicture(picture, plan, parent, settings,
+                                 request.prompts ? *request.prompts : MessageBoxPrompts()))
             continue; // another place or name may work; the picture stays
         if (imaging::ExtensionOf(plan.path) == QLatin1String(".png"))
             settings.PNG16M = !plan.options.pngPalette;
@@ -149,10 +149,18 @@ bool PrintPictureOn(QPrinter& printer, const QImage& picture, int dotsPerInch,
     return dialog.exec() == QDialog::Accepted;
 }
 
+namespace {
+
+Prompts& PromptsOf(const PrintPlacement& placement) {
+    return placement.prompts ? *placement.prompts : MessageBoxPrompts();
+}
+
+} // namespace
+
 bool PrintPicture(const QImage& picture, int dotsPerInch, const PrintPlacement& placement,
                   TProgramSettings& settings) {
     if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QMessageBox::critical(placement.owner, texts::ProgramTitle(), NoPrinterMessage());
+        PromptsOf(placement).tell(Prompts::Kind::Critical, placement.owner, NoPrinterMessage());
         return false;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -177,11 +185,15 @@ DeliveryResult DeliverPicture(DispatchAction action, const QImage& picture, int 
         return {DeliveryOutcome::Of(CopyPictureToClipboard(picture), texts::ClipboardRefused())};
     case DispatchAction::SaveAs: {
         if (picture.isNull()) {
-            QMessageBox::information(placement.owner, texts::EditorTitle(), EmptyImageMessage());
+            PromptsOf(placement).tell(Prompts::Kind::Information, placement.owner,
+                                      EmptyImageMessage(), texts::EditorTitle());
             return {DeliveryOutcome::Cancelled()};
         }
-        const SaveAsRequest request{
-            QCoreApplication::translate("kvc::TimgFrame", "另存為"), {}, false, dotsPerInch};
+        const SaveAsRequest request{QCoreApplication::translate("kvc::TimgFrame", "另存為"),
+                                    {},
+                                    false,
+                                    dotsPerInch,
+                                    placement.prompts};
         return {SavePictureAs(placement.owner, picture, request, settings).isEmpty()
                     ? DeliveryOutcome::Cancelled()
                     : DeliveryOutcome::Done()};

@@ -4,6 +4,7 @@
 // capture to the destination the panel chose. Free functions: a capture is delivered without
 // going through an editor window's buttons.
 
+#include "base/prompts.h"
 #include "base/settings/program_settings.h"
 #include "imaging/codecs/codec.h"
 #include "output/dispatch.h"
@@ -35,6 +36,7 @@ struct SaveAsRequest {
     QString currentFile;        // the file the picture came from: its name and quality proposed
     bool selectionOnly = false; // a part of the picture: the template's name alone
     int dotsPerInch = 96;
+    Prompts* prompts = nullptr; // says why a file could not be written; none: message boxes
 };
 
 // The save dialog (and the options dialog of the chosen format); an empty path when cancelled.
@@ -43,7 +45,7 @@ SavePlan PlanSaveAs(QWidget* parent, const QImage& picture, const SaveAsRequest&
 // Writes the picture as planned and remembers the folder, format and quality; a failure is
 // reported to the user and gives false.
 bool WritePlannedPicture(const QImage& picture, const SavePlan& plan, QWidget* parent,
-                         TProgramSettings& settings);
+                         TProgramSettings& settings, Prompts& prompts = MessageBoxPrompts());
 // The save dialog and the write, asked again while the write fails; the file written, empty
 // when the user cancelled.
 QString SavePictureAs(QWidget* parent, const QImage& picture, const SaveAsRequest& request,
@@ -55,6 +57,7 @@ struct PrintPlacement {
     QWidget* owner = nullptr;
     bool ownTaskbarButton = false;
     QRect monitor;
+    Prompts* prompts = nullptr; // none: message boxes
 };
 // The print window for `picture` on `printer`; true when it was printed.
 bool PrintPictureOn(QPrinter& printer, const QImage& picture, int dotsPerInch,

@@ -13,7 +13,7 @@
 #include "platform/platform.h"
 #include "session/capture_session.h"
 #include "session/panel_side.h"
-#include "session/prompts.h"
+#include "base/prompts.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -68,7 +68,7 @@ void CaptureSession::setClock(SettleClock clock) {
 EditorContext& CaptureSession::editorContext() {
     if (!editorContext_) {
         editorContext_ = std::make_unique<EditorContext>(
-            EditorContext{settings_, platform_, panel_.monitor(), folders_, this});
+            EditorContext{settings_, platform_, panel_.monitor(), folders_, this, &prompts_});
     }
     editorContext_->panelMonitor = panel_.monitor();
     return *editorContext_;
@@ -407,9 +407,9 @@ DeliveryOutcome CaptureSession::Deliver(const Capture& capture, CaptureRequest& 
         ShowEditorModal();
         return DeliveryOutcome::Done();
     }
-    const DeliveryResult delivered =
-        DeliverPicture(plan.action, picture, dpi, {panel_.dialogOwner(), true, dialogMonitor()},
-                       settings_, *platform_.shell);
+    const DeliveryResult delivered = DeliverPicture(
+        plan.action, picture, dpi, {panel_.dialogOwner(), true, dialogMonitor(), &prompts_},
+        settings_, *platform_.shell);
     if (plan.action == DispatchAction::AutoSave) {
         outputFolderOpened_ = delivered.folderOpened;
         panel_.saveSettings(); // the serial number moved on

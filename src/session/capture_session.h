@@ -6,10 +6,10 @@
 // session. It also opens the editor (for a capture, a file, an undelivered picture) and runs the
 // screen tools over the frozen desktop, which hide and grab the same way.
 
+#include "base/prompts.h"
 #include "busy.h"
 #include "dropped_picture.h"
 #include "panel_side.h"
-#include "prompts.h"
 
 #include "base/capture_shape.h"
 #include "base/settings/program_settings.h"

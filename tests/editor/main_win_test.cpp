@@ -36,6 +36,7 @@
 #include <thread>
 
 #include "modal_answers.h"
+#include "scripted_prompts.h"
 
 using namespace kvc;
 
@@ -134,6 +135,76 @@ TEST(EditorWindow, ModifiedPictureIsNotLostWhenSaveAsIsCancelled) {
     testing_support::AnswerModals({[](QWidget* w) { Press(w, QMessageBox::No); }});
     editor.close();
     EXPECT_FALSE(editor.isVisible());
+}
+
+// The editor speaks through the prompts it is given: a test answers at once, no window shown.
+TEST(EditorWindow, ItsMessagesAndQuestionsGoThroughItsPrompts) {
+    const QString noSelection = QCoreApplication::translate("kvc::TimgFrame", "請首先進行選取!");
+    const QString noPicture =
+        QCoreApplication::translate("kvc::TimgFrame", "剪貼簿中沒有圖像可貼上");
+    struct Case {
+        const char* what;
+        bool modified;
+        Prompts::Answer answer; // to the question on closing
+        std::function<void(TMainWin&)> act;
+        QString told, asked;
+        bool staysOpen;
+    } cases[] = {
+        {"closing a changed picture, Cancel",
+         true,
+         Prompts::Answer::Cancel,
+         [](TMainWin& e) { e.close(); },
+         {},
+         ModifiedQuestion(),
+         true},
+        {"closing a changed picture, No",
+         true,
+         Prompts::Answer::No,
+         [](TMainWin& e) { e.close(); },
+         {},
+         ModifiedQuestion(),
+         false},
+        {"closing an unchanged picture",
+         false,
+         Prompts::Answer::Cancel,
+         [](TMainWin& e) { e.close(); },
+         {},
+         {},
+         false},
+        {"cropping without a selection",
+         false,
+         Prompts::Answer::Yes,
+         [](TMainWin& e) { e.ImageFrame()->Run(EditorCommand::Crop); },
+         noSelection,
+         {},
+         true},
+        {"pasting an empty clipboard",
+         false,
+         Prompts::Answer::Yes,
+         [](TMainWin& e) {
+             QGuiApplication::clipboard()->clear();
+             e.ImageFrame()->Run(EditorCommand::Paste);
+         },
+         noPicture,
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorFixture f;
+        testing_support::ScriptedPrompts prompts;
+        prompts.threeWayAnswer = c.answer;
+        f.context.prompts = &prompts;
+        TMainWin editor(f.context);
+        editor.LoadCapture(Picture(), 96);
+        editor.show();
+        if (c.modified)
+            editor.ImageFrame()->ImageEn()->undo().Save(Picture());
+        c.act(editor);
+        EXPECT_EQ(prompts.told, c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        EXPECT_EQ(prompts.asked, c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        EXPECT_EQ(editor.isVisible(), c.staysOpen);
+    }
 }
 
 TEST(EditorWindow, YesWritesTheFileThenCloses) {

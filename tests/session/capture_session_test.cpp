@@ -5,6 +5,7 @@
 #include "base/texts.h"
 #include "output/dispatch.h"
 #include "platform/sim/sim_desktop.h"
+#include "scripted_prompts.h"
 
 #include <QImage>
 #include <QTemporaryDir>
@@ -39,17 +40,7 @@ public:
     void openAbout() override {}
 };
 
-// Answers every question with `answer` and keeps what was said.
-class ScriptedPrompts : public Prompts {
-public:
-    bool answer = true;
-    QStringList told, asked;
-    void tell(Kind, QWidget*, const QString& text) override { told << text; }
-    bool ask(QWidget*, const QString& question) override {
-        asked << question;
-        return answer;
-    }
-};
+using testing_support::ScriptedPrompts;
 
 struct SessionFixture {
     QTemporaryDir dir;
