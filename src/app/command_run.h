@@ -4,12 +4,12 @@
 // panel has no window. The command's captures, files, viewer and screen tools go through the
 // same session as the panel's.
 
+#include "base/prompts.h"
 #include "base/settings/program_settings.h"
 #include "base/settings/settings_store.h"
 #include "platform/platform.h"
 #include "session/capture_session.h"
 #include "session/panel_side.h"
-#include "base/prompts.h"
 
 namespace kvc {
 

@@ -3,6 +3,7 @@
 // commands, and the tray icon with the same commands. It owns the settings of the run, runs the
 // start-up sequence when it is created, and hands its commands to the capture session.
 
+#include "base/prompts.h"
 #include "base/settings/program_settings.h"
 #include "base/settings/settings_store.h"
 #include "capture/capture_commands.h"
@@ -13,7 +14,6 @@
 #include "platform/platform.h"
 #include "session/capture_session.h"
 #include "session/panel_side.h"
-#include "base/prompts.h"
 
 #include <QDateTime>
 #include <QPointer>
