@@ -8,6 +8,8 @@
 #include "wayland_services.h"
 
 #include "platform/desktop_shell.h"
+#include "platform/kwin/kwin_screenshot.h"
+#include "platform/kwin/kwin_windows.h"
 #include "platform/local_instance_channel.h"
 #include "platform/portal/portal_grabber.h"
 #include "platform/portal/portal_shortcuts.h"
@@ -16,8 +18,8 @@
 namespace kvc::platform::wayland {
 namespace {
 
-// A compositor that tells no client where its windows are (GNOME, KDE): no windows at all, and
-// the window captures say so.
+// A compositor that tells no client where its windows are (GNOME): no windows at all, and the
+// window captures say so.
 class NoWindowGeometry final : public Windows {
 public:
     WindowId foregroundWindow() const override { return kNoWindow; }
@@ -35,12 +37,17 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
         return nullptr;
     auto p = std::make_unique<Platform>();
     p->desktop = CreateWaylandDesktop(c);
-    // The compositor's own screen copy where it has one (faster, and no file written), else
-    // the desktop portal; KVC_WAYLAND_GRAB=portal takes the portal all the same.
-    if (c->screencopy() && qgetenv("KVC_WAYLAND_GRAB") != "portal")
+    // The compositor's own screen copy where it has one (faster, and no file written); on KDE
+    // Plasma KWin's screenshot service where this program's desktop entry is granted it; else
+    // the desktop portal. KVC_WAYLAND_GRAB=portal takes the portal all the same.
+    const QRect desktop = p->desktop->virtualDesktop();
+    const bool portalAsked = qgetenv("KVC_WAYLAND_GRAB") == "portal";
+    if (c->screencopy() && !portalAsked)
         p->grabber = CreateScreencopyGrabber(c);
+    else if (!portalAsked && kwin::KWinScreenshotOffered())
+        p->grabber = kwin::CreateKWinGrabber(desktop, portal::CreatePortalGrabber(desktop));
     else
-        p->grabber = portal::CreatePortalGrabber(p->desktop->virtualDesktop());
+        p->grabber = portal::CreatePortalGrabber(desktop);
     VirtualInput* input = nullptr;
     if (c->seat() && c->pointerManager() && c->keyboardManager()) {
         auto virtualInput = std::make_unique<VirtualInput>(c, p->desktop->virtualDesktop());
@@ -58,6 +65,8 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
             return sway->focusedOutput().value_or(QRect(firstOutput, QSize(1, 1))).center();
         };
         p->windows = std::move(windows);
+    } else if (kwin::KWinScriptingOffered()) {
+        p->windows = std::make_unique<kwin::KWinWindows>(c->scale());
     } else {
         p->windows = std::make_unique<NoWindowGeometry>();
     }

@@ -1,0 +1,221 @@
+// The program on KDE Plasma's compositor, headless: KWin on a virtual output, a session bus that
+// KWin and the test's programs share, and a launcher entry that grants the program KWin's
+// screenshot service, as the installed entry does. Windows of ours with known pictures on them
+// are captured and compared pixel for pixel with what they show.
+#include "test_pictures.h"
+#include "x_server.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace kvc;
+
+namespace {
+
+const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
+const QString kProbe = QStringLiteral(KVC_SCROLL_PROBE_PATH);
+
+void WriteFile(const QString& path, const QByteArray& text) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(text);
+}
+
+// KWin on a virtual output of 1024 × 768 and the session bus it serves; `why` says why it
+// could not start.
+struct HeadlessKWin {
+    QTemporaryDir root;
+    QString runtime, socket, bus;
+    QProcess busDaemon, kwin;
+    QString why;
+
+    HeadlessKWin() {
+        runtime = root.filePath("run");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Every user may join the bus: the compositor and the programs under test.
+        bus = root.filePath("bus");
+        WriteFile(
+            root.filePath("bus.conf"),
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+            "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig><type>session</type><listen>unix:path=" +
+                bus.toUtf8() +
+                "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                "<allow user=\"*\"/><allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                "<allow own=\"*\"/>"
+                "</policy></busconfig>\n");
+        busDaemon.start("dbus-daemon", {"--nofork", "--config-file=" + root.filePath("bus.conf")});
+        if (!xtest::WaitFor([&] { return QFile::exists(bus); }, 10000)) {
+            why = QStringLiteral("no session bus");
+            return;
+        }
+        // The program's launcher entry, as installed: KWin grants its screenshot service to the
+        // program whose full path the entry names.
+        WriteFile(
+            root.filePath("home/.local/share/applications/org.korvelant.Capture.desktop"),
+            "[Desktop Entry]\nType=Application\nName=Korvelant Capture\nExec=" + kProgram.toUtf8() +
+                "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
+        // The installed compositor carries a file capability the machine may not allow to be
+        // raised: a copy of it runs as any program does.
+        const QString copy = root.filePath("kwin_wayland");
+        QFile::copy(QStandardPaths::findExecutable("kwin_wayland"), copy);
+        QProcessEnvironment env;
+        env.insert("PATH", "/usr/bin:/bin");
+        env.insert("HOME", root.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", root.filePath("home/.config"));
+        env.insert("XDG_CACHE_HOME", root.filePath("home/.cache"));
+        env.insert("XDG_DATA_HOME", root.filePath("home/.local/share"));
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
+        kwin.setProcessEnvironment(env);
+        kwin.start(copy, {"--virtual", "--width", "1024", "--height", "768", "--no-lockscreen",
+                          "--socket", "kwin-test"});
+        socket = runtime + QStringLiteral("/kwin-test");
+        if (!xtest::WaitFor([&] { return QFile::exists(socket) && kwinOnTheBus(); }, 20000))
+            why = QStringLiteral("KWin did not start: ") +
+                  QString::fromLocal8Bit(kwin.readAllStandardError()).right(400);
+    }
+    ~HeadlessKWin() {
+        for (QProcess* p : {&kwin, &busDaemon}) {
+            p->terminate();
+            if (!p->waitForFinished(3000))
+                p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+    bool kwinOnTheBus() const {
+        QProcess ask;
+        ask.start("dbus-send", {"--bus=unix:path=" + bus, "--print-reply",
+                                "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                "org.freedesktop.DBus.NameHasOwner", "string:org.kde.KWin"});
+        ask.waitForFinished(5000);
+        return ask.readAllStandardOutput().contains("boolean true");
+    }
+    // The environment of a program of this desktop session, with its own home and runtime
+    // folder.
+    QProcessEnvironment client(const QString& home) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("KVC_BACKEND");
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_RUNTIME_DIR", home + "/run");
+        env.insert("WAYLAND_DISPLAY", socket);
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
+        env.insert("XDG_SESSION_TYPE", "wayland");
+        env.insert("XDG_CURRENT_DESKTOP", "KDE");
+        return env;
+    }
+};
+
+class KdePlasma : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"kwin_wayland", "dbus-daemon", "dbus-send"})
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        kwin = std::make_unique<HeadlessKWin>();
+        if (!kwin->why.isEmpty())
+            GTEST_SKIP() << kwin->why.toStdString();
+        QDir().mkpath(home.filePath("run"));
+        QFile::setPermissions(home.filePath("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = kwin->client(home.path());
+    }
+    void TearDown() override {
+        for (auto& p : started) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+    std::pair<int, QString> run(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(kProgram, args);
+        if (!p.waitForFinished(30000))
+            p.kill();
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    // A window of ours showing Noise(width, height), placed where KWin puts new windows; it has
+    // the focus once shown.
+    void showNoise(int width, int height) {
+        started.push_back(std::make_unique<QProcess>());
+        QProcessEnvironment own = env;
+        own.insert("QT_QPA_PLATFORM", "wayland");
+        started.back()->setProcessEnvironment(own);
+        started.back()->start(kProbe, {"0", "0", QString::number(width), QString::number(height),
+                                       QString::number(width), QString::number(height)});
+        started.back()->waitForStarted();
+        QThread::msleep(2500); // mapped and drawn
+    }
+    QImage picture(const QString& name) {
+        return QImage(home.filePath(name)).convertToFormat(QImage::Format_RGB32);
+    }
+    // The pictures left anywhere in the program's home.
+    QStringList picturesLeft() {
+        QStringList found;
+        QDirIterator it(home.path(), {"*.png", "*.jpg"}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
+    std::unique_ptr<HeadlessKWin> kwin;
+    QTemporaryDir home;
+    QProcessEnvironment env;
+    std::vector<std::unique_ptr<QProcess>> started;
+};
+
+// Where `part` stands in `whole`, pixel for pixel; none when nowhere.
+std::optional<QPoint> Find(const QImage& whole, const QImage& part) {
+    for (int y = 0; y + part.height() <= whole.height(); ++y)
+        for (int x = 0; x + part.width() <= whole.width(); ++x)
+            if (whole.pixel(x, y) == part.pixel(0, 0) &&
+                whole.pixel(x + 1, y) == part.pixel(1, 0) &&
+                whole.copy(x, y, part.width(), part.height()) == part)
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+} // namespace
+
+// The full screen and the active window come from KWin's own pictures (the entry grants them):
+// exact, and no file of the desktop's is left behind.
+TEST_F(KdePlasma, TheFullScreenAndTheActiveWindowAreExactAndLeaveNothingBehind) {
+    const QImage big = testing_support::Noise(500, 400);
+    showNoise(500, 400);
+    const auto [code, err] = run({"capture", "full", "--output", home.filePath("full.png")});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    const QImage full = picture("full.png");
+    ASSERT_EQ(full.size(), QSize(1024, 768));
+    const std::optional<QPoint> at = Find(full, big);
+    EXPECT_TRUE(at) << "the window's picture is in the screen's, pixel for pixel";
+
+    // A second window takes the focus: the active window is it, whole and alone.
+    const QImage small = testing_support::Noise(300, 200);
+    showNoise(300, 200);
+    const auto [activeCode, activeErr] =
+        run({"capture", "active", "--output", home.filePath("active.png")});
+    ASSERT_EQ(activeCode, 0) << activeErr.toStdString();
+    EXPECT_TRUE(picture("active.png") == small);
+
+    // The pictures written are the two asked for, nothing else anywhere in the home.
+    QStringList left = picturesLeft();
+    left.removeAll(home.filePath("full.png"));
+    left.removeAll(home.filePath("active.png"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
