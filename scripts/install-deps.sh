@@ -32,9 +32,10 @@ PACKAGES=(
   # screenshot only with a backend that answers its access questions (the GTK one)
   libwayland-dev wayland-protocols qt6-wayland sway grim wtype wl-clipboard
   dbus-daemon pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
-  # KDE Plasma's compositor, headless, for the tests on that desktop (its screenshot service and
+  # KDE Plasma: its compositor's fake-input protocol (the scrolling capture's input there), and
+  # the compositor itself, headless, for the tests on that desktop (its screenshot service and
   # its scripting, which tells where the windows are)
-  kwin-wayland
+  plasma-wayland-protocols kwin-wayland
   # our own codecs: JPEG (libjpeg), GIF (giflib), JPEG 2000 (OpenJPEG), deflate checks (zlib),
   # EXIF orientation (exiv2)
   libjpeg-dev libgif-dev libopenjp2-7-dev zlib1g-dev libexiv2-dev

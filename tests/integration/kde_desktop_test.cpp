@@ -25,6 +25,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(KVC_PROGRAM_PATH);
 const QString kProbe = QStringLiteral(KVC_SCROLL_PROBE_PATH);
+const QString kPointerDevice = QStringLiteral(KVC_POINTER_PROBE_PATH);
 
 void WriteFile(const QString& path, const QByteArray& text) {
     QDir().mkpath(QFileInfo(path).path());
@@ -62,12 +63,18 @@ struct HeadlessKWin {
             why = QStringLiteral("no session bus");
             return;
         }
-        // The program's launcher entry, as installed: KWin grants its screenshot service to the
-        // program whose full path the entry names.
+        // The program's launcher entry, as installed: KWin grants its screenshot service and its
+        // fake input to the program whose full path the entry names. The test's mouse is let in
+        // the same way.
         WriteFile(
             root.filePath("home/.local/share/applications/org.korvelant.Capture.desktop"),
             "[Desktop Entry]\nType=Application\nName=Korvelant Capture\nExec=" + kProgram.toUtf8() +
-                "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n");
+                "\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n"
+                "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
+        WriteFile(root.filePath("home/.local/share/applications/kvc-test-mouse.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Test mouse\nNoDisplay=true\nExec=" +
+                      kPointerDevice.toUtf8() +
+                      "\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
         // The installed compositor carries a file capability the machine may not allow to be
         // raised: a copy of it runs as any program does.
         const QString copy = root.filePath("kwin_wayland");
@@ -150,17 +157,42 @@ protected:
             p.kill();
         return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
     }
-    // A window of ours showing Noise(width, height), placed where KWin puts new windows; it has
-    // the focus once shown.
-    void showNoise(int width, int height) {
+    // A window of ours showing Noise(width, contentHeight) from its top, placed where KWin puts
+    // new windows (the middle of the output); it has the focus once shown.
+    void showNoise(int width, int height, int contentHeight = 0) {
         started.push_back(std::make_unique<QProcess>());
         QProcessEnvironment own = env;
         own.insert("QT_QPA_PLATFORM", "wayland");
         started.back()->setProcessEnvironment(own);
         started.back()->start(kProbe, {"0", "0", QString::number(width), QString::number(height),
-                                       QString::number(width), QString::number(height)});
+                                       QString::number(width),
+                                       QString::number(contentHeight ? contentHeight : height)});
         started.back()->waitForStarted();
         QThread::msleep(2500); // mapped and drawn
+    }
+    // The test's mouse: a click at (x, y) of KWin's layout, taken in before it returns.
+    bool click(int x, int y) {
+        if (!mouse) {
+            mouse = start(kPointerDevice);
+            if (!mouse->waitForReadyRead(10000) || !mouse->readAll().contains("ready"))
+                return false;
+        }
+        for (const QString& line : {QStringLiteral("move %1 %2 1024 768").arg(x).arg(y),
+                                    QStringLiteral("press"), QStringLiteral("release")}) {
+            mouse->write((line + QLatin1Char('\n')).toUtf8());
+            while (!mouse->canReadLine())
+                if (!mouse->waitForReadyRead(5000))
+                    return false;
+            mouse->readLine();
+        }
+        return true;
+    }
+    QProcess* start(const QString& program, const QStringList& args = {}) {
+        started.push_back(std::make_unique<QProcess>());
+        started.back()->setProcessEnvironment(env);
+        started.back()->start(program, args);
+        started.back()->waitForStarted();
+        return started.back().get();
     }
     QImage picture(const QString& name) {
         return QImage(home.filePath(name)).convertToFormat(QImage::Format_RGB32);
@@ -178,6 +210,7 @@ protected:
     QTemporaryDir home;
     QProcessEnvironment env;
     std::vector<std::unique_ptr<QProcess>> started;
+    QProcess* mouse = nullptr;
 };
 
 // Where `part` stands in `whole`, pixel for pixel; none when nowhere.
@@ -218,4 +251,20 @@ TEST_F(KdePlasma, TheFullScreenAndTheActiveWindowAreExactAndLeaveNothingBehind) 
     left.removeAll(home.filePath("full.png"));
     left.removeAll(home.filePath("active.png"));
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+}
+
+// The scrolling capture wheels the window through KWin's fake input (the entry lets the program
+// in) and stitches the content whole and exact.
+TEST_F(KdePlasma, AScrollingWindowComesOutWholeAndExact) {
+    showNoise(600, 400, 1500);
+    QProcess* capture =
+        start(kProgram, {"capture", "scroll", "--output", home.filePath("scroll.png")});
+    QThread::msleep(2500); // the overlay is up
+    ASSERT_TRUE(click(512, 384)) << "the test's mouse is not let in";
+    ASSERT_TRUE(capture->waitForFinished(60000));
+    ASSERT_EQ(capture->exitCode(), 0) << capture->readAllStandardError().toStdString();
+    const QImage got = picture("scroll.png");
+    const QImage expected = testing_support::Noise(600, 1500);
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
 }

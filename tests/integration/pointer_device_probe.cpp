@@ -5,9 +5,13 @@
 // its standard input says, one line each, and holds the device until that input ends:
 //   move X Y WIDTH HEIGHT   (absolute, in a layout of WIDTH x HEIGHT)
 //   press | release         (the left button)
-// Each line is answered "done" once the compositor has taken it in.
+// Each line is answered "done" once the compositor has taken it in. Where the compositor has
+// no virtual pointer but KWin's fake input (KDE Plasma, for a program its launcher entry lets
+// in), the input goes through that.
 //   pointer_device_probe   (with $WAYLAND_DISPLAY)
 #include "platform/wayland/virtual_input.h"
+
+#include "fake-input-client-protocol.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,7 @@ struct Globals {
     wl_seat* seat = nullptr;
     zwlr_virtual_pointer_manager_v1* manager = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboards = nullptr;
+    org_kde_kwin_fake_input* fake = nullptr;
 };
 
 void Global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
@@ -33,6 +38,33 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
     else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0)
         g->keyboards = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0)
+        g->fake = static_cast<org_kde_kwin_fake_input*>(
+            wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
+}
+
+// The same lines through KWin's fake input (coordinates in its layout, the WIDTH and HEIGHT
+// of a line being the layout's).
+int RunFakeInput(wl_display* display, org_kde_kwin_fake_input* fake) {
+    org_kde_kwin_fake_input_authenticate(fake, "pointer_device_probe", "test input");
+    wl_display_roundtrip(display);
+    std::puts("ready");
+    std::fflush(stdout);
+    char line[128];
+    while (std::fgets(line, sizeof line, stdin)) {
+        unsigned x = 0, y = 0, w = 0, h = 0;
+        if (std::sscanf(line, "move %u %u %u %u", &x, &y, &w, &h) == 4)
+            org_kde_kwin_fake_input_pointer_motion_absolute(fake, wl_fixed_from_int(int(x)),
+                                                            wl_fixed_from_int(int(y)));
+        else if (std::string(line).rfind("press", 0) == 0)
+            org_kde_kwin_fake_input_button(fake, 0x110, WL_POINTER_BUTTON_STATE_PRESSED);
+        else if (std::string(line).rfind("release", 0) == 0)
+            org_kde_kwin_fake_input_button(fake, 0x110, WL_POINTER_BUTTON_STATE_RELEASED);
+        wl_display_roundtrip(display);
+        std::puts("done");
+        std::fflush(stdout);
+    }
+    return 0;
 }
 
 } // namespace
@@ -45,6 +77,8 @@ int main() {
     static const wl_registry_listener listener = {&Global, [](void*, wl_registry*, uint32_t) {}};
     wl_registry_add_listener(wl_display_get_registry(display), &listener, &g);
     wl_display_roundtrip(display);
+    if ((!g.manager || !g.keyboards) && g.fake)
+        return RunFakeInput(display, g.fake);
     if (!g.seat || !g.manager || !g.keyboards)
         return 1;
     zwlr_virtual_pointer_v1* pointer =

@@ -25,6 +25,8 @@ Connection::~Connection() {
         zwp_virtual_keyboard_manager_v1_destroy(keyboardManager_);
     if (dataControl_)
         zwlr_data_control_manager_v1_destroy(dataControl_);
+    if (fakeInput_)
+        org_kde_kwin_fake_input_destroy(fakeInput_);
     if (seat_)
         wl_seat_destroy(seat_);
     if (shm_)
@@ -100,6 +102,9 @@ void Connection::global(void* data, wl_registry* registry, uint32_t name, const 
     } else if (is(zwlr_virtual_pointer_manager_v1_interface)) {
         self->pointerManager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
             bind(zwlr_virtual_pointer_manager_v1_interface, 1));
+    } else if (is(org_kde_kwin_fake_input_interface)) {
+        self->fakeInput_ =
+            static_cast<org_kde_kwin_fake_input*>(bind(org_kde_kwin_fake_input_interface, 4));
     } else if (is(zwp_virtual_keyboard_manager_v1_interface)) {
         self->keyboardManager_ = static_cast<zwp_virtual_keyboard_manager_v1*>(
             bind(zwp_virtual_keyboard_manager_v1_interface, 1));

@@ -2,6 +2,7 @@
 // The Wayland connection the backend's services share: the compositor's globals this program
 // binds, and its outputs with their place and scale in the compositor's layout.
 
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
@@ -49,6 +50,8 @@ public:
     zwlr_virtual_pointer_manager_v1* pointerManager() const { return pointerManager_; }
     zwp_virtual_keyboard_manager_v1* keyboardManager() const { return keyboardManager_; }
     zwlr_data_control_manager_v1* dataControl() const { return dataControl_; }
+    // KWin's fake input: offered only to a program whose launcher entry asks for it.
+    org_kde_kwin_fake_input* fakeInput() const { return fakeInput_; }
     const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
 
     // An output's rectangle in screen coordinates.
@@ -64,6 +67,7 @@ private:
     wl_seat* seat_ = nullptr;
     zwlr_screencopy_manager_v1* screencopy_ = nullptr;
     zwlr_virtual_pointer_manager_v1* pointerManager_ = nullptr;
+    org_kde_kwin_fake_input* fakeInput_ = nullptr;
     zwp_virtual_keyboard_manager_v1* keyboardManager_ = nullptr;
     zwlr_data_control_manager_v1* dataControl_ = nullptr;
     zxdg_output_manager_v1* xdgOutputs_ = nullptr;

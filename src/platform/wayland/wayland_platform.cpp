@@ -4,6 +4,7 @@
 // portal's global shortcuts.
 #include "wayland_platform.h"
 
+#include "fake_input.h"
 #include "virtual_input.h"
 #include "wayland_services.h"
 
@@ -53,6 +54,8 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
         auto virtualInput = std::make_unique<VirtualInput>(c, p->desktop->virtualDesktop());
         input = virtualInput.get();
         p->input = std::move(virtualInput);
+    } else if (c->fakeInput()) {
+        p->input = std::make_unique<FakeInput>(c, desktop, c->scale());
     }
     // Window geometry is not something Wayland tells a client; sway tells it through its IPC,
     // and which output has the focus, where the user works: the pointer's place until this
