@@ -2,6 +2,8 @@
 // KWin and the test's programs share, and a launcher entry that grants the program KWin's
 // screenshot service, as the installed entry does. Windows of ours with known pictures on them
 // are captured and compared pixel for pixel with what they show.
+#include "base/settings/program_settings.h"
+#include "base/settings/settings_store.h"
 #include "test_pictures.h"
 #include "x_server.h"
 
@@ -15,6 +17,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -172,13 +175,17 @@ protected:
     }
     // The test's mouse: a click at (x, y) of KWin's layout, taken in before it returns.
     bool click(int x, int y) {
+        return mouseDoes({QStringLiteral("move %1 %2 1024 768").arg(x).arg(y),
+                          QStringLiteral("press"), QStringLiteral("release")});
+    }
+    // The test's mouse and keyboard: each line taken in before the next.
+    bool mouseDoes(const QStringList& lines) {
         if (!mouse) {
             mouse = start(kPointerDevice);
             if (!mouse->waitForReadyRead(10000) || !mouse->readAll().contains("ready"))
                 return false;
         }
-        for (const QString& line : {QStringLiteral("move %1 %2 1024 768").arg(x).arg(y),
-                                    QStringLiteral("press"), QStringLiteral("release")}) {
+        for (const QString& line : lines) {
             mouse->write((line + QLatin1Char('\n')).toUtf8());
             while (!mouse->canReadLine())
                 if (!mouse->waitForReadyRead(5000))
@@ -193,6 +200,25 @@ protected:
         started.back()->start(program, args);
         started.back()->waitForStarted();
         return started.back().get();
+    }
+    // The settings the program reads at its start, in its home.
+    void writeSettings(const std::function<void(TProgramSettings&)>& change) {
+        TProgramSettings s(96);
+        s.AudioNotification = false;
+        change(s);
+        const QString folder = home.filePath(".config/Korvelant/KVC/");
+        QDir().mkpath(folder);
+        ASSERT_TRUE(SaveSettings(s, SettingsFolders{folder, folder}));
+    }
+    // What KDE's shortcut service binds to `key` (the toolkit's number of the combination).
+    QString holderOf(int key) {
+        QProcess ask;
+        ask.start("dbus-send",
+                  {"--bus=unix:path=" + kwin->bus, "--print-reply", "--dest=org.kde.kglobalaccel",
+                   "/kglobalaccel", "org.kde.KGlobalAccel.getGlobalShortcutsByKey",
+                   QStringLiteral("int32:%1").arg(key)});
+        ask.waitForFinished(5000);
+        return QString::fromUtf8(ask.readAllStandardOutput());
     }
     QImage picture(const QString& name) {
         return QImage(home.filePath(name)).convertToFormat(QImage::Format_RGB32);
@@ -267,4 +293,31 @@ TEST_F(KdePlasma, AScrollingWindowComesOutWholeAndExact) {
     const QImage expected = testing_support::Noise(600, 1500);
     ASSERT_EQ(got.size(), expected.size());
     EXPECT_TRUE(got == expected);
+}
+
+// The panel's hotkeys are KDE's global shortcuts, registered under the program's launcher entry
+// (where System Settings shows them): pressed anywhere, they run their capture.
+TEST_F(KdePlasma, AHotkeyPressedRunsItsCapture) {
+    const QString out = home.filePath("out");
+    QDir().mkpath(out);
+    writeSettings([&](TProgramSettings& s) {
+        s.CaptureDestination = 3; // saved at once, under the name below
+        s.AutoOutputFolder = out + "/";
+        s.FilenameTemplate = "latest";
+        s.AutoOutputFormat = 3; // PNG
+    });
+    showNoise(500, 400);
+    start(kProgram);
+    // Print (the toolkit's 0x01000009) runs the full-screen capture, hotkey 5.
+    const auto bound = [&] {
+        const QString holder = holderOf(0x01000009);
+        return holder.contains("\"org.korvelant.Capture\"") && holder.contains("\"hotkey-5\"");
+    };
+    ASSERT_TRUE(xtest::WaitFor(bound, 20000)) << holderOf(0x01000009).toStdString();
+    ASSERT_TRUE(mouseDoes({"keys 99"}));
+    const QString file = out + "/latest.png";
+    ASSERT_TRUE(xtest::WaitFor([&] { return !QImage(file).isNull(); }, 20000));
+    const QImage full = QImage(file).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(full.size(), QSize(1024, 768));
+    EXPECT_TRUE(Find(full, testing_support::Noise(500, 400)));
 }

@@ -5,6 +5,7 @@
 // its standard input says, one line each, and holds the device until that input ends:
 //   move X Y WIDTH HEIGHT   (absolute, in a layout of WIDTH x HEIGHT)
 //   press | release         (the left button)
+//   keys CODE...            (evdev codes pressed together; KWin's fake input only)
 // Each line is answered "done" once the compositor has taken it in. Where the compositor has
 // no virtual pointer but KWin's fake input (KDE Plasma, for a program its launcher entry lets
 // in), the input goes through that.
@@ -14,8 +15,10 @@
 #include "fake-input-client-protocol.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 using namespace kvc::platform::wayland;
 
@@ -43,6 +46,24 @@ void Global(void* data, wl_registry* registry, uint32_t name, const char* interf
             wl_registry_bind(registry, name, &org_kde_kwin_fake_input_interface, 4));
 }
 
+// Presses the keys of `codes` (evdev codes) in their order, then lets go in the other order, as
+// a combination is typed.
+void PressTogether(org_kde_kwin_fake_input* fake, const char* codes) {
+    std::vector<uint32_t> keys;
+    for (const char* at = codes; *at;) {
+        char* end = nullptr;
+        const unsigned long code = std::strtoul(at, &end, 10);
+        if (end == at)
+            break;
+        keys.push_back(uint32_t(code));
+        at = end;
+    }
+    for (uint32_t code : keys)
+        org_kde_kwin_fake_input_keyboard_key(fake, code, WL_KEYBOARD_KEY_STATE_PRESSED);
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it)
+        org_kde_kwin_fake_input_keyboard_key(fake, *it, WL_KEYBOARD_KEY_STATE_RELEASED);
+}
+
 // The same lines through KWin's fake input (coordinates in its layout, the WIDTH and HEIGHT
 // of a line being the layout's).
 int RunFakeInput(wl_display* display, org_kde_kwin_fake_input* fake) {
@@ -60,6 +81,8 @@ int RunFakeInput(wl_display* display, org_kde_kwin_fake_input* fake) {
             org_kde_kwin_fake_input_button(fake, 0x110, WL_POINTER_BUTTON_STATE_PRESSED);
         else if (std::string(line).rfind("release", 0) == 0)
             org_kde_kwin_fake_input_button(fake, 0x110, WL_POINTER_BUTTON_STATE_RELEASED);
+        else if (std::string(line).rfind("keys", 0) == 0)
+            PressTogether(fake, line + 4);
         wl_display_roundtrip(display);
         std::puts("done");
         std::fflush(stdout);

@@ -9,6 +9,7 @@
 #include "wayland_services.h"
 
 #include "platform/desktop_shell.h"
+#include "platform/kwin/kde_global_shortcuts.h"
 #include "platform/kwin/kwin_screenshot.h"
 #include "platform/kwin/kwin_windows.h"
 #include "platform/local_instance_channel.h"
@@ -74,10 +75,13 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
         p->windows = std::make_unique<NoWindowGeometry>();
     }
     p->cursor = CreateWaylandCursor(start, input);
-    // Hotkeys through the desktop portal where it binds global shortcuts; elsewhere they are
-    // bound in the desktop's own settings (none here). Overlays read their own windows' input:
-    // no keyboard grab or overlay input.
-    p->hotkeys = portal::CreatePortalShortcuts();
+    // Hotkeys through KDE's global shortcut service where it runs (its portal binds nothing on
+    // Plasma 5.27), else through the desktop portal where it binds global shortcuts; elsewhere
+    // they are bound in the desktop's own settings (none here). Overlays read their own
+    // windows' input: no keyboard grab or overlay input.
+    p->hotkeys = kwin::CreateKdeGlobalShortcuts();
+    if (!p->hotkeys)
+        p->hotkeys = portal::CreatePortalShortcuts();
     p->instance = CreateLocalInstanceChannel(
         InstanceChannelFolder(), InstanceChannelName(QString::fromStdString(SessionDisplay())));
     p->shell = CreateDesktopShell();
