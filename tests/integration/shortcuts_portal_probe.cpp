@@ -45,6 +45,8 @@ public:
             session = QStringLiteral("/org/freedesktop/portal/desktop/session/%1/%2")
                           .arg(sender, options.value("session_handle_token").toString());
             results.insert("session_handle", session);
+            std::printf("session\n");
+            std::fflush(stdout);
         } else if (m.member() == QLatin1String("BindShortcuts")) {
             const QDBusArgument shortcuts = m.arguments().at(1).value<QDBusArgument>();
             shortcuts.beginArray();

@@ -480,6 +480,11 @@ TEST_F(WaylandBackend, HotkeysAreBoundThroughTheDesktopsPortal) {
     ASSERT_TRUE(portal->waitForReadyRead(10000));
     portal->readLine();
     showNoise();
+    // A capture from the command line binds nothing, and opens no session with the portal.
+    const auto [code, err] = run(kProgram, {"capture", "full", "--output", own.filePath("a.png")});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    portal->waitForReadyRead(300);
+    EXPECT_FALSE(portal->readAll().contains("session")) << "a one-shot command opened a session";
     QProcess* panel = start(kProgram, {});
     QStringList bound;
     ASSERT_TRUE(xtest::WaitFor(
@@ -487,7 +492,7 @@ TEST_F(WaylandBackend, HotkeysAreBoundThroughTheDesktopsPortal) {
             while (portal->canReadLine())
                 bound << QString::fromUtf8(portal->readLine()).trimmed();
             portal->waitForReadyRead(100);
-            return bound.size() >= 5;
+            return bound.filter(QRegularExpression("^bound ")).size() >= 5;
         },
         20000))
         << panel->readAllStandardError().toStdString();

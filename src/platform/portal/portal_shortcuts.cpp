@@ -94,21 +94,7 @@ public:
     bool open() {
         qDBusRegisterMetaType<PortalShortcut>();
         qDBusRegisterMetaType<QList<PortalShortcut>>();
-        if (!bus_.isConnected() || !offered())
-            return false;
-        // The session is made at once (no dialog is involved) and waited for, briefly.
-        const PortalRequest request = NewPortalRequest(bus_);
-        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface,
-                                                           QStringLiteral("CreateSession"));
-        call << QVariantMap{{QStringLiteral("handle_token"), request.token},
-                            {QStringLiteral("session_handle_token"), request.token}};
-        const PortalAnswer answer = AskPortal(bus_, request, call, 10000);
-        if (answer.outcome == PortalAnswer::Outcome::Answered)
-            session_ = answer.results.value(QStringLiteral("session_handle")).toString();
-        return !session_.isEmpty() &&
-               bus_.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"),
-                            this,
-                            SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        return bus_.isConnected() && offered();
     }
 
     bool registerHotkey(int id, quint32 modifiers, KeyCode key) override {
@@ -123,6 +109,32 @@ public:
     void setDescription(int id, const QString& text) override { descriptions_[id] = text; }
     void setHandler(std::function<void(int)> handler) override { handler_ = std::move(handler); }
     void setLostHandler(std::function<void(int)>) override {}
+
+private:
+    // The portal session, made at the first binding: a command that binds nothing (a capture
+    // from the command line) opens none. It is made at once (no dialog is involved) and waited
+    // for, briefly.
+    bool haveSession() {
+        if (!session_.isEmpty())
+            return true;
+        const PortalRequest request = NewPortalRequest(bus_);
+        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kInterface,
+                                                           QStringLiteral("CreateSession"));
+        call << QVariantMap{{QStringLiteral("handle_token"), request.token},
+                            {QStringLiteral("session_handle_token"), request.token}};
+        const PortalAnswer answer = AskPortal(bus_, request, call, 10000);
+        if (answer.outcome == PortalAnswer::Outcome::Answered)
+            session_ = answer.results.value(QStringLiteral("session_handle")).toString();
+        if (session_.isEmpty() ||
+            !bus_.connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"),
+                          this,
+                          SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)))) {
+            qWarning("korvelant-capture: the desktop portal opened no session for the hotkeys");
+            session_.clear();
+            return false;
+        }
+        return true;
+    }
 
 private Q_SLOTS:
     void bindingAnswered(uint code, const QVariantMap&) {
@@ -178,6 +190,8 @@ private:
     }
 
     void bind() {
+        if (!haveSession())
+            return;
         QList<PortalShortcut> shortcuts;
         for (auto it = wanted_.cbegin(); it != wanted_.cend(); ++it)
             shortcuts << PortalShortcut{
