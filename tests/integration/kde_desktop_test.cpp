@@ -5,6 +5,7 @@
 #include "base/settings/program_settings.h"
 #include "base/settings/settings_store.h"
 #include "test_pictures.h"
+#include "text_lines.h"
 #include "x_server.h"
 
 #include <QDir>
@@ -320,4 +321,44 @@ TEST_F(KdePlasma, AHotkeyPressedRunsItsCapture) {
     const QImage full = QImage(file).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(full.size(), QSize(1024, 768));
     EXPECT_TRUE(Find(full, testing_support::Noise(500, 400)));
+}
+
+// A program we did not write, in its ordinary state: zenity's text window (GTK, its own title
+// bar drawn by itself, its buttons below the text). The active window is the part of KWin's
+// screen it covers, and the scrolling capture holds every line of its text once, in order.
+TEST_F(KdePlasma, AGtkTextWindowIsCapturedAsItShows) {
+    const QString zenity = QStandardPaths::findExecutable(QStringLiteral("zenity"));
+    if (zenity.isEmpty())
+        GTEST_SKIP() << "no zenity on this machine";
+    QTemporaryDir text;
+    QProcessEnvironment gtkEnv = env;
+    gtkEnv.insert("GDK_BACKEND", "wayland");
+    xtest::UseFixedGtkFont(gtkEnv, text.path() + "/config");
+    started.push_back(std::make_unique<QProcess>());
+    QProcess* gtk = started.back().get();
+    gtk->setProcessEnvironment(gtkEnv);
+    gtk->start(zenity, {"--text-info", "--title=GtkText", "--width=520", "--height=440",
+                        "--filename=" + xtest::WriteLines(text)});
+    QThread::msleep(3000); // mapped, drawn and focused
+
+    const auto [code, err] = run({"capture", "active", "--output", home.filePath("gtk.png")});
+    ASSERT_EQ(code, 0) << err.toStdString();
+    const QImage window = picture("gtk.png");
+    ASSERT_GT(window.width(), 400) << "the text window, not something else";
+    const auto [fullCode, fullErr] = run({"capture", "full", "--output", home.filePath("all.png")});
+    ASSERT_EQ(fullCode, 0) << fullErr.toStdString();
+    const std::optional<QPoint> at = Find(picture("all.png"), window);
+    ASSERT_TRUE(at) << "the active window is the screen's pixels where it stands";
+
+    // Scrolled through the overlay, its text comes out whole: every line once, in order.
+    QProcess* capture =
+        start(kProgram, {"capture", "scroll", "--output", home.filePath("lines.png")});
+    QThread::msleep(2500); // the overlay is up
+    const QPoint centre = QRect(*at, window.size()).center();
+    ASSERT_TRUE(click(centre.x(), centre.y() - 60));
+    ASSERT_TRUE(capture->waitForFinished(60000));
+    ASSERT_EQ(capture->exitCode(), 0) << capture->readAllStandardError().toStdString();
+    const auto [above, below] = xtest::ExpectLinesOnce(picture("lines.png"));
+    EXPECT_LE(above, 2) << "only the window's own title above the text";
+    EXPECT_LE(below, 3) << "only the buttons' captions below the text";
 }

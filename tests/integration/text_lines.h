@@ -49,18 +49,22 @@ inline QString WriteLines(const QTemporaryDir& dir) {
     return text.fileName();
 }
 
-// Bands of rows with ink (dark pixels), and how far right each reaches.
+// Bands of rows with ink (dark pixels), and how far right each reaches. A row whose only ink is
+// one pixel is no text: the text cursor of a focused window, which blinks, draws a line of such
+// rows above and below the text beside it.
 struct Band {
     int top, rows, right;
 };
 inline std::vector<Band> InkBands(const QImage& picture) {
     std::vector<Band> bands;
     for (int y = 0; y < picture.height(); ++y) {
-        int right = -1;
+        int right = -1, dark = 0;
         for (int x = 8; x < picture.width() - 8; ++x)
-            if (qGray(picture.pixel(x, y)) < 110)
+            if (qGray(picture.pixel(x, y)) < 110) {
                 right = x;
-        if (right < 0)
+                ++dark;
+            }
+        if (dark < 2)
             continue;
         if (!bands.empty() && bands.back().top + bands.back().rows == y) {
             ++bands.back().rows;
