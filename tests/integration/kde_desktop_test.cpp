@@ -331,14 +331,9 @@ TEST_F(KdePlasma, AGtkTextWindowIsCapturedAsItShows) {
     if (zenity.isEmpty())
         GTEST_SKIP() << "no zenity on this machine";
     QTemporaryDir text;
-    QProcessEnvironment gtkEnv = env;
-    gtkEnv.insert("GDK_BACKEND", "wayland");
-    xtest::UseFixedGtkFont(gtkEnv, text.path() + "/config");
     started.push_back(std::make_unique<QProcess>());
     QProcess* gtk = started.back().get();
-    gtk->setProcessEnvironment(gtkEnv);
-    gtk->start(zenity, {"--text-info", "--title=GtkText", "--width=520", "--height=440",
-                        "--filename=" + xtest::WriteLines(text)});
+    xtest::StartGtkTextWindowOnWayland(*gtk, zenity, env, text);
     QThread::msleep(3000); // mapped, drawn and focused
 
     const auto [code, err] = run({"capture", "active", "--output", home.filePath("gtk.png")});

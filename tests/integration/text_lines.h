@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,6 +48,18 @@ inline QString WriteLines(const QTemporaryDir& dir) {
                        .arg(QString(i % kCycle + 1, QLatin1Char('M')))
                        .toUtf8());
     return text.fileName();
+}
+
+// zenity's text window titled "GtkText" with the text's lines, started by `zenity` (the path
+// of zenity): a GTK program in its ordinary state on the Wayland display of `env`, in the
+// fixed-pitch font; `dir` keeps the text and the program's settings.
+inline void StartGtkTextWindowOnWayland(QProcess& process, const QString& zenity,
+                                        QProcessEnvironment env, const QTemporaryDir& dir) {
+    env.insert("GDK_BACKEND", "wayland");
+    UseFixedGtkFont(env, dir.path() + "/config");
+    process.setProcessEnvironment(env);
+    process.start(zenity, {"--text-info", "--title=GtkText", "--width=520", "--height=440",
+                           "--filename=" + WriteLines(dir)});
 }
 
 // Bands of rows with ink (dark pixels), and how far right each reaches. A row whose only ink is

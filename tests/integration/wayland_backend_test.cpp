@@ -515,14 +515,9 @@ TEST_F(WaylandBackend, AGtkTextWindowIsCapturedAsItShows) {
     if (zenity.isEmpty())
         GTEST_SKIP() << "no zenity on this machine";
     QTemporaryDir text;
-    QProcessEnvironment gtkEnv = env;
-    gtkEnv.insert("GDK_BACKEND", "wayland");
-    xtest::UseFixedGtkFont(gtkEnv, text.path() + "/config");
     started.push_back(std::make_unique<QProcess>());
     QProcess* gtk = started.back().get();
-    gtk->setProcessEnvironment(gtkEnv);
-    gtk->start(zenity, {"--text-info", "--title=GtkText", "--width=520", "--height=440",
-                        "--filename=" + xtest::WriteLines(text)});
+    xtest::StartGtkTextWindowOnWayland(*gtk, zenity, env, text);
     ASSERT_TRUE(shown("GtkText")) << gtk->readAllStandardError().toStdString();
     mouseDoes({"move 1020 4"});
     QThread::msleep(1000);

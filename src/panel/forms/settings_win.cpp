@@ -4,7 +4,6 @@
 #include "base/system_helpers.h"
 #include "base/texts.h"
 #include "base/ui_helpers.h"
-#include "editor/main_win.h"
 #include "hotkey_win.h"
 #include "imaging/codecs/codec.h"
 #include "panel/file_template_win.h"
@@ -34,16 +33,6 @@
 
 namespace kvc {
 
-void FillSessionParts(SettingsWinHost& host, CaptureSession& session, const QRect& panelMonitor) {
-    host.programPath = QCoreApplication::applicationFilePath();
-    host.screenDpi = host.platform.desktop->screenDpi();
-    host.centreOn = session.editor() ? session.editor()->frameGeometry() : panelMonitor;
-    host.applyEditorBackground = [&session, &settings = host.settings] {
-        if (TMainWin* editor = session.editor())
-            editor->ImageFrame()->ImageEn()->setBackground(
-                ColorToQColor(settings.EditorBackgroundColor));
-    };
-}
 namespace {
 
 QComboBox* List(QWidget* parent, const QStringList& items, bool editable = false) {

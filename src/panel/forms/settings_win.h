@@ -5,8 +5,8 @@
 
 #include "base/settings/program_settings.h"
 #include "panel/hotkey_rules.h"
+#include "panel/settings_host.h"
 #include "platform/platform.h"
-#include "session/capture_session.h"
 
 #include <QDialog>
 
@@ -22,28 +22,6 @@ class QSpinBox;
 class QToolButton;
 
 namespace kvc {
-
-// What the window changes outside itself.
-struct SettingsWinHost {
-    SettingsWinHost(TProgramSettings& s, platform::Platform& p) : settings(s), platform(p) {}
-    TProgramSettings& settings;
-    platform::Platform& platform;
-    QString programPath; // the executable the autostart entry starts
-    int screenDpi = 96;
-    QRect centreOn; // the editor's or the panel monitor's rectangle
-    std::function<void()> unregisterHotkeys;
-    std::function<void(bool reportConflicts)> registerHotkeys;
-    std::function<void()> layoutPanelButtons; // the tool buttons and the panel's width
-    std::function<void()> applyCloseButtonRole;
-    std::function<void()> switchDestinationToEditor;
-    std::function<void()> applyEditorBackground; // an open editor repaints its background
-    std::function<bool()> saveSettings;
-};
-
-// Fills what every settings window of a running program shares: the executable, the screen's
-// DPI, where it opens (over the editor while one is open, else on `panelMonitor`) and the open
-// editor's background repainted.
-void FillSessionParts(SettingsWinHost& host, CaptureSession& session, const QRect& panelMonitor);
 
 class TSettingsWin : public QDialog {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "kde_global_shortcuts.h"
 
+#include "platform/key_names.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -30,12 +32,7 @@ public:
     bool open() {
         if (!bus_.isConnected() || !bus_.interface()->isServiceRegistered(kService).value())
             return false;
-        QDBusMessage ask =
-            QDBusMessage::createMethodCall(kService, kPath, kInterface, "getComponent");
-        ask << kComponent;
-        // A component the service does not know yet has no object: it is made at the first
-        // registration, and the signal is joined then.
-        listenIfKnown(bus_.call(ask, QDBus::Block, 3000));
+        listen();
         return true;
     }
 
@@ -48,12 +45,8 @@ public:
         const QDBusMessage set =
             call("setShortcut", {action, QVariant::fromValue(QList<int>{combination}),
                                  QVariant::fromValue(uint(kSetPresent | kNoAutoloading))});
-        if (!listening_) {
-            QDBusMessage ask =
-                QDBusMessage::createMethodCall(kService, kPath, kInterface, "getComponent");
-            ask << kComponent;
-            listenIfKnown(bus_.call(ask, QDBus::Block, 3000));
-        }
+        if (!listening_)
+            listen();
         const QList<int> given = set.arguments().isEmpty()
                                      ? QList<int>()
                                      : qdbus_cast<QList<int>>(set.arguments().first());
@@ -94,7 +87,10 @@ private:
         m.setArguments(args);
         return bus_.call(m, QDBus::Block, 3000);
     }
-    void listenIfKnown(const QDBusMessage& answer) {
+    // Joins the pressed signal of the program's component. A component the service does not
+    // know yet has no object: it is made at the first registration, and joined then.
+    void listen() {
+        const QDBusMessage answer = call("getComponent", {kComponent});
         if (answer.type() != QDBusMessage::ReplyMessage || answer.arguments().isEmpty())
             return;
         const QString path = qdbus_cast<QDBusObjectPath>(answer.arguments().first()).path();
@@ -115,22 +111,12 @@ private:
 
 int KeyCombination(quint32 modifiers, KeyCode key) {
     int qtKey = 0;
-    if ((key >= 0x41 && key <= 0x5A) || (key >= 0x30 && key <= 0x39))
+    if (IsLetterOrDigit(key))
         qtKey = int(key); // the toolkit's letters and digits are their ASCII codes
-    else if (key >= 0x70 && key <= 0x87)
+    else if (IsFunctionKey(key))
         qtKey = Qt::Key_F1 + int(key - 0x70);
-    else {
-        static const std::pair<KeyCode, Qt::Key> named[] = {
-            {keys::PrintScreen, Qt::Key_Print}, {keys::Return, Qt::Key_Return},
-            {keys::Escape, Qt::Key_Escape},     {keys::Space, Qt::Key_Space},
-            {keys::PageUp, Qt::Key_PageUp},     {keys::PageDown, Qt::Key_PageDown},
-            {keys::End, Qt::Key_End},           {keys::Home, Qt::Key_Home},
-            {keys::Left, Qt::Key_Left},         {keys::Up, Qt::Key_Up},
-            {keys::Right, Qt::Key_Right},       {keys::Down, Qt::Key_Down}};
-        for (const auto& [k, q] : named)
-            if (k == key)
-                qtKey = q;
-    }
+    else if (const NamedKey* named = NamedKeyOf(key))
+        qtKey = named->qtKey;
     if (qtKey == 0)
         return 0;
     int combination = qtKey;

@@ -66,7 +66,7 @@ std::optional<QImage> PictureFrom(const QVariantMap& results, const QByteArray& 
 
 } // namespace
 
-bool KWinScreenshotOffered() {
+bool KWinOnSessionBus() {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     return bus.isConnected() && bus.interface()->isServiceRegistered(kService).value();
 }

@@ -14,8 +14,9 @@
 
 namespace kvc::platform::kwin {
 
-// Whether KWin's screenshot service is on the session bus.
-bool KWinScreenshotOffered();
+// Whether KWin (KDE Plasma's compositor, which serves its screenshots and its scripting there)
+// is on the session bus.
+bool KWinOnSessionBus();
 
 // The whole workspace as KWin pictures it (its outputs' own pixels, the pointer left out); none
 // when KWin refuses or fails, `why` then says why.

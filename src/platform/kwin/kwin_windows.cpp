@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDir>
 #include <QEventLoop>
@@ -104,11 +103,6 @@ answer(JSON.stringify(list));
 
 } // namespace
 
-bool KWinScriptingOffered() {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    return bus.isConnected() && bus.interface()->isServiceRegistered(kService).value();
-}
-
 WindowId KWinWindows::idOf(const QString& uuid) const {
     auto it = ids_.find(uuid);
     if (it == ids_.end())
@@ -136,7 +130,7 @@ QVector<KWinWindows::View> KWinWindows::views() const {
         v.info.viewable = v.info.topLevel = true;
         v.info.maximized = w.value(QStringLiteral("maximized")).toBool();
         v.info.title = w.value(QStringLiteral("caption")).toString();
-        v.active = w.value(QStringLiteral("active")).toBool();
+        v.focused = w.value(QStringLiteral("active")).toBool();
         found.push_back({v, w.value(QStringLiteral("stacking")).toInt()});
     }
     std::stable_sort(found.begin(), found.end(),
@@ -145,27 +139,6 @@ QVector<KWinWindows::View> KWinWindows::views() const {
     for (const Stacked& s : found)
         views << s.view;
     return views;
-}
-
-WindowId KWinWindows::foregroundWindow() const {
-    for (const View& v : views())
-        if (v.active)
-            return v.info.id;
-    return kNoWindow;
-}
-
-QVector<WindowInfo> KWinWindows::snapshot() const {
-    QVector<WindowInfo> windows;
-    for (const View& v : views())
-        windows << v.info;
-    return windows;
-}
-
-std::optional<WindowInfo> KWinWindows::info(WindowId id) const {
-    for (const View& v : views())
-        if (v.info.id == id)
-            return v.info;
-    return std::nullopt;
 }
 
 bool KWinWindows::activate(WindowId id) {

@@ -3,7 +3,7 @@
 // windows (frame rectangle, focus, stacking, caption) and hands the list back over the session
 // bus; another one gives a window the focus.
 
-#include "platform/platform.h"
+#include "platform/listed_windows.h"
 
 #include <QHash>
 #include <QString>
@@ -12,27 +12,16 @@
 
 namespace kvc::platform::kwin {
 
-// Whether KWin's scripting is on the session bus.
-bool KWinScriptingOffered();
-
-class KWinWindows final : public Windows {
+class KWinWindows final : public ListedWindows {
 public:
     // `scale`: screen coordinates per unit of KWin's layout.
     explicit KWinWindows(int scale) : scale_(scale) {}
 
-    WindowId foregroundWindow() const override;
-    QVector<WindowInfo> snapshot() const override;
-    std::optional<WindowInfo> info(WindowId id) const override;
     bool activate(WindowId id) override;
-    bool framesHaveRoundedCorners() const override { return false; }
 
 private:
-    struct View {
-        WindowInfo info;
-        bool active = false;
-    };
     // KWin's windows a user can capture, topmost first; none when KWin did not answer.
-    QVector<View> views() const;
+    QVector<View> views() const override;
     // KWin names a window by a UUID; the program's windows have numbers, kept for the run.
     WindowId idOf(const QString& uuid) const;
 

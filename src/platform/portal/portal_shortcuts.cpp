@@ -1,5 +1,7 @@
 #include "portal_shortcuts.h"
 
+#include "platform/key_names.h"
+
 #include "portal_request.h"
 
 #include <QDBusArgument>
@@ -54,22 +56,12 @@ QString ShortcutId(int id) {
 
 QString PortalTrigger(quint32 modifiers, KeyCode key) {
     QString name;
-    if ((key >= 0x41 && key <= 0x5A) || (key >= 0x30 && key <= 0x39))
+    if (IsLetterOrDigit(key))
         name = QChar(char(key)).toLower();
-    else if (key >= 0x70 && key <= 0x87)
+    else if (IsFunctionKey(key))
         name = QStringLiteral("F%1").arg(key - 0x70 + 1);
-    else {
-        static const std::pair<KeyCode, const char*> named[] = {
-            {keys::PrintScreen, "Print"}, {keys::Return, "Return"},
-            {keys::Escape, "Escape"},     {keys::Space, "space"},
-            {keys::PageUp, "Prior"},      {keys::PageDown, "Next"},
-            {keys::End, "End"},           {keys::Home, "Home"},
-            {keys::Left, "Left"},         {keys::Up, "Up"},
-            {keys::Right, "Right"},       {keys::Down, "Down"}};
-        for (const auto& [k, text] : named)
-            if (k == key)
-                name = QLatin1String(text);
-    }
+    else if (const NamedKey* named = NamedKeyOf(key))
+        name = QLatin1String(named->xkbName);
     if (name.isEmpty())
         return name;
     QStringList parts;

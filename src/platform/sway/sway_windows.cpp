@@ -40,27 +40,6 @@ QVector<SwayWindows::View> SwayWindows::views() const {
     return found;
 }
 
-WindowId SwayWindows::foregroundWindow() const {
-    for (const View& v : views())
-        if (v.focused)
-            return v.info.id;
-    return kNoWindow;
-}
-
-QVector<WindowInfo> SwayWindows::snapshot() const {
-    QVector<WindowInfo> windows;
-    for (const View& v : views())
-        windows << v.info;
-    return windows;
-}
-
-std::optional<WindowInfo> SwayWindows::info(WindowId id) const {
-    for (const View& v : views())
-        if (v.info.id == id)
-            return v.info;
-    return std::nullopt;
-}
-
 bool SwayWindows::activate(WindowId id) {
     Request(socket_, Message::RunCommand, QStringLiteral("[con_id=%1] focus").arg(id).toUtf8());
     return foregroundWindow() == id;

@@ -1,5 +1,7 @@
 #include "virtual_input.h"
 
+#include "platform/key_names.h"
+
 #include <QElapsedTimer>
 
 #include <sys/mman.h>
@@ -36,12 +38,11 @@ int UsKeymapFile(uint32_t& size) {
 }
 
 uint32_t EvdevCode(KeyCode key) {
-    static const std::pair<KeyCode, uint32_t> named[] = {
-        {keys::Return, 28}, {keys::Shift, 42}, {keys::Control, 29},    {keys::Alt, 56},
-        {keys::Escape, 1},  {keys::Space, 57}, {keys::PageUp, 104},    {keys::PageDown, 109},
-        {keys::End, 107},   {keys::Home, 102}, {keys::Left, 105},      {keys::Up, 103},
-        {keys::Right, 106}, {keys::Down, 108}, {keys::PrintScreen, 99}};
-    for (const auto& [k, code] : named)
+    if (const NamedKey* named = NamedKeyOf(key))
+        return named->evdevCode;
+    static const std::pair<KeyCode, uint32_t> modifiers[] = {
+        {keys::Shift, 42}, {keys::Control, 29}, {keys::Alt, 56}};
+    for (const auto& [k, code] : modifiers)
         if (k == key)
             return code;
     static const uint32_t letters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,

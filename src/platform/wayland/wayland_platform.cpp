@@ -44,9 +44,10 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
     // the desktop portal. KVC_WAYLAND_GRAB=portal takes the portal all the same.
     const QRect desktop = p->desktop->virtualDesktop();
     const bool portalAsked = qgetenv("KVC_WAYLAND_GRAB") == "portal";
+    const bool onKde = kwin::KWinOnSessionBus();
     if (c->screencopy() && !portalAsked)
         p->grabber = CreateScreencopyGrabber(c);
-    else if (!portalAsked && kwin::KWinScreenshotOffered())
+    else if (!portalAsked && onKde)
         p->grabber = kwin::CreateKWinGrabber(desktop, portal::CreatePortalGrabber(desktop));
     else
         p->grabber = portal::CreatePortalGrabber(desktop);
@@ -69,7 +70,7 @@ std::unique_ptr<Platform> CreateWaylandPlatform() {
             return sway->focusedOutput().value_or(QRect(firstOutput, QSize(1, 1))).center();
         };
         p->windows = std::move(windows);
-    } else if (kwin::KWinScriptingOffered()) {
+    } else if (onKde) {
         p->windows = std::make_unique<kwin::KWinWindows>(c->scale());
     } else {
         p->windows = std::make_unique<NoWindowGeometry>();
